@@ -1,0 +1,26 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DSRC=... -DIMAGES=... -DDST=... -DEMPTY_DIRS=a;b -P LayoutProgramDir.cmake
+# Installation data is refreshed on every build, except the files the program itself writes
+# (settings, run state, preview data): those are copied only when missing, so a developer's
+# station state survives rebuilds.
+set(KEEP Settings/settings.txt Settings/measurementStats.txt Data/latestMeasurement.txt)
+file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*)
+foreach(rel IN LISTS files)
+    if(rel IN_LIST KEEP AND EXISTS ${DST}/${rel})
+        continue()
+    endif()
+    get_filename_component(parent ${DST}/${rel} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(COPY_FILE ${SRC}/${rel} ${DST}/${rel} ONLY_IF_DIFFERENT)
+endforeach()
+string(REPLACE "|" ";" EMPTY_DIRS "${EMPTY_DIRS}")
+foreach(d IN LISTS EMPTY_DIRS)
+    file(MAKE_DIRECTORY ${DST}/${d})
+endforeach()
+file(MAKE_DIRECTORY ${DST}/Images)
+file(GLOB images RELATIVE ${IMAGES} ${IMAGES}/*)
+foreach(img IN LISTS images)
+    if(NOT img STREQUAL ".stamp")
+        file(COPY_FILE ${IMAGES}/${img} ${DST}/Images/${img} ONLY_IF_DIFFERENT)
+    endif()
+endforeach()

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up, builds both builds (standard and text-transfer) and runs every test of each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+export QT_QPA_PLATFORM=offscreen
+jobs=${JOBS:-2}
+status=0
+for variant in standard text-transfer; do
+    dir=build-$variant
+    tt=OFF
+    [ "$variant" = text-transfer ] && tt=ON
+    echo "=== $variant build ($dir)"
+    cmake -S . -B "$dir" -DFIELDCONSOLE_TEXT_TRANSFER=$tt -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    if ! (cd "$dir" && ctest --output-on-failure -j "$jobs"); then
+        status=1
+    fi
+done
+exit $status

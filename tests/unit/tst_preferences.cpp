@@ -1,0 +1,173 @@
+#include "app/failure.h"
+#include "app/preferences.h"
+#include "buildconfig.h"
+#include "support/testprogramdir.h"
+
+#include <QtTest>
+
+using fc::Preferences;
+using fc::test::TestProgramDir;
+
+namespace {
+QByteArray settingsWith(const QByteArray& key, const QByteArray& value, const QByteArray& eol = "\r\n") {
+    TestProgramDir base;
+    QByteArray out;
+    for (const QByteArray& line : base.read("Settings/default.txt").split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QByteArray l = line;
+        l.replace('\r', "");
+        if (l.startsWith(key + " ="))
+            l = value.isNull() ? QByteArray() : key + " = " + value;
+        if (!l.isEmpty())
+            out += l + eol;
+    }
+    return out;
+}
+} // namespace
+
+class PreferencesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void load_data();
+    void load();
+    void loadFailsWithoutDefaults();
+    void save_data();
+    void save();
+    void saveIsAtomicAndComplete();
+};
+
+void PreferencesTest::parse_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("crlf last line") << QByteArray("coefficients = 1,2,3,4,5,6\r\n") << "coefficients" << "1,2,3,4,5,6";
+    QTest::newRow("lf") << QByteArray("rsb_latit = +12.5\n") << "rsb_latit" << "+12.5";
+    QTest::newRow("no line end") << QByteArray("rsb_latit = +12.5") << "rsb_latit" << "+12.5";
+    QTest::newRow("later line wins") << QByteArray("rsb_latit = +1\r\nrsb_latit = +2\r\n") << "rsb_latit" << "+2";
+    QTest::newRow("first separator splits") << QByteArray("wifi_pwd = a = b\r\n") << "wifi_pwd" << "a = b";
+    QTest::newRow("empty value") << QByteArray("wifi_pwd = \r\n") << "wifi_pwd" << "";
+    QTest::newRow("no separator is whole-line key") << QByteArray("garbage\r\n") << "garbage" << "";
+}
+
+void PreferencesTest::parse() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const auto table = fc::parseSettingsText(text);
+    QVERIFY(table.contains(key));
+    QCOMPARE(table.value(key), value);
+}
+
+void PreferencesTest::load_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("coefficients without CR")
+        << settingsWith("coefficients", "1,2,3,4,5,6") << "coefficients" << QVariant("1,2,3,4,5,6");
+    QTest::newRow("LF file") << settingsWith("rsb_edgeAngle", "7.5", "\n") << "rsb_edgeAngle" << QVariant("7.5");
+    QTest::newRow("lower-case true is false")
+        << settingsWith("showWvlDecimal", "true") << "showWvlDecimal" << QVariant(false);
+    QTest::newRow("True is true") << settingsWith("rsb_GPS_State", "True") << "rsb_GPS_State" << QVariant(true);
+    QTest::newRow("integer") << settingsWith("instBtnNumber", "3") << "instBtnNumber" << QVariant(3);
+    QTest::newRow("real coefficient") << settingsWith("C2", "-1.5e-05") << "C2" << QVariant(-1.5e-05);
+    QTest::newRow("serial number always unknown")
+        << settingsWith("rsb_edgeAngle", "7.5") + "serialNo = 123\r\n" << "serialNo" << QVariant("unknown");
+    // Any unusable settings.txt falls back to default.txt as a whole, port included.
+    QTest::newRow("missing key falls back")
+        << settingsWith("rsb_edgeAngle", QByteArray()).replace("serial_929_comport = None", "serial_929_comport = COM7")
+        << "serial_929_comport" << QVariant("None");
+    QTest::newRow("bad integer falls back")
+        << settingsWith("serial_929_baudrate", "fast").replace("rsb_edgeAngle = 10", "rsb_edgeAngle = 99")
+        << "rsb_edgeAngle" << QVariant("10");
+    QTest::newRow("bad real falls back") << settingsWith("C0", "x") << "C0" << QVariant(0.0);
+    QTest::newRow("no separators falls back") << QByteArray("just text\r\nmore text\r\n") << "rsb_latit"
+                                              << QVariant("+39.742");
+    QTest::newRow("empty file falls back") << QByteArray() << "rsb_longit" << QVariant("-105.178");
+}
+
+void PreferencesTest::load() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, key);
+    QFETCH(QVariant, expected);
+    TestProgramDir dir;
+    dir.write("Settings/settings.txt", settings);
+    Preferences::instance().init(dir.dir());
+    QCOMPARE(Preferences::instance().value(key), expected);
+    QCOMPARE(Preferences::instance().text("firmwareV"), QString("unknown"));
+    QVERIFY(!Preferences::instance().timezoneArray().isEmpty());
+    QVERIFY(Preferences::instance().timezoneArray().first().endsWith("\r\n"));
+}
+
+void PreferencesTest::loadFailsWithoutDefaults() {
+    TestProgramDir dir;
+    dir.remove("Settings/settings.txt");
+    dir.remove("Settings/default.txt");
+    QVERIFY_EXCEPTION_THROWN(Preferences::instance().init(dir.dir()), fc::FileError);
+
+    TestProgramDir noZones;
+    noZones.remove("Settings/timezones.txt");
+    QVERIFY_EXCEPTION_THROWN(Preferences::instance().init(noZones.dir()), fc::FileError);
+}
+
+void PreferencesTest::save_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("ns");
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QStringList>("expectedLines");
+    QTest::newRow("no port selected") << "None" << 0 << "40"
+                                      << QStringList{"serial_929_comport = None", "rsb_comport = None"};
+    QTest::newRow("southern hemisphere") << "COM3" << 1 << "12.5"
+                                         << QStringList{"rsb_latit = -12.5", "rsb_NS = 1", "rsb_comport = COM3"};
+    QTest::newRow("fixed and unread coefficients")
+        << "None" << 0 << "1"
+        << QStringList{"serial_929_baudrate = 38400", "showWvlDecimal = False", "C0 = 0", "C5 = 0",
+                       "coefficients = 0,0,0,0,0,0"};
+}
+
+void PreferencesTest::save() {
+    QFETCH(QString, port);
+    QFETCH(int, ns);
+    QFETCH(QString, lat);
+    QFETCH(QStringList, expectedLines);
+    TestProgramDir dir;
+    Preferences::instance().init(dir.dir());
+    fc::SettingsPageValues page;
+    page.port = port;
+    page.nsIndex = ns;
+    page.latitudeText = lat;
+    page.ewIndex = 1;
+    page.longitudeText = "105.178";
+    page.edgeAngle = "10";
+    Preferences::instance().save(dir.dir(), page);
+
+    const QByteArray written = dir.read("Settings/settings.txt");
+    const QList<QByteArray> lines = written.split('\n');
+    QCOMPARE(lines.size(), 34); // 33 lines and the empty rest after the last line end
+    QVERIFY(written.endsWith("\r\n"));
+    for (const QString& line : expectedLines)
+        QVERIFY2(written.contains((line + "\r\n").toLatin1()), qPrintable(line));
+    QCOMPARE(Preferences::instance().text("serial_929_comport"), port);
+    QCOMPARE(Preferences::instance().text("serialNo"), QString("unknown"));
+    // What was written loads back to the same store.
+    Preferences::instance().init(dir.dir());
+    QCOMPARE(Preferences::instance().text("rsb_latit"), (ns == 1 ? "-" : "+") + lat);
+}
+
+void PreferencesTest::saveIsAtomicAndComplete() {
+    TestProgramDir dir;
+    Preferences::instance().init(dir.dir());
+    fc::SettingsPageValues page;
+    page.port = "None";
+    page.coefficientTexts = {"1", "2", "3", "4", "5", "6"};
+    page.coefficients = "1,2,3,4,5,6";
+    Preferences::instance().save(dir.dir(), page);
+    QCOMPARE(QDir(dir.path("Settings")).entryList(QDir::Files).size(), 4); // no temporary left behind
+    QCOMPARE(Preferences::instance().real("C5"), 6.0);
+    QCOMPARE(Preferences::instance().text("coefficients"), QString("1,2,3,4,5,6"));
+}
+
+QTEST_GUILESS_MAIN(PreferencesTest)
+#include "tst_preferences.moc"
