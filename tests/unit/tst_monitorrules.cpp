@@ -175,7 +175,7 @@ void MonitorRulesTest::locationCommand() {
     QCOMPARE(band.latitude, QStringLiteral("38.9"));
     QCOMPARE(fc::locationWriteCommand({1, "35.6", 0, "139.7"}), QStringLiteral("#LO,+139.7,-35.6"));
     QVERIFY_EXCEPTION_THROWN(fc::parseBandLocation("+139.7"), fc::IndexError);
-    QVERIFY_EXCEPTION_THROWN(fc::locationDiffers(band, {0, "abc", 0, "77.5"}), fc::ValueError);
+    QVERIFY_EXCEPTION_THROWN(fc::locationDiffers(band, {0, "abc", 1, "77.5"}), fc::ValueError);
 }
 
 void MonitorRulesTest::bandClock_data() {
