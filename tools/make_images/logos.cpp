@@ -2,6 +2,7 @@
 #include "canvas.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QtMath>
 
 namespace art {
@@ -28,14 +29,24 @@ QFont wordFont(double pixels, int weight) {
     return f;
 }
 
-// "ZENTHA" with the sun mark before it, in `colour`, filling `box`.
+// "ZENTHA" with the sun mark before it, in `colour`, as large as fits in `box`, centred.
 void wordMark(QPainter& p, const QRectF& box, const QColor& colour) {
-    const double h = box.height();
-    sunMark(p, QPointF(box.left() + h * 0.5, box.center().y()), h * 0.2, colour);
+    const QString word = QStringLiteral("ZENTHA");
+    double h = box.height();
+    QFont font = wordFont(h * 0.74, QFont::Bold);
+    double textWidth = QFontMetricsF(font).horizontalAdvance(word);
+    // The mark takes one text height; shrink the whole until it fits the width.
+    while (h * 1.08 + textWidth > box.width() && h > 4) {
+        h *= 0.96;
+        font = wordFont(h * 0.74, QFont::Bold);
+        textWidth = QFontMetricsF(font).horizontalAdvance(word);
+    }
+    const double left = box.center().x() - (h * 1.08 + textWidth) / 2;
+    sunMark(p, QPointF(left + h * 0.4, box.center().y()), h * 0.2, colour);
     p.setPen(colour);
-    p.setFont(wordFont(h * 0.74, QFont::Bold));
-    p.drawText(QRectF(box.left() + h * 1.08, box.top(), box.width() - h * 1.08, h),
-               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ZENTHA"));
+    p.setFont(font);
+    p.drawText(QRectF(left + h * 1.08, box.center().y() - h / 2, textWidth + 4, h),
+               Qt::AlignLeft | Qt::AlignVCenter, word);
 }
 
 QImage transparentImage(int w, int h) {
@@ -64,7 +75,7 @@ void drawLogos(Writer& out) {
         QImage image = transparentImage(260, 100);
         QPainter p(&image);
         prepare(p);
-        wordMark(p, QRectF(2, 20, 256, 60), kWhite);
+        wordMark(p, QRectF(0, 0, 260, 100), kWhite);
         p.end();
         out.save(image, QStringLiteral("LOGO-ZENTHAwhite.png"));
     }
