@@ -43,6 +43,7 @@ private slots:
     void errorPopup_modalOverBackdrop();
     void headerLabel_workerReports();
     void close_writesPreviewAndRunState();
+    void close_whileErrorPopupOpen_closesItAndWrites();
 
 private:
     std::unique_ptr<fc::test::TestProgramDir> dir_;
@@ -313,6 +314,24 @@ void MainFrameTest::close_writesPreviewAndRunState() {
     const fc::RunState state = fc::parseRunState(dir_->read(QString::fromLatin1(fc::kRunStateFile)));
     QVERIFY(!state.measurementInProgress);
     QCOMPARE(state.datetime, QStringLiteral("03/07/2026 14:05"));
+}
+
+void MainFrameTest::close_whileErrorPopupOpen_closesItAndWrites() {
+    FieldConsole& w = mainScreen();
+    FieldConsole::setPopupObserver({});
+    dir_->remove(QString::fromLatin1(fc::kRunStateFile));
+    bool closed = false;
+    // The close arrives from the event loop while the popup blocks, as a shutdown signal would.
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(w.errorPopupOpen());
+        closed = w.close();
+    });
+    w.errorPopup();
+    QVERIFY(closed);
+    QVERIFY(!w.errorPopupOpen());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(fc::parseRunState(dir_->read(QString::fromLatin1(fc::kRunStateFile))).datetime,
+             QStringLiteral("03/07/2026 14:05"));
 }
 
 QTEST_MAIN(MainFrameTest)
