@@ -1,0 +1,115 @@
+// The connection monitor's decisions, apart from widgets and workers: what a type reply, a shadow
+// band reply and the band's GPS mode, location and clock replies lead to, and the commands that
+// bring the band in line.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+namespace fc {
+
+// A worker's result triple as it stood at a notification.
+struct WorkerResult {
+    QString response;
+    bool errorFlag = false;
+    QString detailedResponse;
+};
+
+enum class StatusIcon { None, Connected, NotConnected, CommError };
+
+// Picture file of a status icon in Images/ (empty for None).
+QString statusIconFile(StatusIcon icon);
+
+struct TypeReplyOutcome {
+    enum class Action {
+        Lost,           // apply the MEASURE rule; forget the instrument unless a run is on; free the link
+        Recognize,      // first good reply: read serial number, firmware and coefficients
+        ResumeSchedule, // after a failed measurement: MEASURE rule, resume a scheduled run, check the band
+        KeepRunState,   // waiting or measuring: MEASURE enabled, check the band
+        Confirm,        // MEASURE rule, check the band
+    };
+    StatusIcon icon = StatusIcon::None;
+    std::optional<QString> dashboardText; // unset: leave the text as it is
+    std::optional<QString> settingsText;
+    Action action = Action::Lost;
+};
+
+// The "ST" reply. `recognised` is kx929Connected; a run is in progress while MEASURE reads "STOP".
+TypeReplyOutcome typeReplyOutcome(const WorkerResult& reply, bool recognised, bool runInProgress,
+                                  const QString& dashboardText);
+
+struct BandReplyOutcome {
+    enum class Action {
+        Lost,          // clear rsbConnectedFlag, restart the poll, MEASURE rule
+        Confirmed,     // restart the poll, MEASURE rule, start a restored run that uses the band
+        CheckSettings, // compare the reply with the settings
+    };
+    StatusIcon icon = StatusIcon::None;
+    QString text;
+    Action action = Action::Lost;
+};
+
+// Any read reply of the shadow band ("#GPM", "#LO", "#TM").
+BandReplyOutcome bandReplyOutcome(const WorkerResult& reply, bool bandConfirmed);
+
+enum class GpsModeAction { ReadLocation, SwitchGpsOn, SwitchGpsOff, Stop };
+
+// The "#GPM" reply against the "Use GPS Information" box.
+GpsModeAction gpsModeAction(const QString& reply, bool useGps);
+
+struct BandLocation {
+    QString latitudeDir;  // "N" or "S"
+    QString latitude;     // magnitude as the band sent it
+    QString longitudeDir; // "E" or "W"
+    QString longitude;
+};
+
+// "-077.5,+38.9": longitude first. Throws IndexError when a field is missing.
+BandLocation parseBandLocation(const QString& reply);
+
+// The page's location: hemisphere indexes (0 N/E, 1 S/W) and the field texts.
+struct PageLocation {
+    int nsIndex = 0;
+    QString latitude;
+    int ewIndex = 0;
+    QString longitude;
+};
+
+// The hemispheres differ, or a magnitude differs in value. Throws ValueError when a magnitude does
+// not read as a number.
+bool locationDiffers(const BandLocation& band, const PageLocation& page);
+
+// "#LO,+139.7,-35.6" from the page (longitude first).
+QString locationWriteCommand(const PageLocation& page);
+
+struct BandTime {
+    QStringList fields; // year, month, day, hour, minute, second as received
+    QDateTime utc;
+};
+
+// "2026,12,15,05,13,02". Throws ValueError when it does not read as a date and time.
+BandTime parseBandTime(const QString& reply);
+
+// "Current RSB Time & Date:    HH:MM:SS  |  MM/DD/YYYY" from the texts as received.
+QString bandTimeLabel(const BandTime& t);
+// The same from the band's clock as it runs on between replies.
+QString bandTimeLabel(const QDateTime& clock);
+
+// How far the band's clock may be off UTC.
+std::chrono::seconds bandClockTolerance();
+
+// Strictly inside (utc - tolerance, utc + tolerance).
+bool bandClockAcceptable(const QDateTime& band, const QDateTime& utcNow);
+
+// The clock write, taken before the exchange: UTC now + 1 s, plus in the text-transfer build the
+// opening cycle's pauses that pass before the command reaches the band.
+QString timeWriteCommand(const QDateTime& utcNow);
+
+// Clock writes allowed in one check before the band is reported as not keeping time.
+inline constexpr int kMaxClockWritesPerCheck = 3;
+
+} // namespace fc
