@@ -3,7 +3,6 @@
 #include "app/failure.h"
 #include "canvas/data_vis_popupGraph.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,32 +38,23 @@ LatestPreview::LatestPreview(int screenWidth, int screenHeight, double letterPix
     lastmeasImg->showLegend = false;
     lastmeasImg->setFixedHeight(screenWidth >= 1920 ? 560 : screenWidth >= 1600 ? 520 : 475);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addWidget(lastmeasImg, 1);
-    auto* labels = new QVBoxLayout;
-    labels->setSpacing(6);
-    labels->addSpacing(60);
-    for (QPushButton** label : {&lastmeasGHIBtn, &lastmeasDHIBtn, &lastmeasDNIBtn}) {
-        *label = new QPushButton(this);
-        (*label)->setEnabled(false);
-        (*label)->setFlat(true);
-        (*label)->setIconSize(QSize(28, 12));
-        (*label)->setMinimumWidth(120);
-        (*label)->setStyleSheet(QStringLiteral(
-            "QPushButton { border: none; background: transparent; text-align: left; font-weight: 600;"
-            " font-size: 13px; color: #4A4A4A; padding: 2px 0; }"));
-        labels->addWidget(*label);
-    }
-    lastmeasGHIBtn->setObjectName(QStringLiteral("lastmeasGHIBtn"));
-    lastmeasDHIBtn->setObjectName(QStringLiteral("lastmeasDHIBtn"));
-    lastmeasDNIBtn->setObjectName(QStringLiteral("lastmeasDNIBtn"));
-    labels->addStretch(1);
-    row->addLayout(labels);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(lastmeasImg);
+}
+
+void LatestPreview::setLabels(QPushButton* ghi, QPushButton* dhi, QPushButton* dni) {
+    lastmeasGHIBtn = ghi;
+    lastmeasDHIBtn = dhi;
+    lastmeasDNIBtn = dni;
+    for (QPushButton* label : {ghi, dhi, dni})
+        if (label)
+            label->setIconSize(QSize(28, 12));
 }
 
 void LatestPreview::setLabel(QPushButton* label, const QString& text, const QColor& color, Qt::PenStyle style) {
+    if (!label)
+        return;
     label->setText(text.isEmpty() ? QString() : QStringLiteral("  ") + text);
     label->setIcon(text.isEmpty() ? QIcon() : lineSample(color, style));
     label->setEnabled(false);

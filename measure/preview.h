@@ -1,6 +1,6 @@
 // The dashboard's "Latest Measurement" preview: a small plot canvas showing the spectra of the most
-// recent measurement, read from the latest copies of the measurement files, and the three labels that
-// name the curves shown.
+// recent measurement, read from the latest copies of the measurement files. The three labels that name
+// the curves shown belong to the dashboard's panel; the preview drives them.
 #pragma once
 
 #include "app/directories.h"
@@ -19,9 +19,11 @@ public:
                   QWidget* parent = nullptr);
 
     popupGraph* lastmeasImg = nullptr;
+    // The curve labels beside the canvas (may stay null).
     QPushButton* lastmeasGHIBtn = nullptr;
     QPushButton* lastmeasDHIBtn = nullptr;
     QPushButton* lastmeasDNIBtn = nullptr;
+    void setLabels(QPushButton* ghi, QPushButton* dhi, QPushButton* dni);
 
     // Empties the plot model and the pointer state, and repaints.
     void reset();

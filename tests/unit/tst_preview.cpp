@@ -39,6 +39,8 @@ void PreviewTest::construction_metrics() {
 
 void PreviewTest::shadowBand_thenSingleSpectrum() {
     fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
+    QPushButton ghi, dhi, dni;
+    preview.setLabels(&ghi, &dhi, &dni);
     dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(11));
     dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", singleSpectrumFile(6));
     preview.refresh(true);
