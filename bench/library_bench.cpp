@@ -7,8 +7,8 @@
 #include "graph/librarymodel.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,9 +19,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
@@ -33,9 +33,10 @@ int main(int argc, char* argv[]) {
     constexpr int files = 100'000;
     QDateTime stamp(QDate(2026, 1, 1), QTime(0, 0));
     for (int i = 0; i < files; ++i) {
-        const QByteArray name = (folder + QLatin1Char('/') + stamp.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                                 (i % 2 ? QStringLiteral(".rsb.txt") : QStringLiteral(".raw.txt")))
-                                    .toLocal8Bit();
+        const QByteArray name =
+            (folder + QLatin1Char('/') + stamp.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+             (i % 2 ? QStringLiteral(".rsb.txt") : QStringLiteral(".raw.txt")))
+                .toLocal8Bit();
         const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
         if (fd >= 0)
             ::close(fd);

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <cstdio>
+#include <vector>
 
 namespace {
 void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -42,8 +42,9 @@ int main(int argc, char* argv[]) {
         QStringList ys;
         for (int i = 0; i < points; ++i)
             ys << QString::number(1.2 + 0.8 * std::sin(i / 90.0 + c) * std::exp(-i / 3000.0), 'g', 10);
-        g.registerFileCurve(xs, ys, QStringLiteral("Curve %1").arg(c), QStringLiteral("Mar 07, 2019 - 14:05 UTC"),
-                            g.colorArray.at(c), g.styleArray.at(c % 3), true);
+        g.registerFileCurve(xs, ys, QStringLiteral("Curve %1").arg(c),
+                            QStringLiteral("Mar 07, 2019 - 14:05 UTC"), g.colorArray.at(c),
+                            g.styleArray.at(c % 3), true);
     }
     g.autoscale();
     g.showLegendBtn->click();

@@ -23,14 +23,16 @@ public:
 class newCurveColorBtn : public QPushButton {
     Q_OBJECT
 public:
-    explicit newCurveColorBtn(int index, QWidget* parent = nullptr) : QPushButton(parent), curveIndex(index) {}
+    explicit newCurveColorBtn(int index, QWidget* parent = nullptr)
+        : QPushButton(parent), curveIndex(index) {}
     const int curveIndex;
 };
 
 class newCurveStyleBtn : public QPushButton {
     Q_OBJECT
 public:
-    explicit newCurveStyleBtn(int index, QWidget* parent = nullptr) : QPushButton(parent), curveIndex(index) {}
+    explicit newCurveStyleBtn(int index, QWidget* parent = nullptr)
+        : QPushButton(parent), curveIndex(index) {}
     const int curveIndex;
 };
 

@@ -216,8 +216,8 @@ public:
     void variableStyleChange(int styleNumber);
     void p_clearBtnClicked();
     void backupVariables();
-    int colorNumber(const QColor& color) const;  // 1..12, 0 when not in the palette
-    int styleNumber(Qt::PenStyle style) const;   // 1..3, 0 when not a palette style
+    int colorNumber(const QColor& color) const; // 1..12, 0 when not in the palette
+    int styleNumber(Qt::PenStyle style) const;  // 1..3, 0 when not a palette style
     QPointer<QWidget> activePopup;
 
     // ---- View controls

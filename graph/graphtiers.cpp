@@ -23,7 +23,9 @@ QRect sized(PopupKind kind, int x, int y, int square) {
         return {x + 30, y, 5 * square, 44};
     return {x, y, 5 * square + 50, 30};
 }
-int baseY(int h, int frame) { return frame + 120 + (h > 900 ? 69 : 48); }
+int baseY(int h, int frame) {
+    return frame + 120 + (h > 900 ? 69 : 48);
+}
 } // namespace
 
 QRect referencePopupRect(PopupKind kind, int w, int h, int frame, int rowYInTab, int square) {
@@ -39,7 +41,8 @@ QRect curvePopupRect(PopupKind kind, int w, int h, int frame, int listYInTab, in
     return sized(kind, w - 210, static_cast<int>(y), square);
 }
 
-QRect variablePopupRect(PopupKind kind, int w, int listYInScreen, int position, int square, bool textTransfer) {
+QRect variablePopupRect(PopupKind kind, int w, int listYInScreen, int position, int square,
+                        bool textTransfer) {
     struct Row {
         int colourK, colourX, styleK, styleX;
     };
@@ -63,8 +66,10 @@ QRect variablePopupRect(PopupKind kind, int w, int listYInScreen, int position, 
 QRect keptOnScreen(QRect popup, QRect screen) {
     if (screen.isEmpty())
         return popup;
-    const int x = std::clamp(popup.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - popup.width()));
-    const int y = std::clamp(popup.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - popup.height()));
+    const int x =
+        std::clamp(popup.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - popup.width()));
+    const int y =
+        std::clamp(popup.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - popup.height()));
     popup.moveTo(x, y);
     return popup;
 }

@@ -23,8 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename Work>
-void guarded(Work&& work) {
+template <typename Work> void guarded(Work&& work) {
     try {
         work();
     } catch (const std::exception& e) {
@@ -37,8 +36,8 @@ const QString kBlueButton =
     QStringLiteral("QPushButton { background-color: #0081E3; color: white; border: none; border-radius: 18px;"
                    " font-weight: 600; padding: 0 24px; }"
                    "QPushButton:disabled { background-color: #B0B2B2; }");
-const QString kCancelButton = QStringLiteral(
-    "QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; font-size: 14px; }");
+const QString kCancelButton = QStringLiteral("QPushButton { border: none; background: transparent; color: "
+                                             "#0081E3; font-weight: 500; font-size: 14px; }");
 
 // The first two lines of a measurement file: its date and its time.
 std::pair<QString, QString> headLines(const QString& path) {
@@ -76,8 +75,11 @@ QDialog* graphWidget::buildNewCurveDialog() {
     dialog->setObjectName(QStringLiteral("newCurveDialog"));
     dialog->setModal(true);
     dialog->setAttribute(Qt::WA_StyledBackground, true);
-    dialog->setStyleSheet(QStringLiteral("#newCurveDialog { background: white; border: 1px solid #DEDEDE; }"));
-    const QSize size = desktopWidth >= 1920 ? QSize(620, 560) : desktopWidth >= 1600 ? QSize(560, 520) : QSize(500, 470);
+    dialog->setStyleSheet(
+        QStringLiteral("#newCurveDialog { background: white; border: 1px solid #DEDEDE; }"));
+    const QSize size = desktopWidth >= 1920   ? QSize(620, 560)
+                       : desktopWidth >= 1600 ? QSize(560, 520)
+                                              : QSize(500, 470);
     dialog->setFixedSize(size);
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -104,8 +106,9 @@ QDialog* graphWidget::buildNewCurveDialog() {
             b->setIconSize(QSize(33, 25));
             b->setFixedSize(80, 64);
             b->setCursor(Qt::PointingHandCursor);
-            b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: #F2F8FD; border-radius: 8px; }"
-                                            "QPushButton:hover { background: #E0EFFB; }"));
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { border: none; background: #F2F8FD; border-radius: 8px; }"
+                               "QPushButton:hover { background: #E0EFFB; }"));
             auto* text = new QLabel(caption, initial);
             text->setAlignment(Qt::AlignHCenter);
             text->setStyleSheet(QStringLiteral("font-size: 14px; color: #0081E3;"));
@@ -114,13 +117,16 @@ QDialog* graphWidget::buildNewCurveDialog() {
             choices->addLayout(box);
             return b;
         };
-        auto* folderBtn = choice(QStringLiteral("openFolder.png"), QStringLiteral("Import file"), QStringLiteral("chooseFileBtn"));
+        auto* folderBtn = choice(QStringLiteral("openFolder.png"), QStringLiteral("Import file"),
+                                 QStringLiteral("chooseFileBtn"));
         choices->addSpacing(60);
-        auto* libBtn = choice(QStringLiteral("listIconBlue.png"), QStringLiteral("File from library"), QStringLiteral("libraryBtn"));
+        auto* libBtn = choice(QStringLiteral("listIconBlue.png"), QStringLiteral("File from library"),
+                              QStringLiteral("libraryBtn"));
         choices->addStretch(1);
         col->addLayout(choices);
         col->addStretch(2);
-        auto* cancel = cancelButton(initial, QStringLiteral("   Cancel"), icon(QStringLiteral("XBtnBlue.png")));
+        auto* cancel =
+            cancelButton(initial, QStringLiteral("   Cancel"), icon(QStringLiteral("XBtnBlue.png")));
         col->addWidget(cancel, 0, Qt::AlignHCenter);
         connect(folderBtn, &QPushButton::clicked, this, &graphWidget::chooseFileBtn_Clicked);
         connect(libBtn, &QPushButton::clicked, newCurveStack, &newCurveStackedWidget::setLibScreen);
@@ -141,9 +147,10 @@ QDialog* graphWidget::buildNewCurveDialog() {
         libraryList->setBatchSize(200);
         libraryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
         libraryList->setSelectionMode(QAbstractItemView::SingleSelection);
-        libraryList->setStyleSheet(QStringLiteral(
-            "QListView { border: 1px solid #DEDEDE; font-size: 14px; color: #1F2D3A; }"
-            "QListView::item { padding: 4px; } QListView::item:selected { background: #0081E3; color: white; }"));
+        libraryList->setStyleSheet(
+            QStringLiteral("QListView { border: 1px solid #DEDEDE; font-size: 14px; color: #1F2D3A; }"
+                           "QListView::item { padding: 4px; } QListView::item:selected { background: "
+                           "#0081E3; color: white; }"));
         libraryModel = new fc::graph::LibraryModel(libraryList);
         libraryList->setModel(libraryModel);
         col->addWidget(libraryList, 1);
@@ -177,12 +184,14 @@ QDialog* graphWidget::buildNewCurveDialog() {
         variableStatusImg->setProperty("image", QStringLiteral("doneCheck.png"));
         variableStatusLbl = new QLabel(QStringLiteral("Name of the uploaded file"), variables);
         variableStatusLbl->setAlignment(Qt::AlignHCenter);
-        variableStatusLbl->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #1F2D3A;"));
+        variableStatusLbl->setStyleSheet(
+            QStringLiteral("font-size: 16px; font-weight: 600; color: #1F2D3A;"));
         variableFileNameLbl = new QLabel(variables);
         variableFileNameLbl->setAlignment(Qt::AlignHCenter);
         variableFileNameLbl->setStyleSheet(QStringLiteral("font-size: 12px; color: #707070;"));
         variableHeadingLbl = new QLabel(QStringLiteral("Select Variables:"), variables);
-        variableHeadingLbl->setStyleSheet(QStringLiteral("color: #0055A3; font-weight: 600; font-size: 15px;"));
+        variableHeadingLbl->setStyleSheet(
+            QStringLiteral("color: #0055A3; font-weight: 600; font-size: 15px;"));
         variableList = new QListWidget(variables);
         variableList->setObjectName(QStringLiteral("variableList"));
         variableList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -267,8 +276,9 @@ void graphWidget::closeNewLineWindow() {
 
 void graphWidget::chooseFileBtn_Clicked() {
     guarded([&] {
-        const QString path = openFileDialog(this, QStringLiteral("Choose Data File"), programDir.path(QStringLiteral("Data")),
-                                            QStringLiteral("TXT Files (*.txt);;All Files (*)"));
+        const QString path =
+            openFileDialog(this, QStringLiteral("Choose Data File"), programDir.path(QStringLiteral("Data")),
+                           QStringLiteral("TXT Files (*.txt);;All Files (*)"));
         if (path.isEmpty()) {
             dataFilePath = QStringLiteral("N/A");
             return;
@@ -392,14 +402,15 @@ void graphWidget::addCurveBtnClicked() {
             if (!variablesSelected.at(v))
                 continue;
             const auto [first, second] = headLines(path);
-            const QString dateTime = fc::graph::dateTimeText(first, second).value_or(fc::graph::dateUnknownText());
+            const QString dateTime =
+                fc::graph::dateTimeText(first, second).value_or(fc::graph::dateUnknownText());
             fc::PlotColumn x, y;
             if (kind == fc::graph::FileKind::ShadowBand) {
                 const auto columns = popupGraph::parse_rsboutputFile(path);
                 if (!columns)
                     return; // the reader has logged why
-                const fc::PlotColumn* values[] = {&columns->ghi, &columns->dhiMinus, &columns->dhi, &columns->dhiPlus,
-                                                  &columns->dni};
+                const fc::PlotColumn* values[] = {&columns->ghi, &columns->dhiMinus, &columns->dhi,
+                                                  &columns->dhiPlus, &columns->dni};
                 x = columns->wavelength;
                 y = *values[v];
             } else if (kind == fc::graph::FileKind::SingleSpectrum) {
@@ -432,12 +443,12 @@ void graphWidget::addLastMeasurementCurves(bool lastRunWithRSB) {
             const auto columns = popupGraph::parse_rsboutputFile(path);
             if (!columns)
                 return;
-            registerFileCurve(columns->wavelength, columns->ghi, QStringLiteral("Latest GHI"), *dateTime, colorArray.at(0),
-                              Qt::SolidLine, false, legendCharWidth);
-            registerFileCurve(columns->wavelength, columns->dhi, QStringLiteral("Latest DHI"), *dateTime, colorArray.at(1),
-                              Qt::DashLine, false, legendCharWidth);
-            registerFileCurve(columns->wavelength, columns->dni, QStringLiteral("Latest DNI"), *dateTime, colorArray.at(2),
-                              Qt::DashLine, false, legendCharWidth);
+            registerFileCurve(columns->wavelength, columns->ghi, QStringLiteral("Latest GHI"), *dateTime,
+                              colorArray.at(0), Qt::SolidLine, false, legendCharWidth);
+            registerFileCurve(columns->wavelength, columns->dhi, QStringLiteral("Latest DHI"), *dateTime,
+                              colorArray.at(1), Qt::DashLine, false, legendCharWidth);
+            registerFileCurve(columns->wavelength, columns->dni, QStringLiteral("Latest DNI"), *dateTime,
+                              colorArray.at(2), Qt::DashLine, false, legendCharWidth);
         } else {
             const QString path = programDir.path(kMeasurementFolder + QStringLiteral("/latest_raw.raw.txt"));
             const auto [first, second] = headLines(path);
@@ -447,8 +458,8 @@ void graphWidget::addLastMeasurementCurves(bool lastRunWithRSB) {
             const auto columns = popupGraph::p_parse_outputFile(path);
             if (!columns)
                 return;
-            registerFileCurve(columns->wavelength, columns->irradiance, QStringLiteral("Irradiance"), *dateTime,
-                              colorArray.at(0), Qt::SolidLine, false);
+            registerFileCurve(columns->wavelength, columns->irradiance, QStringLiteral("Irradiance"),
+                              *dateTime, colorArray.at(0), Qt::SolidLine, false);
         }
         autoscale();
     });

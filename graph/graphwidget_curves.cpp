@@ -3,8 +3,8 @@
 #include "graph/data_vis_graph_widget.h"
 
 #include "app/errorlog.h"
-#include "buildconfig.h"
 #include "app/failure.h"
+#include "buildconfig.h"
 #include "graph/customWidgetClasses.h"
 
 #include <QApplication>
@@ -18,8 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename Work>
-void guarded(Work&& work) {
+template <typename Work> void guarded(Work&& work) {
     try {
         work();
     } catch (const std::exception& e) {
@@ -40,7 +39,9 @@ int graphWidget::styleNumber(Qt::PenStyle style) const {
     return i + 1;
 }
 
-int graphWidget::plotIndexOfKey(int key) const { return fc::graph::plotIndexOfKey(pGraph->curveListIndexArray, key); }
+int graphWidget::plotIndexOfKey(int key) const {
+    return fc::graph::plotIndexOfKey(pGraph->curveListIndexArray, key);
+}
 
 void graphWidget::appendCurveEntries(const fc::PlotColumn& x, const fc::PlotColumn& y, const QString& legend,
                                      const QColor& color, Qt::PenStyle style, const QVariant& key) {
@@ -127,8 +128,8 @@ void graphWidget::registerFileCurve(const fc::PlotColumn& x, const fc::PlotColum
     curveList->setFixedHeight(fc::graph::curveListHeightAfterAdd(curveKeys.rows(), curveList->height()));
 }
 
-void graphWidget::addCurveRowWidgets(int key, const QString& legend, const QString& dateTime, const QColor& color,
-                                     Qt::PenStyle style, bool lineBeneath) {
+void graphWidget::addCurveRowWidgets(int key, const QString& legend, const QString& dateTime,
+                                     const QColor& color, Qt::PenStyle style, bool lineBeneath) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("curveRow%1").arg(key));
     auto* line = new QHBoxLayout(row);
@@ -141,8 +142,8 @@ void graphWidget::addCurveRowWidgets(int key, const QString& legend, const QStri
     r.nameField = new newCurveLE(key, row);
     r.nameField->setText(legend);
     r.nameField->setCursorPosition(0);
-    r.nameField->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; color: #0081E3; font-weight: 500; background: transparent; }"));
+    r.nameField->setStyleSheet(QStringLiteral(
+        "QLineEdit { border: none; color: #0081E3; font-weight: 500; background: transparent; }"));
     r.dateTimeLabel = new QLabel(dateTime, row);
     r.dateTimeLabel->setStyleSheet(
         lineBeneath ? QStringLiteral("color: #707070; font-size: 11px; border-bottom: 1px solid #B0B2B2;")
@@ -217,7 +218,8 @@ void graphWidget::visChange() {
         const int i = plotIndexOfKey(b->curveIndex);
         if (i >= 0) {
             pGraph->lineVisabilityArray[i] = b->isChecked();
-            b->setIcon(icon(b->isChecked() ? QStringLiteral("visOnBlue.png") : QStringLiteral("visOffGray.png")));
+            b->setIcon(
+                icon(b->isChecked() ? QStringLiteral("visOnBlue.png") : QStringLiteral("visOffGray.png")));
         }
         updateLegendHeight();
         pGraph->update();
@@ -311,7 +313,8 @@ void graphWidget::colorPopup() {
     QRect place;
     using fc::graph::PopupKind;
     if (name == QLatin1String("ASTM_DNI_ColorBtn") || name == QLatin1String("ASTM_GTI_ColorBtn")) {
-        popupTarget_ = name.startsWith(QLatin1String("ASTM_DNI")) ? PopupTarget::ReferenceDNI : PopupTarget::ReferenceGTI;
+        popupTarget_ = name.startsWith(QLatin1String("ASTM_DNI")) ? PopupTarget::ReferenceDNI
+                                                                  : PopupTarget::ReferenceGTI;
         auto* btn = static_cast<QWidget*>(s);
         place = fc::graph::referencePopupRect(PopupKind::Colour, desktopWidth, desktopHeight, frameHeight,
                                               btn->parentWidget()->y(), tier.popupSquare);
@@ -320,20 +323,23 @@ void graphWidget::colorPopup() {
         popupIndex_ = c->curveIndex;
         const QScrollBar* bar = curveList->verticalScrollBar();
         const double span = bar->maximum() - bar->minimum() + bar->pageStep();
-        place = fc::graph::curvePopupRect(PopupKind::Colour, desktopWidth, desktopHeight, frameHeight, curveList->y(),
-                                          curveKeys.listPosition(c->curveIndex), curveKeys.rows(),
-                                          span > 0 ? bar->value() / span : 0.0, tier.popupSquare);
+        place =
+            fc::graph::curvePopupRect(PopupKind::Colour, desktopWidth, desktopHeight, frameHeight,
+                                      curveList->y(), curveKeys.listPosition(c->curveIndex), curveKeys.rows(),
+                                      span > 0 ? bar->value() / span : 0.0, tier.popupSquare);
     } else if (auto* v = qobject_cast<newVariableColorBtn*>(s)) {
         popupTarget_ = PopupTarget::Variable;
         popupIndex_ = v->variableIndex;
-        place = fc::graph::variablePopupRect(PopupKind::Colour, desktopWidth, variableList ? variableList->y() : 0,
-                                             v->variableIndex, tier.popupSquare, fc::kTextTransfer);
+        place = fc::graph::variablePopupRect(PopupKind::Colour, desktopWidth,
+                                             variableList ? variableList->y() : 0, v->variableIndex,
+                                             tier.popupSquare, fc::kTextTransfer);
     } else {
         return;
     }
     QWidget* popup = popupFrame(this);
     popup->setObjectName(QStringLiteral("colorPopup"));
-    popup->setStyleSheet(popup->styleSheet().replace(QStringLiteral("#graphPopup"), QStringLiteral("#colorPopup")));
+    popup->setStyleSheet(
+        popup->styleSheet().replace(QStringLiteral("#graphPopup"), QStringLiteral("#colorPopup")));
     auto* grid = new QGridLayout(popup);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(2);
@@ -364,7 +370,8 @@ void graphWidget::stylePopup() {
     QRect place;
     using fc::graph::PopupKind;
     if (name == QLatin1String("ASTM_DNI_StyleBtn") || name == QLatin1String("ASTM_GTI_StyleBtn")) {
-        popupTarget_ = name.startsWith(QLatin1String("ASTM_DNI")) ? PopupTarget::ReferenceDNI : PopupTarget::ReferenceGTI;
+        popupTarget_ = name.startsWith(QLatin1String("ASTM_DNI")) ? PopupTarget::ReferenceDNI
+                                                                  : PopupTarget::ReferenceGTI;
         auto* btn = static_cast<QWidget*>(s);
         place = fc::graph::referencePopupRect(PopupKind::Style, desktopWidth, desktopHeight, frameHeight,
                                               btn->parentWidget()->y(), tier.popupSquare);
@@ -373,20 +380,23 @@ void graphWidget::stylePopup() {
         popupIndex_ = c->curveIndex;
         const QScrollBar* bar = curveList->verticalScrollBar();
         const double span = bar->maximum() - bar->minimum() + bar->pageStep();
-        place = fc::graph::curvePopupRect(PopupKind::Style, desktopWidth, desktopHeight, frameHeight, curveList->y(),
-                                          curveKeys.listPosition(c->curveIndex), curveKeys.rows(),
-                                          span > 0 ? bar->value() / span : 0.0, tier.popupSquare);
+        place =
+            fc::graph::curvePopupRect(PopupKind::Style, desktopWidth, desktopHeight, frameHeight,
+                                      curveList->y(), curveKeys.listPosition(c->curveIndex), curveKeys.rows(),
+                                      span > 0 ? bar->value() / span : 0.0, tier.popupSquare);
     } else if (auto* v = qobject_cast<newVariableStyleBtn*>(s)) {
         popupTarget_ = PopupTarget::Variable;
         popupIndex_ = v->variableIndex;
-        place = fc::graph::variablePopupRect(PopupKind::Style, desktopWidth, variableList ? variableList->y() : 0,
-                                             v->variableIndex, tier.popupSquare, fc::kTextTransfer);
+        place =
+            fc::graph::variablePopupRect(PopupKind::Style, desktopWidth, variableList ? variableList->y() : 0,
+                                         v->variableIndex, tier.popupSquare, fc::kTextTransfer);
     } else {
         return;
     }
     QWidget* popup = popupFrame(this);
     popup->setObjectName(QStringLiteral("stylePopup"));
-    popup->setStyleSheet(popup->styleSheet().replace(QStringLiteral("#graphPopup"), QStringLiteral("#stylePopup")));
+    popup->setStyleSheet(
+        popup->styleSheet().replace(QStringLiteral("#graphPopup"), QStringLiteral("#stylePopup")));
     auto* row = new QHBoxLayout(popup);
     row->setContentsMargins(5, 3, 5, 3);
     row->setSpacing(5);

@@ -19,8 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename Work>
-void guarded(Work&& work) {
+template <typename Work> void guarded(Work&& work) {
     try {
         work();
     } catch (const std::exception& e) {
@@ -31,10 +30,10 @@ const QString kBlueButton =
     QStringLiteral("QPushButton { background-color: #0081E3; color: white; border: none; border-radius: 18px;"
                    " font-weight: 600; padding: 0 24px; }"
                    "QPushButton:disabled { background-color: #B0B2B2; }");
-const QString kOutlineButton =
-    QStringLiteral("QPushButton { background: white; color: #0081E3; border: 1px solid #0081E3; border-radius: 18px;"
-                   " font-weight: 600; padding: 0 18px; }"
-                   "QPushButton:hover { background: #E6F2FC; }");
+const QString kOutlineButton = QStringLiteral(
+    "QPushButton { background: white; color: #0081E3; border: 1px solid #0081E3; border-radius: 18px;"
+    " font-weight: 600; padding: 0 18px; }"
+    "QPushButton:hover { background: #E6F2FC; }");
 const QString kFieldStyle = QStringLiteral(
     "QLineEdit { border: none; border-bottom: 1px solid #009ad8; color: #0081E3; font-weight: 600;"
     " padding: 4px 5px 5px 5px; background: white; }");
@@ -73,8 +72,8 @@ QWidget* graphWidget::buildFunctionsPanel() {
     clear->setIconSize(QSize(24, 24));
     clear->setLayoutDirection(Qt::RightToLeft);
     clear->setCursor(Qt::PointingHandCursor);
-    clear->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; }"));
+    clear->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; }"));
     column->addWidget(clear, 0, Qt::AlignLeft);
     connect(integrate, &QPushButton::clicked, this, &graphWidget::integrationBtn_Clicked);
     connect(clear, &QPushButton::clicked, this, &graphWidget::functionsClearBtn_Clicked);
@@ -86,7 +85,8 @@ QDialog* graphWidget::buildIntegrationDialog() {
     dialog->setObjectName(QStringLiteral("integrationDialog"));
     dialog->setModal(true);
     dialog->setAttribute(Qt::WA_StyledBackground, true);
-    dialog->setStyleSheet(QStringLiteral("#integrationDialog { background: white; border: 1px solid #DEDEDE; }"));
+    dialog->setStyleSheet(
+        QStringLiteral("#integrationDialog { background: white; border: 1px solid #DEDEDE; }"));
     dialog->setFixedSize(desktopWidth >= 1920 ? QSize(560, 480) : QSize(480, 430));
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -103,8 +103,8 @@ QDialog* graphWidget::buildIntegrationDialog() {
     auto cancelButton = [&](QWidget* parent) {
         auto* b = new QPushButton(QStringLiteral("Cancel"), parent);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; font-size: 14px; }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: "
+                                        "#0081E3; font-weight: 500; font-size: 14px; }"));
         connect(b, &QPushButton::clicked, dialog, &QDialog::reject);
         return b;
     };
@@ -130,7 +130,8 @@ QDialog* graphWidget::buildIntegrationDialog() {
             b->setCursor(Qt::PointingHandCursor);
             b->setStyleSheet(kOutlineButton);
             col->addWidget(b);
-            connect(b, &QPushButton::clicked, integrationStack, [this, s] { integrationStack->setCurrentIndex(s + 1); });
+            connect(b, &QPushButton::clicked, integrationStack,
+                    [this, s] { integrationStack->setCurrentIndex(s + 1); });
         }
         col->addStretch(1);
         col->addWidget(cancelButton(initial), 0, Qt::AlignHCenter);
@@ -154,9 +155,10 @@ QDialog* graphWidget::buildIntegrationDialog() {
         auto* list = new QListWidget(page);
         list->setObjectName(QStringLiteral("integrationCurveList"));
         list->addItems(names);
-        list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #DEDEDE; font-size: 14px; }"
-                                           "QListWidget::item { padding: 4px; }"
-                                           "QListWidget::item:selected { background: #0081E3; color: white; }"));
+        list->setStyleSheet(
+            QStringLiteral("QListWidget { border: 1px solid #DEDEDE; font-size: 14px; }"
+                           "QListWidget::item { padding: 4px; }"
+                           "QListWidget::item:selected { background: #0081E3; color: white; }"));
         if (!names.isEmpty())
             list->setCurrentRow(0);
         col->addWidget(list, 1);

@@ -58,8 +58,8 @@ graphWidget::graphWidget(int width, int height, fc::ProgramDir dir, int workArea
         }
         frameHeight = fc::graph::frameHeight(desktopHeight, workAreaBottom);
 
-        for (const char* c : {"#0333FF", "#01DE83", "#FF40FF", "#00B1FF", "#FF9300", "#C30000", "#8F7CF8", "#00FA93",
-                              "#E450FF", "#00EFDC", "#A24D10", "#810054"})
+        for (const char* c : {"#0333FF", "#01DE83", "#FF40FF", "#00B1FF", "#FF9300", "#C30000", "#8F7CF8",
+                              "#00FA93", "#E450FF", "#00EFDC", "#A24D10", "#810054"})
             colorArray << QColor(QLatin1String(c));
         for (int n = 1; n <= 12; ++n)
             colorIconArray << QStringLiteral("ColorSquare%1.png").arg(n);
@@ -69,15 +69,17 @@ graphWidget::graphWidget(int width, int height, fc::ProgramDir dir, int workArea
         ASTM_DNI_SelectedColor = colorArray.at(0);
         ASTM_GTI_SelectedColor = colorArray.at(0);
 
-        openFileDialog = [](QWidget* p, const QString& caption, const QString& folder, const QString& filter) {
+        openFileDialog = [](QWidget* p, const QString& caption, const QString& folder,
+                            const QString& filter) {
             return QFileDialog::getOpenFileName(p, caption, folder, filter);
         };
-        saveFileDialog = [](QWidget* p, const QString& caption, const QString& folder, const QString& filter) {
+        saveFileDialog = [](QWidget* p, const QString& caption, const QString& folder,
+                            const QString& filter) {
             return QFileDialog::getSaveFileName(p, caption, folder, filter);
         };
 
-        pGraph = new popupGraph(QString(), QStringLiteral(" "), QStringLiteral(" "), 200, 1100, 0, 2, 100, 0.2, {}, {},
-                                {}, {}, {}, desktopWidth, desktopHeight, this);
+        pGraph = new popupGraph(QString(), QStringLiteral(" "), QStringLiteral(" "), 200, 1100, 0, 2, 100,
+                                0.2, {}, {}, {}, {}, {}, desktopWidth, desktopHeight, this);
         buildLayout();
         pGraph->setMouseTracking(true);
         pGraph->installEventFilter(this);
@@ -97,7 +99,9 @@ QString graphWidget::imagePath(const QString& fileName) const {
     return programDir.path(QStringLiteral("Images/") + fileName);
 }
 
-QIcon graphWidget::icon(const QString& fileName) const { return QIcon(imagePath(fileName)); }
+QIcon graphWidget::icon(const QString& fileName) const {
+    return QIcon(imagePath(fileName));
+}
 
 void graphWidget::buildLayout() {
     auto* columns = new QHBoxLayout(this);
@@ -115,7 +119,6 @@ void graphWidget::buildLayout() {
     tabs->addTab(functionsPanel, QStringLiteral("FUNCTIONS"));
     tabs->setMinimumWidth(desktopWidth >= 1920 ? 340 : 290);
     columns->addWidget(tabs, 15);
-
 }
 
 QPushButton* graphWidget::toolButton(const QString& name, const QString& iconFile) {
@@ -141,7 +144,8 @@ QWidget* graphWidget::buildCanvasPanel() {
     auto* toolBar = new QWidget(panel);
     toolBar->setObjectName(QStringLiteral("graphToolBar"));
     toolBar->setAttribute(Qt::WA_StyledBackground, true);
-    toolBar->setStyleSheet(QStringLiteral("#graphToolBar { border-top: 2px solid #0081E3; background: white; }"));
+    toolBar->setStyleSheet(
+        QStringLiteral("#graphToolBar { border-top: 2px solid #0081E3; background: white; }"));
     auto* row = new QHBoxLayout(toolBar);
     row->setContentsMargins(25, 8, 25, 8);
     row->setSpacing(10);
@@ -264,8 +268,8 @@ QWidget* graphWidget::buildDataTab() {
     clearAllBtn->setIconSize(QSize(24, 24));
     clearAllBtn->setLayoutDirection(Qt::RightToLeft);
     clearAllBtn->setCursor(Qt::PointingHandCursor);
-    clearAllBtn->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; }"));
+    clearAllBtn->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; }"));
     column->addWidget(clearAllBtn, 0, Qt::AlignLeft);
     connect(clearAllBtn, &QPushButton::clicked, this, &graphWidget::p_clearBtnClicked);
     return tab;
@@ -288,8 +292,9 @@ QWidget* graphWidget::buildGraphTab() {
     grid->setVerticalSpacing(tier.smallGap);
     auto field = [&](const QString& text) {
         auto* e = new QLineEdit(text, tab);
-        e->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #009ad8; color: #0081E3;"
-                                        " font-weight: 600; padding: 4px 5px 5px 5px; background: white; }"));
+        e->setStyleSheet(
+            QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #009ad8; color: #0081E3;"
+                           " font-weight: 600; padding: 4px 5px 5px 5px; background: white; }"));
         return e;
     };
     titleInput = field(QString());

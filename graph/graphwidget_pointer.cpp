@@ -10,8 +10,7 @@
 #include <QMouseEvent>
 
 namespace {
-template <typename Work>
-void guarded(Work&& work) {
+template <typename Work> void guarded(Work&& work) {
     try {
         work();
     } catch (const std::exception& e) {
@@ -155,8 +154,8 @@ void graphWidget::onLeftMove(QMouseEvent* e) {
         g.rectFlag = false;
         if (!undoSnapshot)
             return;
-        const fc::view::Limits l = fc::view::panned(undoSnapshot->limits, canvasFrame(), p.x() - leftButtonStartx,
-                                                    p.y() - leftButtonStarty);
+        const fc::view::Limits l = fc::view::panned(undoSnapshot->limits, canvasFrame(),
+                                                    p.x() - leftButtonStartx, p.y() - leftButtonStarty);
         setCanvasLimits(l);
         xMinInput->setText(fc::view::inputText(l.xMin));
         xMaxInput->setText(fc::view::inputText(l.xMax));
@@ -242,7 +241,8 @@ void graphWidget::onArrowKey(int key) {
             return;
         g.lineChangeFlag = true;
         g.lastLine_xAbs = g.toPixel(QPointF(g.pointClicked.x(), g.pointClicked.y())).x();
-        g.lineContainingHighlightedPt = key == Qt::Key_Up ? (selected - 1 + curves) % curves : (selected + 1) % curves;
+        g.lineContainingHighlightedPt =
+            key == Qt::Key_Up ? (selected - 1 + curves) % curves : (selected + 1) % curves;
         break;
     }
     default:

@@ -10,8 +10,7 @@
 #include <QPushButton>
 
 namespace {
-template <typename Work>
-void guarded(Work&& work) {
+template <typename Work> void guarded(Work&& work) {
     try {
         work();
     } catch (const std::exception& e) {
@@ -48,8 +47,9 @@ void graphWidget::referenceChecked(const QString& legend, bool checked) {
     if (checked) {
         shownFlag = true;
         if (referenceIndex(legend) < 0)
-            appendCurveEntries(ASTM_Standards::wvlgthArray(), dni ? ASTM_Standards::g173_DNI() : ASTM_Standards::g173_GTI37(),
-                               legend, dni ? ASTM_DNI_SelectedColor : ASTM_GTI_SelectedColor,
+            appendCurveEntries(ASTM_Standards::wvlgthArray(),
+                               dni ? ASTM_Standards::g173_DNI() : ASTM_Standards::g173_GTI37(), legend,
+                               dni ? ASTM_DNI_SelectedColor : ASTM_GTI_SelectedColor,
                                dni ? ASTM_DNI_SelectedStyle : ASTM_GTI_SelectedStyle,
                                QVariant(fc::graph::referenceKeyMarker()));
         eye->setIcon(icon(QStringLiteral("visOnBlue.png")));

@@ -10,8 +10,7 @@
 #include <QPushButton>
 
 namespace {
-template <typename Work>
-void guarded(Work&& work) {
+template <typename Work> void guarded(Work&& work) {
     try {
         work();
     } catch (const std::exception& e) {
@@ -19,9 +18,9 @@ void guarded(Work&& work) {
     }
 }
 
-const QString kAcceptedStyle =
-    QStringLiteral("QLineEdit { color: #0081E3; font-weight: 600; border: none; border-bottom: 1px solid #009ad8;"
-                   " background: white; padding: 4px 5px 5px 5px; min-width: 75px; max-width: 100px; }");
+const QString kAcceptedStyle = QStringLiteral(
+    "QLineEdit { color: #0081E3; font-weight: 600; border: none; border-bottom: 1px solid #009ad8;"
+    " background: white; padding: 4px 5px 5px 5px; min-width: 75px; max-width: 100px; }");
 const QString kErrorStyle =
     QStringLiteral("QLineEdit { color: red; font-weight: 600; border: none; border-bottom: 1px solid red;"
                    " background: white; padding: 4px 5px 5px 5px; min-width: 75px; max-width: 100px; }");
@@ -36,8 +35,8 @@ double readInput(const QLineEdit* e) {
 } // namespace
 
 fc::view::Limits graphWidget::canvasLimits() const {
-    return {pGraph->p_xMin, pGraph->p_xMax, pGraph->p_yMin, pGraph->p_yMax, pGraph->p_xResolution,
-            pGraph->p_yResolution};
+    return {pGraph->p_xMin, pGraph->p_xMax,        pGraph->p_yMin,
+            pGraph->p_yMax, pGraph->p_xResolution, pGraph->p_yResolution};
 }
 
 void graphWidget::setCanvasLimits(const fc::view::Limits& l) {
@@ -75,7 +74,8 @@ void graphWidget::backupVariables() {
     s.title = pGraph->p_title;
     s.xTitle = pGraph->xAxesTitle;
     s.yTitle = pGraph->yAxesTitle;
-    s.legend = {int(pGraph->legendX), int(pGraph->legendY), int(pGraph->legendWidth), int(pGraph->legendHeight)};
+    s.legend = {int(pGraph->legendX), int(pGraph->legendY), int(pGraph->legendWidth),
+                int(pGraph->legendHeight)};
     undoSnapshot = s;
 }
 
@@ -120,12 +120,14 @@ void graphWidget::updateBtn_clicked() {
 
 void graphWidget::floatTestCustomMinMaxValues() {
     guarded([&] {
-        if (!xMinInput || !xMaxInput || !yMinInput || !yMaxInput || !xTicksInput || !yTicksInput || !updateBtn)
+        if (!xMinInput || !xMaxInput || !yMinInput || !yMaxInput || !xTicksInput || !yTicksInput ||
+            !updateBtn)
             return;
-        const auto check = fc::view::checkRanges({xMinInput->text(), xMaxInput->text(), yMinInput->text(),
-                                                  yMaxInput->text(), xTicksInput->text(), yTicksInput->text()});
-        const std::pair<QLineEdit*, bool> fields[] = {{xMinInput, check.xMin},   {xMaxInput, check.xMax},
-                                                      {yMinInput, check.yMin},   {yMaxInput, check.yMax},
+        const auto check =
+            fc::view::checkRanges({xMinInput->text(), xMaxInput->text(), yMinInput->text(), yMaxInput->text(),
+                                   xTicksInput->text(), yTicksInput->text()});
+        const std::pair<QLineEdit*, bool> fields[] = {{xMinInput, check.xMin},    {xMaxInput, check.xMax},
+                                                      {yMinInput, check.yMin},    {yMaxInput, check.yMax},
                                                       {xTicksInput, check.xTick}, {yTicksInput, check.yTick}};
         for (const auto& [field, ok] : fields) {
             // Restyling is costly and this runs on every pan step: only when the verdict changes.
@@ -183,12 +185,14 @@ void graphWidget::dragBtn_stateChange(bool on) {
         }
         if constexpr (fc::kTextTransfer) {
             dragBtn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; %1 }")
-                                       .arg(on ? QStringLiteral("border: 1px solid #00559e;") : QStringLiteral("border: none;")));
+                                       .arg(on ? QStringLiteral("border: 1px solid #00559e;")
+                                               : QStringLiteral("border: none;")));
         } else {
             dragBtn->setIcon(icon(on ? QStringLiteral("panBtnInverse.png") : QStringLiteral("PanBtn.png")));
         }
-        for (QWidget* w : std::initializer_list<QWidget*>{xMinInput, xMaxInput, yMinInput, yMaxInput, xTicksInput,
-                                                          yTicksInput, zoomInBtn, zoomOutBtn, lassoBtn})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{xMinInput, xMaxInput, yMinInput, yMaxInput, xTicksInput,
+                                             yTicksInput, zoomInBtn, zoomOutBtn, lassoBtn})
             w->setEnabled(!on);
         if (on)
             updateBtn->setEnabled(false);
@@ -217,7 +221,8 @@ void graphWidget::autoscale() {
 void graphWidget::grid_toggled() {
     guarded([&] {
         pGraph->grid_Flag = !pGraph->grid_Flag;
-        gridBtn->setIcon(icon(pGraph->grid_Flag ? QStringLiteral("visOnBlue.png") : QStringLiteral("visOffGray.png")));
+        gridBtn->setIcon(
+            icon(pGraph->grid_Flag ? QStringLiteral("visOnBlue.png") : QStringLiteral("visOffGray.png")));
         pGraph->update();
     });
 }
@@ -238,8 +243,9 @@ void graphWidget::saveBtn_clicked() {
         const QString ext = QStringLiteral("png");
         const QString filter =
             QStringLiteral("%1 Files (*.%2);;All Files (*)").arg(ext.toUpper(), ext.toLower());
-        const QString name = saveFileDialog(this, QStringLiteral("Save As"),
-                                            programDir.root() + QStringLiteral("/graphs/untitled.") + ext, filter);
+        const QString name =
+            saveFileDialog(this, QStringLiteral("Save As"),
+                           programDir.root() + QStringLiteral("/graphs/untitled.") + ext, filter);
         if (name.isEmpty())
             return;
         pGraph->saveFileName = name;

@@ -25,12 +25,12 @@ QIcon lineSample(const QColor& color, Qt::PenStyle style) {
 }
 } // namespace
 
-LatestPreview::LatestPreview(int screenWidth, int screenHeight, double letterPixelWidth, ProgramDir programDir,
-                             QWidget* parent)
+LatestPreview::LatestPreview(int screenWidth, int screenHeight, double letterPixelWidth,
+                             ProgramDir programDir, QWidget* parent)
     : QWidget(parent), programDir_(std::move(programDir)), letterPixelWidth_(letterPixelWidth) {
     setObjectName(QStringLiteral("latestPreview"));
-    lastmeasImg = new popupGraph(QString(), kAxisX, QStringLiteral("Spectral Irradiance (W/m2/nm)"), 200, 1100, 0, 2, 100,
-                                 0.2, {}, {}, {}, {}, {}, screenWidth, screenHeight, this);
+    lastmeasImg = new popupGraph(QString(), kAxisX, QStringLiteral("Spectral Irradiance (W/m2/nm)"), 200,
+                                 1100, 0, 2, 100, 0.2, {}, {}, {}, {}, {}, screenWidth, screenHeight, this);
     lastmeasImg->setObjectName(QStringLiteral("lastmeasImg"));
     lastmeasImg->yAxesTitleBuffer = 20;
     lastmeasImg->xAxesTitleBuffer = 5;
@@ -52,7 +52,8 @@ void LatestPreview::setLabels(QPushButton* ghi, QPushButton* dhi, QPushButton* d
             label->setIconSize(QSize(28, 12));
 }
 
-void LatestPreview::setLabel(QPushButton* label, const QString& text, const QColor& color, Qt::PenStyle style) {
+void LatestPreview::setLabel(QPushButton* label, const QString& text, const QColor& color,
+                             Qt::PenStyle style) {
     if (!label)
         return;
     label->setText(text.isEmpty() ? QString() : QStringLiteral("  ") + text);

@@ -15,8 +15,8 @@ namespace fc {
 class LatestPreview : public QWidget {
     Q_OBJECT
 public:
-    LatestPreview(int screenWidth, int screenHeight, double letterPixelWidth, ProgramDir programDir = ProgramDir(),
-                  QWidget* parent = nullptr);
+    LatestPreview(int screenWidth, int screenHeight, double letterPixelWidth,
+                  ProgramDir programDir = ProgramDir(), QWidget* parent = nullptr);
 
     popupGraph* lastmeasImg = nullptr;
     // The curve labels beside the canvas (may stay null).

@@ -4,10 +4,11 @@
 
 #include "app/failure.h"
 #include "app/numberform.h"
-#include "instrument/datafiles.h"
+#include "buildconfig.h"
 #include "canvas/ASTM_Standards.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/data_vis_graph_widget.h"
+#include "instrument/datafiles.h"
 #include "support/testprogramdir.h"
 
 #include <QApplication>
@@ -22,8 +23,8 @@
 namespace fc::test {
 
 inline QDateTime utc(const QString& date, const QString& time) {
-    return QDateTime(QDate::fromString(date, QStringLiteral("MM/dd/yyyy")), QTime::fromString(time, QStringLiteral("HH:mm:ss")),
-                     Qt::UTC);
+    return QDateTime(QDate::fromString(date, QStringLiteral("MM/dd/yyyy")),
+                     QTime::fromString(time, QStringLiteral("HH:mm:ss")), Qt::UTC);
 }
 
 inline fc::StationValues testStation() {
@@ -57,13 +58,15 @@ inline QByteArray shadowBandFile(int points, const QString& date = QStringLitera
         f.dhiPlus << QStringLiteral("0.4");
         f.dni << fc::formatNumber((100 + i) / 200.0);
     }
-    QStringList lines = fc::bandFileLines(f, utc(QStringLiteral("01/01/2000"), time), utc(QStringLiteral("01/01/2000"), time), false);
+    QStringList lines = fc::bandFileLines(f, utc(QStringLiteral("01/01/2000"), time),
+                                          utc(QStringLiteral("01/01/2000"), time), false);
     lines[0].replace(QStringLiteral("01/01/2000"), date);
     return fc::crlfText(lines);
 }
 
-// A single-spectrum file as a measurement writes it: irradiance field i * 10 + 5 (the reader divides by
-// 10), wavelengths from 300 nm in 2 nm steps.
+// A single-spectrum file as a measurement writes it, wavelengths from 300 nm in 2 nm steps, read back as
+// the irradiance i + 0.5 in both builds: the standard build's reader divides the field by 10, the
+// text-transfer build's keeps it.
 inline QByteArray singleSpectrumFile(int points, const QString& date = QStringLiteral("07/04/2020"),
                                      const QString& time = QStringLiteral("09:30:00")) {
     fc::RawSpectrumFile f;
@@ -72,8 +75,9 @@ inline QByteArray singleSpectrumFile(int points, const QString& date = QStringLi
     f.exposure = QStringLiteral("0.1");
     f.sensorType = QStringLiteral("KX929");
     for (int i = 0; i < points; ++i)
-        f.irradiance << fc::formatNumber(i * 10 + 5.0);
-    QStringList lines = fc::rawFileLines(f, utc(QStringLiteral("01/01/2000"), time), utc(QStringLiteral("01/01/2000"), time));
+        f.irradiance << fc::formatNumber(fc::kTextTransfer ? i + 0.5 : i * 10 + 5.0);
+    QStringList lines =
+        fc::rawFileLines(f, utc(QStringLiteral("01/01/2000"), time), utc(QStringLiteral("01/01/2000"), time));
     lines[0].replace(QStringLiteral("01/01/2000"), date);
     return fc::crlfText(lines);
 }
@@ -96,6 +100,8 @@ inline void addCurve(graphWidget& g, const QString& legend, QStringList xs = {"3
                         Qt::SolidLine, true);
 }
 
-inline graphWidget::CurveRow row(graphWidget& g, int key) { return g.curveRows.value(key); }
+inline graphWidget::CurveRow row(graphWidget& g, int key) {
+    return g.curveRows.value(key);
+}
 
 } // namespace fc::test

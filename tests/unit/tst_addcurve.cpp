@@ -58,7 +58,9 @@ void AddCurveTest::init() {
     QVERIFY(QTest::qWaitForWindowExposed(g_.get()));
 }
 
-void AddCurveTest::cleanup() { g_.reset(); }
+void AddCurveTest::cleanup() {
+    g_.reset();
+}
 
 void AddCurveTest::withDialog(const std::function<void()>& steps) {
     bool ran = false;
@@ -73,7 +75,9 @@ void AddCurveTest::withDialog(const std::function<void()>& steps) {
     QVERIFY(!g_->newCurveDialog || !g_->newCurveDialog->isVisible());
 }
 
-void AddCurveTest::tick(int position) { g_->variableListCBs.at(position)->click(); }
+void AddCurveTest::tick(int position) {
+    g_->variableListCBs.at(position)->click();
+}
 
 void AddCurveTest::library_listsFolderAndSelectsChosenRow() {
     dir_->write("Data/RawDataFromSensor/20260301-120000.rsb.txt", shadowBandFile(5));
@@ -110,7 +114,8 @@ void AddCurveTest::library_noCurrentRowTakesLastEntry() {
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
         g_->librarySelectBtn->click();
-        QCOMPARE(g_->dataFilePath, dir_->path("Data/RawDataFromSensor") + "/" + g_->libraryModel->names().last());
+        QCOMPARE(g_->dataFilePath,
+                 dir_->path("Data/RawDataFromSensor") + "/" + g_->libraryModel->names().last());
     });
 }
 
@@ -266,8 +271,10 @@ void AddCurveTest::unreadableFile_addsNothingAndStops() {
 void AddCurveTest::dateTimeText_underRow_data() {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("text");
-    QTest::newRow("valid") << "07/04/2020" << "Jul 04, 2020 - 09:30 UTC";
-    QTest::newRow("month 13") << "13/04/2020" << "Date unknown";
+    QTest::newRow("valid") << "07/04/2020"
+                           << "Jul 04, 2020 - 09:30 UTC";
+    QTest::newRow("month 13") << "13/04/2020"
+                              << "Date unknown";
 }
 
 void AddCurveTest::dateTimeText_underRow() {

@@ -51,7 +51,9 @@ void GraphCurvesTest::init() {
     QVERIFY(QTest::qWaitForWindowExposed(g_.get()));
 }
 
-void GraphCurvesTest::cleanup() { g_.reset(); }
+void GraphCurvesTest::cleanup() {
+    g_.reset();
+}
 
 void GraphCurvesTest::keys_afterRemoval_areNeverReused() {
     graphWidget& g = *g_;
@@ -70,8 +72,7 @@ void GraphCurvesTest::keys_afterRemoval_areNeverReused() {
         row(g, k).colorBtn->click();
         QVERIFY(choose(g, QStringLiteral("colorChoice%1").arg(colours[k - 1])));
     }
-    QCOMPARE(g.pGraph->p_legendColor,
-             (QList<QColor>{g.colorArray[4], g.colorArray[5], g.colorArray[6]}));
+    QCOMPARE(g.pGraph->p_legendColor, (QList<QColor>{g.colorArray[4], g.colorArray[5], g.colorArray[6]}));
     QCOMPARE(g.curveList->count(), 3);
 }
 

@@ -12,10 +12,18 @@ void mouse(QWidget* w, QEvent::Type type, QPointF p, Qt::MouseButton button, Qt:
     QMouseEvent e(type, p, w->mapToGlobal(p.toPoint()), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
-void hover(QWidget* w, QPointF p) { mouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
-void press(QWidget* w, QPointF p) { mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
-void dragTo(QWidget* w, QPointF p) { mouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-void release(QWidget* w, QPointF p) { mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+void hover(QWidget* w, QPointF p) {
+    mouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+}
+void press(QWidget* w, QPointF p) {
+    mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+}
+void dragTo(QWidget* w, QPointF p) {
+    mouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+}
+void release(QWidget* w, QPointF p) {
+    mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+}
 } // namespace
 
 class GraphViewTest : public QObject {
@@ -52,7 +60,7 @@ private:
 };
 
 QStringList GraphViewTest::inputs() const {
-    return {g_->xMinInput->text(), g_->xMaxInput->text(), g_->yMinInput->text(),
+    return {g_->xMinInput->text(), g_->xMaxInput->text(),   g_->yMinInput->text(),
             g_->yMaxInput->text(), g_->xTicksInput->text(), g_->yTicksInput->text()};
 }
 
@@ -70,7 +78,9 @@ void GraphViewTest::init() {
     QCOMPARE(g_->pGraph->size(), QSize(1000, 600));
 }
 
-void GraphViewTest::cleanup() { g_.reset(); }
+void GraphViewTest::cleanup() {
+    g_.reset();
+}
 
 void GraphViewTest::zoomOut_widensAboutCentre() {
     g_->zoomOutBtn->click();
@@ -122,18 +132,26 @@ void GraphViewTest::validator_controlsUpdate_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("x min above max") << "xMin" << "1200" << false;
-    QTest::newRow("x min equal max") << "xMin" << "1100" << true;
-    QTest::newRow("y interval zero") << "yTick" << "0" << false;
-    QTest::newRow("y max not a number") << "yMax" << "two" << false;
-    QTest::newRow("negative y min") << "yMin" << "-1" << true;
+    QTest::newRow("x min above max") << "xMin"
+                                     << "1200" << false;
+    QTest::newRow("x min equal max") << "xMin"
+                                     << "1100" << true;
+    QTest::newRow("y interval zero") << "yTick"
+                                     << "0" << false;
+    QTest::newRow("y max not a number") << "yMax"
+                                        << "two" << false;
+    QTest::newRow("negative y min") << "yMin"
+                                    << "-1" << true;
 }
 
 void GraphViewTest::validator_controlsUpdate() {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(bool, enabled);
-    QLineEdit* e = field == "xMin" ? g_->xMinInput : field == "yTick" ? g_->yTicksInput : field == "yMax" ? g_->yMaxInput : g_->yMinInput;
+    QLineEdit* e = field == "xMin"    ? g_->xMinInput
+                   : field == "yTick" ? g_->yTicksInput
+                   : field == "yMax"  ? g_->yMaxInput
+                                      : g_->yMinInput;
     e->setText(text);
     QCOMPARE(g_->updateBtn->isEnabled(), enabled);
     QCOMPARE(e->property("valid").toBool(), enabled);
@@ -158,8 +176,8 @@ void GraphViewTest::update_typedTitlesSurviveNewCurves() {
 void GraphViewTest::drag_disablesNumberInputs() {
     g_->dragBtn->click();
     QVERIFY(g_->dragFlag);
-    for (QWidget* w : std::initializer_list<QWidget*>{g_->xMinInput, g_->yTicksInput, g_->zoomInBtn, g_->zoomOutBtn,
-                                                      g_->lassoBtn, g_->updateBtn})
+    for (QWidget* w : std::initializer_list<QWidget*>{g_->xMinInput, g_->yTicksInput, g_->zoomInBtn,
+                                                      g_->zoomOutBtn, g_->lassoBtn, g_->updateBtn})
         QVERIFY(!w->isEnabled());
     QVERIFY(g_->titleInput->isEnabled() && g_->autoscaleBtn->isEnabled() && g_->saveBtn->isEnabled());
     g_->dragBtn->click();
@@ -341,7 +359,7 @@ void GraphViewTest::keys_upDownWrapAcrossCurves() {
     popupGraph& p = *g_->pGraph;
     addCurve(*g_, "A", {"300", "400", "500"}, {"0.5", "0.5", "0.5"});
     addCurve(*g_, "B", {"300", "400", "500"}, {"1.0", "1.0", "1.0"});
-    g_->ASTM_GTI_VisBtn->click(); // reference spectra take part too
+    g_->ASTM_GTI_VisBtn->click();          // reference spectra take part too
     QTest::keyClick(g_.get(), Qt::Key_Up); // nothing selected: nothing happens
     QCOMPARE(p.lineContainingHighlightedPt, -1);
     QVERIFY(!p.lineChangeFlag);

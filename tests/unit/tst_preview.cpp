@@ -23,7 +23,9 @@ private:
     std::unique_ptr<fc::test::TestProgramDir> dir_;
 };
 
-void PreviewTest::init() { dir_ = std::make_unique<fc::test::TestProgramDir>(); }
+void PreviewTest::init() {
+    dir_ = std::make_unique<fc::test::TestProgramDir>();
+}
 
 void PreviewTest::construction_metrics() {
     const std::pair<int, int> tiers[] = {{1920, 560}, {1600, 520}, {1366, 475}};
