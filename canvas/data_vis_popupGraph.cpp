@@ -378,17 +378,14 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
     try {
         if (n > 1 && frame.zeroRange())
             throw fc::ValueError(QStringLiteral("float division by zero: the shown range is zero"));
-        auto read = [](const fc::PlotColumn& c, int i) {
-            double v = 0;
-            if (i >= c.size())
-                throw fc::IndexError(
-                    QStringLiteral("list index out of range: %1 of %2").arg(i).arg(c.size()));
-            if (!fc::readNumber(c.at(i), &v))
-                throw fc::ValueError(QStringLiteral("could not convert string to float: '%1'").arg(c.at(i)));
-            return v;
-        };
-        for (int i = 1; i < n; ++i) {
-            const double px = read(x, i - 1), py = read(y, i - 1), qx = read(x, i), qy = read(y, i);
+        // Numbers come from the columns' own conversion; the first unreadable value (or a y list
+        // shorter than the x list) ends the curve there, as converting it here would.
+        const int readable = std::min({x.readableCount(), y.readableCount(), n});
+        const double* xs = x.numbers();
+        const double* ys = y.numbers();
+        const int end = n > 1 ? readable : 0;
+        for (int i = 1; i < end; ++i) {
+            const double px = xs[i - 1], py = ys[i - 1], qx = xs[i], qy = ys[i];
             const QPointF p = frame.toPixel({px, py}), q = frame.toPixel({qx, qy});
             const fc::CurveStep step =
                 fc::clipStep(frame, p, frame.sides(px, py), q, frame.sides(qx, qy), i == 1);
@@ -421,6 +418,13 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
             }
             if (step.line)
                 painter.drawLine(*step.line);
+        }
+        if (n > 1 && end < n) {
+            if (end >= y.size())
+                throw fc::IndexError(
+                    QStringLiteral("list index out of range: y value %1 of %2").arg(end).arg(y.size()));
+            x.number(end);
+            y.number(end); // one of the two throws, naming the text
         }
     } catch (const std::exception& e) {
         logOnce(QStringLiteral("curve"), fc::errorText(e));
