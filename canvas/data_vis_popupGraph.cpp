@@ -375,6 +375,15 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
     const fc::PlotFrame frame(QSizeF(size()), p_xBufferL, p_xBufferR, p_yBuffer, xMin, xMax, yMin, yMax);
     const int n = x.size();
     bool clickMatched = false;
+    // One call strokes every segment on its own (a dash pattern starts afresh on each) and costs far
+    // less than a call per segment. Points and segments share one opaque pen without anti-aliasing,
+    // so drawing them in two batches covers the same pixels as drawing them in turn.
+    segments_.clear();
+    points_.clear();
+    auto flush = [&] {
+        painter.drawLines(segments_);
+        painter.drawPoints(points_.constData(), int(points_.size()));
+    };
     try {
         if (n > 1 && frame.zeroRange())
             throw fc::ValueError(QStringLiteral("float division by zero: the shown range is zero"));
@@ -390,7 +399,7 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
             const fc::CurveStep step =
                 fc::clipStep(frame, p, frame.sides(px, py), q, frame.sides(qx, qy), i == 1);
             if (step.drawQ) {
-                painter.drawPoint(q);
+                points_.append(q);
                 if (pointClickedFlag) {
                     if (std::abs(pointHighlighted.x() - q.x()) < kClickTolerance &&
                         std::abs(pointHighlighted.y() - q.y()) < kClickTolerance) {
@@ -417,7 +426,7 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
                 }
             }
             if (step.line)
-                painter.drawLine(*step.line);
+                segments_.append(*step.line);
         }
         if (n > 1 && end < n) {
             if (end >= y.size())
@@ -427,9 +436,11 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
             y.number(end); // one of the two throws, naming the text
         }
     } catch (const std::exception& e) {
+        flush(); // the points before the failure stay drawn
         logOnce(QStringLiteral("curve"), fc::errorText(e));
         return;
     }
+    flush();
     lastStepFailure_.remove(QStringLiteral("curve"));
     if (selected || clickMatched) {
         drawPointLabel(painter, color);
