@@ -14,6 +14,29 @@ void FieldConsole::initialStartUp() {
     restartMeasurementsFlag = true;
     setHeaderStatus(QStringLiteral("Scheduled measurements were interrupted at ") + state.datetime +
                     QStringLiteral(" UTC"));
+    // The dashboard shows the interrupted run's inputs, locked until the run resumes or is abandoned.
+    if (startTimeDashLE)
+        startTimeDashLE->setText(state.startTime);
+    if (endTimeDashLE)
+        endTimeDashLE->setText(state.endTime);
+    if (measIntervalLE)
+        measIntervalLE->setText(state.intervalTime);
+    if (dashMeasRSB_CB)
+        dashMeasRSB_CB->setChecked(state.useRSB);
+    if (dashMeasSunsetToggle_CB)
+        dashMeasSunsetToggle_CB->setChecked(state.sunset);
+    if (dashMeasIntvlToggle_CB)
+        dashMeasIntvlToggle_CB->setChecked(true);
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{dashMeasRSB_CB, dashMeasIntvlToggle_CB, dashMeasSunsetToggle_CB,
+                                         startTimeDashLE, measIntervalLE, endTimeDashLE}) {
+        if (input)
+            input->setEnabled(false);
+    }
+    if (dashStartRunBtn) {
+        dashStartRunBtn->setText(QStringLiteral("STOP"));
+        dashStartRunBtn->setEnabled(true);
+    }
 }
 
 void FieldConsole::stopWorkersForClose() {}
