@@ -21,9 +21,13 @@ Sleeper& installedSleeper() {
 }
 } // namespace
 
-QDateTime Clock::utcNow() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime Clock::utcNow() const {
+    return QDateTime::currentDateTimeUtc();
+}
 
-int Clock::localOffsetSeconds() const { return QDateTime::currentDateTime().offsetFromUtc(); }
+int Clock::localOffsetSeconds() const {
+    return QDateTime::currentDateTime().offsetFromUtc();
+}
 
 const Clock& Clock::current() {
     static const Clock systemClock;
@@ -31,7 +35,9 @@ const Clock& Clock::current() {
     return c ? *c : systemClock;
 }
 
-void Clock::install(const Clock* clock) { installedClock.store(clock); }
+void Clock::install(const Clock* clock) {
+    installedClock.store(clock);
+}
 
 void sleepFor(std::chrono::milliseconds duration) {
     Sleeper s;

@@ -12,8 +12,8 @@ namespace fc {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual QDateTime utcNow() const;            // Qt::UTC
-    virtual int localOffsetSeconds() const;      // local time minus UTC, now
+    virtual QDateTime utcNow() const;       // Qt::UTC
+    virtual int localOffsetSeconds() const; // local time minus UTC, now
     QDateTime localNow() const { return utcNow().toOffsetFromUtc(localOffsetSeconds()); }
 
     // The process-wide clock; tests install their own and restore nullptr (the system clock).

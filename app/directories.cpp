@@ -12,7 +12,9 @@ ProgramDir::ProgramDir(QString root) : root_(std::move(root)) {
         root_.chop(1);
 }
 
-QString ProgramDir::defaultRoot() { return QString::fromUtf8(kProgramDirectory); }
+QString ProgramDir::defaultRoot() {
+    return QString::fromUtf8(kProgramDirectory);
+}
 
 QString ProgramDir::path(const QString& relative) const {
     QString current = root_;
@@ -23,8 +25,8 @@ QString ProgramDir::path(const QString& relative) const {
         if (exists) {
             const QDir dir(current);
             if (!dir.exists(part)) {
-                const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                          QDir::NoDotAndDotDot);
+                const QStringList entries =
+                    dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
                 for (const QString& entry : entries) {
                     if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                         chosen = entry;

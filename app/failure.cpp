@@ -15,7 +15,9 @@ namespace fc {
 Failure::Failure(QString message, std::source_location where)
     : message_(std::move(message)), where_(where), what_(message_.toStdString()) {}
 
-QString Failure::fileName() const { return QFileInfo(QString::fromUtf8(where_.file_name())).fileName(); }
+QString Failure::fileName() const {
+    return QFileInfo(QString::fromUtf8(where_.file_name())).fileName();
+}
 
 namespace {
 QString demangledName(const std::type_info& type) {

@@ -28,17 +28,17 @@ private:
     std::string what_;
 };
 
-#define FC_DECLARE_FAILURE(Name)                                                                           \
-    class Name : public ::fc::Failure {                                                                    \
-    public:                                                                                                \
-        using ::fc::Failure::Failure;                                                                      \
-        QString kind() const override { return QStringLiteral(#Name); }                                    \
+#define FC_DECLARE_FAILURE(Name)                                                                             \
+    class Name : public ::fc::Failure {                                                                      \
+    public:                                                                                                  \
+        using ::fc::Failure::Failure;                                                                        \
+        QString kind() const override { return QStringLiteral(#Name); }                                      \
     }
 
-FC_DECLARE_FAILURE(FileError);   // a file could not be opened, read or written
-FC_DECLARE_FAILURE(ValueError);  // a text did not hold the value it must hold
-FC_DECLARE_FAILURE(KeyError);    // a required entry is missing
-FC_DECLARE_FAILURE(IndexError);  // a list was shorter than required
+FC_DECLARE_FAILURE(FileError);  // a file could not be opened, read or written
+FC_DECLARE_FAILURE(ValueError); // a text did not hold the value it must hold
+FC_DECLARE_FAILURE(KeyError);   // a required entry is missing
+FC_DECLARE_FAILURE(IndexError); // a list was shorter than required
 
 // "Kind, line N, in file.cpp, message" for any exception; foreign exceptions use their type's
 // name and the catch site's location.

@@ -15,14 +15,22 @@ enum class Kind { Text, Integer, Real, Boolean };
 
 Kind kindOf(const QString& key) {
     static const QHash<QString, Kind> kinds = {
-        {QStringLiteral("serial_box_baudrate"), Kind::Integer}, {QStringLiteral("serial_box_bytesize"), Kind::Integer},
-        {QStringLiteral("serial_box_stopbits"), Kind::Integer}, {QStringLiteral("serial_929_baudrate"), Kind::Integer},
-        {QStringLiteral("serial_929_bytesize"), Kind::Integer}, {QStringLiteral("serial_929_stopbits"), Kind::Integer},
-        {QStringLiteral("instBtnNumber"), Kind::Integer},       {QStringLiteral("showWvlDecimal"), Kind::Boolean},
-        {QStringLiteral("rsb_GPS_State"), Kind::Boolean},       {QStringLiteral("rsb_timeSync"), Kind::Boolean},
-        {QStringLiteral("C0"), Kind::Real},                     {QStringLiteral("C1"), Kind::Real},
-        {QStringLiteral("C2"), Kind::Real},                     {QStringLiteral("C3"), Kind::Real},
-        {QStringLiteral("C4"), Kind::Real},                     {QStringLiteral("C5"), Kind::Real},
+        {QStringLiteral("serial_box_baudrate"), Kind::Integer},
+        {QStringLiteral("serial_box_bytesize"), Kind::Integer},
+        {QStringLiteral("serial_box_stopbits"), Kind::Integer},
+        {QStringLiteral("serial_929_baudrate"), Kind::Integer},
+        {QStringLiteral("serial_929_bytesize"), Kind::Integer},
+        {QStringLiteral("serial_929_stopbits"), Kind::Integer},
+        {QStringLiteral("instBtnNumber"), Kind::Integer},
+        {QStringLiteral("showWvlDecimal"), Kind::Boolean},
+        {QStringLiteral("rsb_GPS_State"), Kind::Boolean},
+        {QStringLiteral("rsb_timeSync"), Kind::Boolean},
+        {QStringLiteral("C0"), Kind::Real},
+        {QStringLiteral("C1"), Kind::Real},
+        {QStringLiteral("C2"), Kind::Real},
+        {QStringLiteral("C3"), Kind::Real},
+        {QStringLiteral("C4"), Kind::Real},
+        {QStringLiteral("C5"), Kind::Real},
     };
     return kinds.value(key, Kind::Text);
 }
@@ -62,14 +70,39 @@ QString storedText(const QVariant& v) {
 } // namespace
 
 const QStringList& settingsKeys() {
-    static const QStringList keys = {
-        "wifi_networkType",    "wifi_network",        "wifi_pwd",           "ssh_username",      "ssh_password",
-        "ssh_ipaddr",          "serial_box_comport",  "serial_box_baudrate", "serial_box_bytesize",
-        "serial_box_stopbits", "serial_box_parity",   "serial_929_comport", "serial_929_baudrate",
-        "serial_929_bytesize", "serial_929_stopbits", "serial_929_parity",  "showWvlDecimal",    "instBtnNumber",
-        "rsb_comport",         "rsb_latit",           "rsb_NS",             "rsb_longit",        "rsb_EW",
-        "rsb_GPS_State",       "rsb_timeSync",        "rsb_edgeAngle",      "C0",                "C1",
-        "C2",                  "C3",                  "C4",                 "C5",                "coefficients"};
+    static const QStringList keys = {"wifi_networkType",
+                                     "wifi_network",
+                                     "wifi_pwd",
+                                     "ssh_username",
+                                     "ssh_password",
+                                     "ssh_ipaddr",
+                                     "serial_box_comport",
+                                     "serial_box_baudrate",
+                                     "serial_box_bytesize",
+                                     "serial_box_stopbits",
+                                     "serial_box_parity",
+                                     "serial_929_comport",
+                                     "serial_929_baudrate",
+                                     "serial_929_bytesize",
+                                     "serial_929_stopbits",
+                                     "serial_929_parity",
+                                     "showWvlDecimal",
+                                     "instBtnNumber",
+                                     "rsb_comport",
+                                     "rsb_latit",
+                                     "rsb_NS",
+                                     "rsb_longit",
+                                     "rsb_EW",
+                                     "rsb_GPS_State",
+                                     "rsb_timeSync",
+                                     "rsb_edgeAngle",
+                                     "C0",
+                                     "C1",
+                                     "C2",
+                                     "C3",
+                                     "C4",
+                                     "C5",
+                                     "coefficients"};
     return keys;
 }
 
@@ -157,10 +190,18 @@ QVariant Preferences::value(const QString& key) const {
     return values_.value(key);
 }
 
-QString Preferences::text(const QString& key) const { return storedText(value(key)); }
-int Preferences::integer(const QString& key) const { return value(key).toInt(); }
-double Preferences::real(const QString& key) const { return value(key).toDouble(); }
-bool Preferences::flag(const QString& key) const { return value(key).toBool(); }
+QString Preferences::text(const QString& key) const {
+    return storedText(value(key));
+}
+int Preferences::integer(const QString& key) const {
+    return value(key).toInt();
+}
+double Preferences::real(const QString& key) const {
+    return value(key).toDouble();
+}
+bool Preferences::flag(const QString& key) const {
+    return value(key).toBool();
+}
 
 void Preferences::setValue(const QString& key, const QVariant& value) {
     QMutexLocker lock(&mutex_);
@@ -240,9 +281,11 @@ void Preferences::save(const ProgramDir& dir, const SettingsPageValues& page) {
     QMutexLocker lock(&mutex_);
     values_["serial_929_comport"] = page.port;
     values_["rsb_comport"] = page.port;
-    values_["rsb_latit"] = (page.nsIndex == 1 ? QStringLiteral("-") : QStringLiteral("+")) + page.latitudeText;
+    values_["rsb_latit"] =
+        (page.nsIndex == 1 ? QStringLiteral("-") : QStringLiteral("+")) + page.latitudeText;
     values_["rsb_NS"] = QString::number(page.nsIndex);
-    values_["rsb_longit"] = (page.ewIndex == 1 ? QStringLiteral("-") : QStringLiteral("+")) + page.longitudeText;
+    values_["rsb_longit"] =
+        (page.ewIndex == 1 ? QStringLiteral("-") : QStringLiteral("+")) + page.longitudeText;
     values_["rsb_EW"] = QString::number(page.ewIndex);
     values_["rsb_edgeAngle"] = page.edgeAngle;
     values_["rsb_GPS_State"] = page.useGps;

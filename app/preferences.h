@@ -30,10 +30,10 @@ QVariantHash convertSettings(const QHash<QString, QString>& table);
 
 // What the settings page hands to the writer.
 struct SettingsPageValues {
-    QString port;              // "None" when the selector shows "- Select -"
-    int nsIndex = 0;           // 0 N, 1 S
-    QString latitudeText;      // field text without the sign
-    int ewIndex = 0;           // 0 E, 1 W
+    QString port;         // "None" when the selector shows "- Select -"
+    int nsIndex = 0;      // 0 N, 1 S
+    QString latitudeText; // field text without the sign
+    int ewIndex = 0;      // 0 E, 1 W
     QString longitudeText;
     bool useGps = false;
     bool timeSync = false;
@@ -78,6 +78,8 @@ private:
 };
 
 // Boolean values as the settings file writes them.
-inline QString pyBool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+inline QString pyBool(bool b) {
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 } // namespace fc

@@ -1,0 +1,18 @@
+// The program's entry, callable from tests: application, window, signal routing, event loop.
+#pragma once
+
+#include "app/directories.h"
+
+#include <functional>
+
+class FieldConsole;
+
+namespace fc {
+
+// Creates the Qt application, reads the primary screen's geometry, constructs the window on
+// `programDir`, shows it maximised and runs the event loop; returns the loop's result.
+// `onStarted` runs once the event loop has started (tests use it to drive the window).
+int runApplication(int argc, char* argv[], const ProgramDir& programDir,
+                   const std::function<void(FieldConsole&)>& onStarted = {});
+
+} // namespace fc

@@ -1,0 +1,245 @@
+#include "app/fieldconsole.h"
+
+#include "app/clock.h"
+#include "app/errorlog.h"
+#include "app/failure.h"
+#include "app/preferences.h"
+#include "app/stackedwidget.h"
+#include "buildconfig.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+FieldConsole::PopupObserver& observerSlot() {
+    static FieldConsole::PopupObserver observer;
+    return observer;
+}
+
+// The bottom edge of the work area of the monitor holding (0, 0); the screen height when the
+// platform reports no such monitor.
+int workAreaBottomAtOrigin(int fallback) {
+    if (QScreen* screen = QGuiApplication::screenAt(QPoint(0, 0)))
+        return screen->availableGeometry().bottom();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->availableGeometry().bottom();
+    return fallback;
+}
+} // namespace
+
+FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir, QWidget* parent)
+    : QMainWindow(parent), programDir(std::move(dir)), screenWidth(screenWidth), screenHeight(screenHeight) {
+    // Timers live as long as the window, so shut-down can always stop them.
+    kx929ConnectionTimer = new QTimer(this);
+    runWaitTimer = new QTimer(this);
+    autoRunTimer = new QTimer(this);
+    autoRunTimer->setSingleShot(true);
+    clockTimer = new QTimer(this);
+    connect(clockTimer, &QTimer::timeout, this, &FieldConsole::updateClock);
+
+    windowScrollArea = new QScrollArea(this);
+    windowScrollArea->setObjectName(QStringLiteral("windowScrollArea"));
+    windowScrollArea->setWidgetResizable(true);
+    windowScrollArea->setFrameShape(QFrame::NoFrame);
+    windowScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    windowScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setCentralWidget(windowScrollArea);
+
+    // Steps before the error log exists report to the standard output only and leave the window empty.
+    try {
+        imageDir = programDir.path(QStringLiteral("Images"));
+        letterPixelWidth = fc::letterPixelWidthFor(screenWidth);
+        workAreaBottom = workAreaBottomAtOrigin(screenHeight - 1);
+        restartMeasurementsFlag = fc::readRestartFlag(programDir);
+        metrics = fc::resolutionBandFor(screenWidth);
+        const QByteArray style =
+            fc::readProgramFile(programDir, QStringLiteral("Style/fieldconsole.stylesheet"));
+        setStyleSheet(QString::fromUtf8(style));
+    } catch (const std::exception& e) {
+        std::printf("%s\n", qPrintable(fc::errorText(e)));
+        std::fflush(stdout);
+        return;
+    }
+
+    QList<int> skippedPreviewLines;
+    const bool windowReady = guarded([&] {
+        startingTime = fc::Clock::current().utcNow();
+        if constexpr (fc::kTextTransfer) {
+            setWindowTitle(QStringLiteral("ZENTHA Software"));
+            setWindowIcon(QIcon(imageDir + QStringLiteral("/zenthaWinIcon.jpg")));
+        } else {
+            setWindowTitle(QStringLiteral("Veyra - %1").arg(QString::fromLatin1(fc::kVersion)));
+            const QIcon icon(imageDir + QStringLiteral("/veyraToolbarIcon.png"));
+            setWindowIcon(icon);
+            if (QSystemTrayIcon::isSystemTrayAvailable()) {
+                trayIcon = new QSystemTrayIcon(icon, this);
+                trayIcon->setToolTip(windowTitle());
+                trayIcon->show();
+            }
+        }
+        latestGraphData = fc::parsePreview(
+            fc::readProgramFile(programDir, QString::fromLatin1(fc::kPreviewFile)), &skippedPreviewLines);
+        previewLoaded_ = true;
+        fc::ErrorLog::configure(programDir.root() + QStringLiteral("/errorLog.log"));
+    });
+    if (!windowReady)
+        return;
+    for (int line : skippedPreviewLines)
+        fc::ErrorLog::warning(QStringLiteral("Line %1 of %2 does not read as numbers and was left out.")
+                                  .arg(line)
+                                  .arg(QString::fromLatin1(fc::kPreviewFile)));
+
+    guarded([&] {
+        fc::Preferences::instance().init(programDir);
+        buildWelcomeScreen();
+        if (restartMeasurementsFlag)
+            mainScreenInit();
+        else
+            connectBtn->setEnabled(true);
+    });
+}
+
+FieldConsole::~FieldConsole() = default;
+
+void FieldConsole::buildWelcomeScreen() {
+    initStack = new initStackedWidget;
+    initStack->setObjectName(QStringLiteral("initStack"));
+
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("welcomePage"));
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("welcomePicture"));
+    picture->setStyleSheet(QStringLiteral("background-color: #0081E3;"));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setMaximumWidth(screenWidth / 2);
+    picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    QPixmap art(imageDir + QStringLiteral("/ZENTHA-RSB+KX929_welcome screen-XL@2x.png"));
+    if (!art.isNull()) {
+        // The picture is drawn at twice the pixel density: scaled to twice the work-area height it
+        // fills the screen's height exactly.
+        art = art.scaledToHeight(2 * workAreaBottom, Qt::SmoothTransformation);
+        art.setDevicePixelRatio(2.0);
+        picture->setPixmap(art);
+    }
+    row->addWidget(picture, 1);
+
+    auto* right = new QWidget;
+    right->setObjectName(QStringLiteral("welcomeText"));
+    right->setStyleSheet(QStringLiteral("QWidget#welcomeText { background-color: white; }"));
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addItem(new QSpacerItem(metrics.welcomeSpacer.width(), metrics.welcomeSpacer.height(),
+                                    QSizePolicy::Fixed, QSizePolicy::Fixed));
+
+    auto* title = new QLabel(QStringLiteral("Welcome!"));
+    title->setObjectName(QStringLiteral("welcomeTitle"));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 36px; font-weight: 600; font-family: 'Open Sans', sans-serif; "
+                       "color: #1F2A36;"));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    column->addItem(new QSpacerItem(0, metrics.stand6, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    auto* text = new QLabel(QStringLiteral("Spectroradiometer Control and Data\nVisualization Software"));
+    text->setObjectName(QStringLiteral("welcomeSubtitle"));
+    text->setStyleSheet(
+        QStringLiteral("font-size: 20px; font-weight: 500; font-family: 'Open Sans', sans-serif; "
+                       "min-width: 454px; color: #4A5562;"));
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addItem(new QSpacerItem(0, metrics.stand8, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    connectBtn = new QPushButton(QStringLiteral("CONNECT"));
+    connectBtn->setObjectName(QStringLiteral("connectBtn"));
+    connectBtn->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: #0081E3; color: white; font-size: 18px; font-weight: 500; "
+        "font-family: 'Open Sans', sans-serif; min-width: 185px; min-height: 48px; max-height: 48px; "
+        "border: none; border-radius: 24px; padding: 0 24px; }"
+        "QPushButton:hover { background-color: #0072CA; }"
+        "QPushButton:pressed { background-color: #0055A3; }"
+        "QPushButton:disabled { background-color: #A9CFEE; }"));
+    connectBtn->setCursor(Qt::PointingHandCursor);
+    connectBtn->setDefault(true);
+    connectBtn->setEnabled(false);
+    connect(connectBtn, &QPushButton::clicked, this, [this] { guarded([this] { mainScreenInit(); }); });
+    column->addWidget(connectBtn, 0, Qt::AlignHCenter);
+    column->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+
+    auto* logo = new QLabel;
+    logo->setObjectName(QStringLiteral("welcomeLogo"));
+    const QPixmap logoArt(imageDir + QStringLiteral("/PowerdByZentha.png"));
+    if (!logoArt.isNull())
+        logo->setPixmap(logoArt.scaledToWidth(68, Qt::SmoothTransformation));
+    column->addWidget(logo, 0, Qt::AlignHCenter);
+    column->addItem(new QSpacerItem(0, metrics.stand8, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    row->addWidget(right, 1);
+
+    initStack->addWidget(page);
+    windowScrollArea->setWidget(initStack);
+}
+
+void FieldConsole::reportFailure(const std::exception& e, std::source_location where) {
+    latestError = fc::errorText(e, where);
+    fc::ErrorLog::error(latestError);
+    errorPopup();
+}
+
+void FieldConsole::setPopupObserver(PopupObserver observer) {
+    observerSlot() = std::move(observer);
+}
+
+const FieldConsole::PopupObserver& FieldConsole::popupObserver() {
+    return observerSlot();
+}
+
+void FieldConsole::closeEvent(QCloseEvent* event) {
+    // Each step's failure is ignored so the later steps, above all the run state, still happen.
+    try {
+        for (QTimer* timer : {autoRunTimer, runWaitTimer, kx929ConnectionTimer, clockTimer})
+            timer->stop();
+    } catch (...) {
+    }
+    try {
+        stopWorkersForClose();
+    } catch (...) {
+    }
+    try {
+        if (errorDialog_)
+            errorDialog_->reject();
+        if (errorBackdrop_)
+            errorBackdrop_->close();
+    } catch (...) {
+    }
+    try {
+        if (previewLoaded_)
+            fc::writePreview(programDir, latestGraphData);
+    } catch (...) {
+    }
+    try {
+        if (const std::optional<fc::RunState> state = runStateForClose())
+            fc::writeRunState(programDir, *state);
+    } catch (...) {
+    }
+    if (trayIcon)
+        trayIcon->hide();
+    event->accept();
+}

@@ -1,0 +1,204 @@
+// The top-level window of the program: welcome screen, main screen frame (side menu, header, page
+// stack), error popup, start-up and shut-down. State shared with the pages is kept in public fields.
+//
+// Where the methods live (so each subsystem edits only its own files):
+//   app/fieldconsole.cpp            construction, welcome screen, error reporting, closeEvent
+//   app/fieldconsole_frame.cpp      mainScreenInit, side menu, header, updateHeaderLabel, page switches
+//   app/fieldconsole_popup.cpp      errorPopup and its backdrop
+//   measure/fieldconsole_dashboard.cpp   buildDashboardPage and the dashboard's operations
+//   measure/fieldconsole_startup.cpp     initialStartUp, worker stop at close, run state for the close
+//   graph/fieldconsole_datapage.cpp      buildDataPage
+//   settings/fieldconsole_settingspage.cpp  buildSettingsPage, the unsaved-changes prompt
+#pragma once
+
+#include "app/directories.h"
+#include "app/resolutionband.h"
+#include "app/runstate.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <source_location>
+
+class QCheckBox;
+class QDialog;
+class QGraphicsDropShadowEffect;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QSystemTrayIcon;
+class QTimer;
+class QWidget;
+class initStackedWidget;
+class mainStackedWidget;
+
+class FieldConsole : public QMainWindow {
+    Q_OBJECT
+public:
+    static inline const QString kDefaultErrorMessage = QStringLiteral("It seems like something went wrong.");
+    static inline const QString kWelcomeStatus = QStringLiteral("Hello and welcome, you are ready to go!");
+
+    FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir programDir = fc::ProgramDir(),
+                 QWidget* parent = nullptr);
+    ~FieldConsole() override;
+
+    // ---- Construction inputs and derived metrics
+    const fc::ProgramDir programDir;
+    QString imageDir; // "<program directory>/Images"
+    int screenWidth;
+    int screenHeight;
+    double letterPixelWidth = 0.0;
+    int workAreaBottom = 0;
+    fc::ResolutionBand metrics;
+
+    // ---- Window state
+    bool restartMeasurementsFlag = false;
+    bool oneShotFlag = true;
+    bool measurementInProgressFlag = false;
+    bool initialMeasurementFlag = false;
+    bool commInProgressFlag = false;
+    bool kx929Connected = false;
+    bool rsbConnectedFlag = false;
+    bool rsbExists = true;
+    bool lastRunWithRSB = false;
+    bool settingsChangedFlag = false;
+    bool cancelScreenChange = false;
+    bool savePrefFlag = false;
+    bool invalidInputFlag = true;
+    bool startTimeError = true;
+    bool endTimeError = true;
+    bool intervalTimeError = true;
+    QDateTime startingTime;
+    QString C0 = QStringLiteral("0"), C1 = QStringLiteral("0"), C2 = QStringLiteral("0"),
+            C3 = QStringLiteral("0"), C4 = QStringLiteral("0"), C5 = QStringLiteral("0");
+    QString coefficients = QStringLiteral("0,0,0,0,0,0");
+    fc::PreviewRows latestGraphData;
+    bool menuCollapsed = false;
+    QString btnSelected = QStringLiteral("Home");
+    QString latestError;            // the last failure text reported by a handler
+    QString latestMeasurementError; // the last worker error, shown by the "more info" link
+    bool mainScreenBuilt = false;
+
+    // ---- Timers (created with the window, connected by their owners when the main screen is built)
+    QTimer* kx929ConnectionTimer = nullptr; // connection poll, 7000 ms
+    QTimer* runWaitTimer = nullptr;         // countdown to startingTime, 1000 ms
+    QTimer* autoRunTimer = nullptr;         // single shot: the next scheduled measurement
+    QTimer* clockTimer = nullptr;           // header clock, 1000 ms
+
+    // ---- Screens
+    QScrollArea* windowScrollArea = nullptr;
+    initStackedWidget* initStack = nullptr;
+    QPushButton* connectBtn = nullptr;
+    mainStackedWidget* mainStack = nullptr;
+    QWidget* sideMenu = nullptr;
+    QPushButton* menuHeadBtn = nullptr;
+    QPushButton* dashboardMenuBtn = nullptr;
+    QPushButton* dataMenuBtn = nullptr;
+    QPushButton* settingsMenuBtn = nullptr;
+    QPushButton* contactMenuBtn = nullptr;
+    QPushButton* hideMenuBtn = nullptr;
+    QWidget* dashboardMenuRow = nullptr;
+    QWidget* dataMenuRow = nullptr;
+    QWidget* settingsMenuRow = nullptr;
+    QWidget* contactMenuRow = nullptr;
+    QWidget* hideMenuRow = nullptr;
+    QWidget* headerPanel = nullptr;
+    QLabel* utcTimeLbl = nullptr;      // header clock
+    QLabel* headerStatusLbl = nullptr; // header status line
+    QString contactAddress;            // chosen from the longitude when the main screen is built
+    QSystemTrayIcon* trayIcon = nullptr;
+
+    // ---- Dashboard widgets (built in measure/; null until then)
+    QCheckBox* dashMeasRSB_CB = nullptr;
+    QCheckBox* dashMeasIntvlToggle_CB = nullptr;
+    QWidget* dashMeasIntvlWidget = nullptr;
+    QCheckBox* dashMeasSunsetToggle_CB = nullptr;
+    QLineEdit* startTimeDashLE = nullptr;
+    QLineEdit* measIntervalLE = nullptr;
+    QLineEdit* endTimeDashLE = nullptr;
+    QPushButton* dash_timezoneBtn1 = nullptr;
+    QPushButton* dash_timezoneBtn2 = nullptr;
+    QPushButton* dashStartRunBtn = nullptr;
+    QLabel* statGBInst1Dot = nullptr;
+    QLabel* statGBInst1MeasLbl = nullptr;
+    QPushButton* statGBInst1MeasLink = nullptr;
+    QLabel* statGBInst2Dot = nullptr;
+    QLabel* statGBInst2MeasLbl = nullptr;
+    QPushButton* viewLastMeasGraphBtn = nullptr;
+
+    // ---- Frame operations (app/)
+    void mainScreenInit();
+    void homePageInit();
+    void dataPageInit();
+    void settingsPageInit();
+    void collapseMenu();
+    void expandMenu();
+    void toggleMenu();
+    void openContactPage();
+    void updateClock();
+    bool showLocalTime() const; // the dashboard's first time-zone button reads "Local"
+    void setHeaderStatus(const QString& text);
+    void updateHeaderLabel(const QString& response, bool errorFlag, const QString& detailedResponse);
+
+    // The modal error popup over its backdrop; returns when the user has closed it.
+    void errorPopup(const QString& message = kDefaultErrorMessage);
+    bool errorPopupOpen() const;
+
+    // The handlers' convention: the failure becomes one text (kind, line, file, message), stored as
+    // latestError, written to the error log at ERROR, then the error popup with its default text.
+    void reportFailure(const std::exception& e, std::source_location where = std::source_location::current());
+
+    // Runs `work`, reporting any failure it throws as reportFailure does. Returns false on failure.
+    template <typename Work>
+    bool guarded(Work&& work, std::source_location where = std::source_location::current()) {
+        try {
+            work();
+            return true;
+        } catch (const std::exception& e) {
+            reportFailure(e, where);
+            return false;
+        }
+    }
+
+    // Modal popups report here instead of showing when an observer is set (unattended runs, tests).
+    using PopupObserver = std::function<void(const QString& message)>;
+    static void setPopupObserver(PopupObserver observer);
+    static const PopupObserver& popupObserver();
+
+    // ---- Pages (each defined in its subsystem's folder)
+    void buildDashboardPage();     // measure/: page 0, "Overview"
+    void buildInstrumentPage();    // app/: text-transfer build's page 1
+    void buildDataPage();          // graph/: "Visualization" over the graph tool
+    void buildSettingsPage();      // settings/: may set savePrefFlag
+    void savePreferences();        // settings/: the settings writer as the page runs it
+    void wantToSaveChangesPopup(); // settings/: asks to save unsaved settings; may set cancelScreenChange
+
+    // ---- Instrument side of start-up and shut-down (measure/)
+    void initialStartUp();
+    void stopWorkersForClose();
+    void stopSingleSpectrumWorker(); // after a measurement error: stop it if running and wait
+    // The run state to write at close, with start and end in UTC; empty when nothing may be written.
+    std::optional<fc::RunState> runStateForClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWelcomeScreen();
+    void buildSideMenu(QWidget* menu);
+    QWidget* buildHeader();
+    void styleMenuEntries();
+    void switchMainPage(const QString& entry, int index);
+    QWidget* menuRow(QPushButton* button, QWidget* parent);
+
+    bool previewLoaded_ = false; // the preview file is written back only when it was read
+    QPointer<QDialog> errorDialog_;
+    QPointer<QWidget> errorBackdrop_;
+};

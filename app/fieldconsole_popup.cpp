@@ -1,0 +1,112 @@
+// The modal error popup over its full-screen backdrop.
+#include "app/fieldconsole.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace {
+// The frameless, full-screen tint behind a modal dialog.
+QWidget* makeBackdrop(QWidget* owner) {
+    auto* backdrop = new QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    backdrop->setObjectName(QStringLiteral("popupBackdrop"));
+    backdrop->setAttribute(Qt::WA_StyledBackground);
+    backdrop->setStyleSheet(QStringLiteral("QWidget#popupBackdrop { background-color: #8CBFD6; }"));
+    backdrop->setWindowOpacity(0.6);
+    QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        backdrop->setGeometry(screen->geometry());
+    return backdrop;
+}
+} // namespace
+
+bool FieldConsole::errorPopupOpen() const {
+    return errorDialog_ && errorDialog_->isVisible();
+}
+
+void FieldConsole::errorPopup(const QString& message) {
+    if (const PopupObserver& observer = popupObserver()) {
+        observer(message);
+        return;
+    }
+    QWidget* backdrop = makeBackdrop(this);
+    auto* dialog = new QDialog(this, Qt::Dialog | Qt::FramelessWindowHint);
+    dialog->setObjectName(QStringLiteral("errorPopup"));
+    dialog->setModal(true);
+    dialog->setAttribute(Qt::WA_StyledBackground);
+    dialog->setStyleSheet(
+        QStringLiteral("QDialog#errorPopup { background-color: white; border-radius: 6px; }"));
+    errorDialog_ = dialog;
+    errorBackdrop_ = backdrop;
+
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addItem(new QSpacerItem(150, 120, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    auto* symbol = new QLabel(dialog);
+    symbol->setPixmap(QPixmap(imageDir + QStringLiteral("/Error_Symbol.png")));
+    symbol->setAlignment(Qt::AlignCenter);
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+    column->addItem(new QSpacerItem(40, 40, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    auto* oops = new QLabel(QStringLiteral("Oops..."), dialog);
+    oops->setObjectName(QStringLiteral("errorPopupTitle"));
+    oops->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 600; color: #1F2A36;"));
+    oops->setAlignment(Qt::AlignCenter);
+    column->addWidget(oops, 0, Qt::AlignHCenter);
+    column->addItem(new QSpacerItem(40, 40, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    auto* text = new QLabel(message, dialog);
+    text->setObjectName(QStringLiteral("errorPopupMessage"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setStyleSheet(QStringLiteral("font-size: 16px; color: #3C4650; padding: 0 48px;"));
+    text->setMinimumWidth(420);
+    text->setMaximumWidth(560);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addItem(new QSpacerItem(40, 40, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("errorPopupOk"));
+    ok->setCursor(Qt::PointingHandCursor);
+    ok->setDefault(true);
+    ok->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background-color: #0081E3; border: none; border-radius: 18px; "
+        "min-height: 36px; max-height: 36px; font-size: 14px; font-weight: 600; min-width: 120px; max-width: "
+        "152px; }"
+        "QPushButton:hover { background-color: #0072CA; } QPushButton:pressed { background-color: #0055A3; "
+        "}"));
+    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    column->addWidget(ok, 0, Qt::AlignHCenter);
+    column->addItem(new QSpacerItem(40, 40, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    auto* cancel = new QPushButton(dialog);
+    cancel->setObjectName(QStringLiteral("errorPopupCancel"));
+    cancel->setFlat(true);
+    cancel->setCursor(Qt::PointingHandCursor);
+    cancel->setIcon(QIcon(imageDir + QStringLiteral("/XBtnBlue.png")));
+    cancel->setIconSize(QSize(34, 34));
+    cancel->setStyleSheet(
+        QStringLiteral("QPushButton { color: #0081E3; background-color: white; border: none; }"));
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    column->addWidget(cancel, 0, Qt::AlignHCenter);
+    column->addItem(new QSpacerItem(150, 50, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    // Closing the dialog by any way closes the backdrop with it.
+    connect(dialog, &QDialog::finished, backdrop, &QWidget::close);
+
+    backdrop->show();
+    dialog->adjustSize();
+    dialog->move(backdrop->geometry().center() - dialog->rect().center());
+    dialog->exec();
+    backdrop->close();
+    backdrop->deleteLater();
+    dialog->deleteLater();
+}

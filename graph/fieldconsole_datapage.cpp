@@ -1,0 +1,19 @@
+// The data page of the main stack: "Visualization" over the graph tool.
+#include "app/fieldconsole.h"
+#include "app/stackedwidget.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+void FieldConsole::buildDataPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("dataPage"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(metrics.designColumnSize, metrics.contentMarginSize, metrics.designColumnSize,
+                               metrics.contentMarginSize);
+    auto* title = new QLabel(QStringLiteral("Visualization"), page);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    column->addWidget(title);
+    column->addStretch(1);
+    mainStack->addWidget(page);
+}
