@@ -44,6 +44,11 @@ QStringList systemPorts() {
     return names;
 }
 
+std::function<QStringList()>& defaultPortLister() {
+    static std::function<QStringList()> lister;
+    return lister;
+}
+
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
     return styledLabel(text, kFieldLabelStyle, parent);
 }
@@ -72,12 +77,19 @@ QCheckBox* checkBox(QWidget* parent) {
 }
 } // namespace
 
+void SettingsPage::setDefaultPortLister(std::function<QStringList()> lister) {
+    defaultPortLister() = std::move(lister);
+}
+
 SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, SettingsPageHooks hooks,
                            QWidget* parent)
-    : QWidget(parent), dir_(std::move(dir)), imageDir_(std::move(imageDir)), subtitleWidth_(subtitleWidth),
+    : QWidget(parent),
+      settingsChangedFlag(hooks.settingsChangedFlag ? *hooks.settingsChangedFlag : ownChangedFlag_),
+      cancelScreenChange(hooks.cancelScreenChange ? *hooks.cancelScreenChange : ownCancelFlag_),
+      dir_(std::move(dir)), imageDir_(std::move(imageDir)), subtitleWidth_(subtitleWidth),
       hooks_(std::move(hooks)) {
     if (!hooks_.listPorts)
-        hooks_.listPorts = systemPorts;
+        hooks_.listPorts = defaultPortLister() ? defaultPortLister() : systemPorts;
     setObjectName(QStringLiteral("settingsPage"));
     setStyleSheet(QStringLiteral("QWidget#settingsPage, QWidget#settingsContent { background: #EEEEEE; }"));
 

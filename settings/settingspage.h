@@ -37,12 +37,18 @@ struct SettingsPageHooks {
     std::function<void(const QString&)> showMessage;
     // The connection poll, started or stopped by every save according to the port.
     QTimer* pollTimer = nullptr;
+    // Where the page keeps its unsaved-changes and stay-on-page marks when the window holds them.
+    bool* settingsChangedFlag = nullptr;
+    bool* cancelScreenChange = nullptr;
 };
 
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
     static inline const QString kSelectPort = QStringLiteral("- Select -");
+
+    // The ports offered when the window gives no list of its own (tests list simulated ports).
+    static void setDefaultPortLister(std::function<QStringList()> lister);
 
     SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, SettingsPageHooks hooks,
                  QWidget* parent = nullptr);
@@ -68,11 +74,16 @@ public:
     // Text-transfer build: the measurement-box port, built but never placed on the page.
     QComboBox* boxComportCB = nullptr;
 
-    bool settingsChangedFlag = false;
+private:
+    bool ownChangedFlag_ = false;
+    bool ownCancelFlag_ = false;
+
+public:
+    bool& settingsChangedFlag;
+    bool& cancelScreenChange;
     bool latitudeError = false;
     bool longitudeError = false;
     bool edgeAngleError = false;
-    bool cancelScreenChange = false;
     bool savePrefFlag = false; // the saved port is missing: save once the page is built
 
     void collapse(int sectionIndex);
