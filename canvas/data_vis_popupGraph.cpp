@@ -1,0 +1,471 @@
+#include "canvas/data_vis_popupGraph.h"
+
+#include "app/errorlog.h"
+#include "app/failure.h"
+#include "app/preferences.h"
+#include "buildconfig.h"
+#include "canvas/ASTM_Standards.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+const QString kFontFamily = QStringLiteral("'Open Sans', sans-serif;");
+const QString kWavelengthTitle = QStringLiteral("Wavelength (nm)");
+const QColor kFrameGray(QStringLiteral("#B0B2B2"));
+const QColor kLabelGray(QStringLiteral("#707070"));
+constexpr double kClickTolerance = 4.0; // pixels, strictly less in x and in y
+constexpr int kSelectedLabelFontSize = 12;
+
+QFont painterFont(int pointSize) {
+    QFont font(kFontFamily);
+    // The family string above names no installed family by itself; the list lets the font matcher find
+    // Open Sans where it is installed and a sans-serif face elsewhere.
+    font.setFamilies({kFontFamily, QStringLiteral("Open Sans"), QStringLiteral("sans-serif")});
+    font.setPointSize(pointSize);
+    return font;
+}
+
+template <typename List> const auto& entry(const List& list, int i, const char* name) {
+    if (i < 0 || i >= list.size())
+        throw fc::IndexError(QStringLiteral("list index out of range: %1[%2] of %3")
+                                 .arg(QLatin1String(name))
+                                 .arg(i)
+                                 .arg(list.size()));
+    return list.at(i);
+}
+
+bool whole(double v) {
+    return std::isfinite(v) && std::trunc(v) == v;
+}
+
+} // namespace
+
+popupGraph::popupGraph(const QString& title, const QString& xTitle, const QString& yTitle, double xMin,
+                       double xMax, double yMin, double yMax, double xResolution, double yResolution,
+                       const QStringList& legendLabels, const QList<QColor>& legendColors,
+                       const QList<Qt::PenStyle>& legendStyles, const QList<fc::PlotColumn>& xLists,
+                       const QList<fc::PlotColumn>& yLists, int screenWidth, int screenHeight,
+                       QWidget* parent)
+    : QWidget(parent), p_graphx(xLists), p_graphy(yLists), p_legendArray(legendLabels),
+      p_legendColor(legendColors), p_legendStyle(legendStyles), p_xMin(xMin), p_xMax(xMax), p_yMin(yMin),
+      p_yMax(yMax), p_xResolution(xResolution), p_yResolution(yResolution), p_title(title),
+      xAxesTitle(xTitle), yAxesTitle(yTitle), constructionXMin_(xMin), constructionXRes_(xResolution),
+      constructionYMin_(yMin), constructionYRes_(yResolution) {
+    // Screen tiers: the desktop resolution, not the widget size, picks fonts and legend rows.
+    if (screenWidth >= 1920) {
+        legendFontSize = 10;
+        tickFontSize = 8;
+        axesTitleFontSize = 8;
+        titleFontSize = 10;
+        legendCharWidth = 8;
+        legendCharHeight = double(screenHeight) / 900.0 * 22.0;
+    } else {
+        legendFontSize = 12;
+        tickFontSize = 10;
+        axesTitleFontSize = 12;
+        titleFontSize = 14;
+        legendCharWidth = (screenWidth >= 1366 && screenWidth < 1600) ? 7 : 8;
+        legendCharHeight = 20;
+    }
+    if constexpr (fc::kTextTransfer) {
+        if (screenWidth >= 1366 && screenWidth < 1600)
+            p_xBufferL = 85;
+        else if (screenWidth < 1366)
+            p_xBufferL = 75;
+    }
+    char12PixelWidth = double(screenWidth) / 1600.0 * 8.5;
+
+    xTickLabelsWhole = whole(xMin) && whole(xResolution);
+    yTickLabelsWhole = whole(yMin) && whole(yResolution);
+
+    legendX = width() / 2.0;
+    legendY = p_yBuffer + 5;
+    legendWidth = 200;
+    legendHeight = legendCharHeight * (legendLabels.size() + 1);
+}
+
+fc::PlotFrame popupGraph::plotFrame() const {
+    return fc::PlotFrame(QSizeF(size()), p_xBufferL, p_xBufferR, p_yBuffer, p_xMin, p_xMax, p_yMin, p_yMax);
+}
+
+void popupGraph::logOnce(const QString& key, const QString& message) {
+    auto it = lastStepFailure_.find(key);
+    if (it != lastStepFailure_.end() && it.value() == message)
+        return;
+    lastStepFailure_.insert(key, message);
+    fc::ErrorLog::error(message);
+}
+
+void popupGraph::runStep(const char* step, const std::function<void()>& body) {
+    const QString key = QLatin1String(step);
+    try {
+        body();
+        lastStepFailure_.remove(key);
+    } catch (const std::exception& e) {
+        logOnce(key, fc::errorText(e));
+    }
+}
+
+fc::TickForm popupGraph::tickForm(bool xAxis) const {
+    const QString& title = xAxis ? xAxesTitle : yAxesTitle;
+    if (title == kWavelengthTitle && !fc::Preferences::instance().flag(QStringLiteral("showWvlDecimal")))
+        return xAxis ? fc::TickForm::RoundedInteger : fc::TickForm::Integer;
+    if (xAxis ? xTickLabelsWhole : yTickLabelsWhole)
+        return fc::TickForm::Whole;
+    return fc::TickForm::Decimal;
+}
+
+void popupGraph::paintEvent(QPaintEvent* /*event*/) {
+    if (saveFlag) {
+        QImage image(size(), QImage::Format_RGB32);
+        const bool legendShown = showLegend;
+        if constexpr (fc::kTextTransfer)
+            showLegend = false;
+        {
+            QPainter painter(&image);
+            paintPlot(painter);
+        }
+        showLegend = legendShown;
+        pointClickedFlag = false;
+        lineChangeFlag = false;
+        if (!image.save(saveFileName))
+            fc::ErrorLog::warning(QStringLiteral("the graph could not be saved as '%1'").arg(saveFileName));
+        saveFlag = false;
+        update();
+        return;
+    }
+    {
+        QPainter painter(this);
+        paintPlot(painter);
+    }
+    pointClickedFlag = false;
+    lineChangeFlag = false;
+}
+
+void popupGraph::paintPlot(QPainter& painter) {
+    tickFont_ = painterFont(tickFontSize);
+    labelFont_ = painterFont(kSelectedLabelFontSize);
+    axesTitleFont_ = painterFont(axesTitleFontSize);
+    titleFont_ = painterFont(titleFontSize);
+    legendFont_ = painterFont(legendFontSize);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    runStep("background", [&] { p_drawBackground(painter); });
+    runStep("title", [&] { p_drawTitle(nullptr, painter, p_title); });
+
+    runStep("axis titles rule", [&] {
+        if (titlesManualFlag || p_graphx.isEmpty())
+            return;
+        const int n = int(p_graphx.size());
+        if (auto t = fc::automaticAxisTitle(p_xTitleArray, lineVisabilityArray, n))
+            xAxesTitle = *t;
+        if (auto t = fc::automaticAxisTitle(p_yTitleArray, lineVisabilityArray, n))
+            yAxesTitle = *t;
+    });
+
+    runStep("reference spectra", [&] {
+        const struct {
+            bool shown;
+            const char* label;
+            const fc::PlotColumn& values;
+        } refs[] = {{ASTM_DNI, "ASTM_DNI", ASTM_Standards::g173_DNI()},
+                    {ASTM_GTI, "ASTM_GTI", ASTM_Standards::g173_GTI37()}};
+        for (const auto& ref : refs) {
+            if (!ref.shown)
+                continue;
+            const int at = int(p_legendArray.indexOf(QLatin1String(ref.label)));
+            if (at < 0)
+                throw fc::ValueError(
+                    QStringLiteral("'%1' is not in the legend").arg(QLatin1String(ref.label)));
+            p_graph_it(painter, entry(p_legendColor, at, "p_legendColor"),
+                       entry(p_legendStyle, at, "p_legendStyle"), 1, ASTM_Standards::wvlgthArray(),
+                       ref.values, p_xMax, p_xMin, p_yMax, p_yMin, false);
+        }
+    });
+
+    runStep("curves", [&] {
+        for (int i = 0; i < p_graphx.size(); ++i) {
+            if (!entry(lineVisabilityArray, i, "lineVisabilityArray"))
+                continue;
+            pointHighlightedInLine = false;
+            p_graph_it(painter, entry(p_legendColor, i, "p_legendColor"),
+                       entry(p_legendStyle, i, "p_legendStyle"), 1, p_graphx.at(i),
+                       entry(p_graphy, i, "p_graphy"), p_xMax, p_xMin, p_yMax, p_yMin, false);
+            if (pointClickedFlag) {
+                if (pointHighlightedInLine) {
+                    lineContainingHighlightedPt = i;
+                    pointClickedFlag = false;
+                } else {
+                    lineContainingHighlightedPt = -1;
+                }
+            }
+        }
+    });
+
+    runStep("selected curve", [&] {
+        if (lineContainingHighlightedPt < 0) {
+            highlightedPoint = -1;
+            return;
+        }
+        const int k = lineContainingHighlightedPt;
+        pointHighlightedInLine = true;
+        p_graph_it(painter, entry(p_legendColor, k, "p_legendColor"),
+                   entry(p_legendStyle, k, "p_legendStyle"), 2, entry(p_graphx, k, "p_graphx"),
+                   entry(p_graphy, k, "p_graphy"), p_xMax, p_xMin, p_yMax, p_yMin, true);
+    });
+
+    runStep("lasso", [&] {
+        if (!rectFlag)
+            return;
+        painter.setPen(QPen(Qt::black, 1));
+        const QPointF a = rectStart, b = rectEnd;
+        painter.drawLine(QLineF(a.x(), a.y(), b.x(), a.y()));
+        painter.drawLine(QLineF(b.x(), a.y(), b.x(), b.y()));
+        painter.drawLine(QLineF(b.x(), b.y(), a.x(), b.y()));
+        painter.drawLine(QLineF(a.x(), b.y(), a.x(), a.y()));
+    });
+
+    runStep("axes", [&] { p_drawAxes(painter); });
+    runStep("legend", [&] {
+        if (showLegend)
+            p_drawLegend(painter);
+    });
+    runStep("axis titles", [&] { p_drawAxesTitles(painter); });
+}
+
+void popupGraph::p_drawBackground(QPainter& painter) {
+    painter.setBrush(Qt::white); // stays: every later outline is white-filled
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(0, 0, width() - 1, height() - 1);
+}
+
+void popupGraph::p_drawTitle(QPaintEvent* /*event*/, QPainter& painter, const QString& title) {
+    if (title.isEmpty())
+        return;
+    painter.setPen(Qt::black);
+    painter.setFont(titleFont_);
+    painter.drawText(QPointF(width() / 2.0 - title.size() * 10 / 2.0, 35), title);
+}
+
+void popupGraph::p_drawAxes(QPainter& painter) {
+    // The whole-label form lasts while the axis keeps its whole construction values.
+    if (p_xMin != constructionXMin_ || p_xResolution != constructionXRes_)
+        xTickLabelsWhole = false;
+    if (p_yMin != constructionYMin_ || p_yResolution != constructionYRes_)
+        yTickLabelsWhole = false;
+
+    const fc::PlotFrame frame = plotFrame();
+    const auto xTicks = fc::layoutXTicks(frame, p_xResolution, tickForm(true), char12PixelWidth);
+    const auto yTicks = fc::layoutYTicks(frame, p_yResolution, tickForm(false));
+    if (!xTicks || !yTicks) {
+        throw fc::ValueError(frame.zeroRange()
+                                 ? QStringLiteral("float division by zero: the shown range is zero")
+                                 : QStringLiteral("float division by zero: the tick spacing is zero"));
+    }
+    for (const auto& [axis, ticks] : {std::pair{"x", &*xTicks}, std::pair{"y", &*yTicks}}) {
+        const QString key = QStringLiteral("tick cap ") + QLatin1String(axis);
+        if (ticks->capped)
+            logOnce(key, QStringLiteral("more than %1 ticks on the %2 axis: its ticks are left out until the "
+                                        "spacing is larger")
+                             .arg(fc::kMaxTicksPerAxis)
+                             .arg(QLatin1String(axis)));
+        else
+            lastStepFailure_.remove(key);
+    }
+
+    const double left = frame.left(), right = frame.right(), top = frame.top(), bottom = frame.bottom();
+    painter.setPen(QPen(kFrameGray, 2));
+    painter.drawLine(QLineF(left, top, left, bottom));
+    painter.drawLine(QLineF(left, bottom, right, bottom));
+    painter.drawLine(QLineF(left, top, right, top));
+    painter.drawLine(QLineF(right, top, right, bottom));
+
+    painter.setFont(tickFont_);
+    const QPen tickPen(kFrameGray, 1), strongPen(Qt::black, 2), gridXPen(Qt::darkGray, 1),
+        gridYPen(kFrameGray, 1);
+    for (const fc::Tick& t : xTicks->ticks) {
+        const double col = t.position;
+        painter.setPen(tickPen);
+        painter.drawLine(QLineF(col, bottom, col, bottom - 5));
+        const double estimate = t.label.size() * char12PixelWidth;
+        if (t.labelled) {
+            if (t.emphasised) {
+                painter.setPen(strongPen);
+                painter.drawLine(QLineF(col, bottom, col, bottom - 5));
+                painter.setPen(Qt::black);
+            } else {
+                painter.setPen(kLabelGray);
+            }
+            painter.drawText(QPointF(col - estimate / 2, height() - p_yBuffer + xTickBuffer), t.label);
+        }
+        if (grid_Flag) {
+            painter.setPen(gridXPen);
+            painter.drawLine(QLineF(col, bottom, col, top));
+        }
+    }
+    for (const fc::Tick& t : yTicks->ticks) {
+        const double row = t.position;
+        painter.setPen(tickPen);
+        painter.drawLine(QLineF(left, row, left + 5, row));
+        const double estimate = t.label.size() * char12PixelWidth;
+        if (t.labelled) {
+            if (t.emphasised) {
+                painter.setPen(strongPen);
+                painter.drawLine(QLineF(left, row, left + 5, row));
+                painter.setPen(Qt::black);
+            } else {
+                painter.setPen(kLabelGray);
+            }
+            painter.drawText(QPointF(p_xBufferL - yTickBuffer - estimate, row + 3), t.label);
+        }
+        if (grid_Flag) {
+            painter.setPen(gridYPen);
+            painter.drawLine(QLineF(left, row, right, row));
+        }
+    }
+}
+
+void popupGraph::p_drawLegend(QPainter& painter) {
+    painter.setPen(QPen(kFrameGray, 2));
+    painter.drawRect(QRectF(legendX, legendY, legendWidth, legendHeight));
+    painter.fillRect(QRectF(legendX + 1, legendY + 1, legendWidth - 2, legendHeight - 2), Qt::white);
+    painter.setFont(legendFont_);
+    for (int i = 0; i < p_graphx.size(); ++i) {
+        const QColor& color = entry(p_legendColor, i, "p_legendColor");
+        const double row = legendY + (i + 1) * legendCharHeight;
+        painter.setPen(
+            QPen(color, i == lineContainingHighlightedPt ? 3 : 1, entry(p_legendStyle, i, "p_legendStyle")));
+        painter.drawLine(QLineF(legendX + 10, row, legendX + 30, row));
+        painter.setPen(color);
+        painter.drawText(QPointF(legendX + 40, row + 5), entry(p_legendArray, i, "p_legendArray"));
+    }
+}
+
+void popupGraph::p_drawAxesTitles(QPainter& painter) {
+    painter.setPen(Qt::black);
+    painter.setFont(axesTitleFont_);
+    painter.save();
+    painter.translate(yAxesTitleBuffer, height() / 2.0 + yAxesTitle.size() * 7 / 2.0);
+    painter.rotate(-90);
+    painter.drawText(QPointF(0, 0), yAxesTitle);
+    painter.restore();
+    painter.drawText(QPointF(width() / 2.0 - xAxesTitle.size() * 7 / 2.0, height() - xAxesTitleBuffer),
+                     xAxesTitle);
+}
+
+void popupGraph::drawPointLabel(QPainter& painter, const QColor& color) {
+    const QString text = fc::pointLabelText(pointClicked);
+    const double px = pointClickedAbs.x(), py = pointClickedAbs.y();
+    painter.setPen(QPen(Qt::blue, 1));
+    painter.drawRect(QRectF(px - 2, py - 2, 4, 4));
+    painter.fillRect(QRectF(px + 15, py - 36, text.size() * 8 - 5, 25), Qt::white);
+    painter.setPen(color);
+    painter.setFont(labelFont_);
+    painter.drawText(QPointF(px + 20, py - 15), text);
+}
+
+void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle style, int width,
+                            const fc::PlotColumn& x, const fc::PlotColumn& y, double xMax, double xMin,
+                            double yMax, double yMin, bool selected) {
+    painter.setPen(QPen(color, width, style));
+    const fc::PlotFrame frame(QSizeF(size()), p_xBufferL, p_xBufferR, p_yBuffer, xMin, xMax, yMin, yMax);
+    const int n = x.size();
+    bool clickMatched = false;
+    try {
+        if (n > 1 && frame.zeroRange())
+            throw fc::ValueError(QStringLiteral("float division by zero: the shown range is zero"));
+        auto read = [](const fc::PlotColumn& c, int i) {
+            double v = 0;
+            if (i >= c.size())
+                throw fc::IndexError(
+                    QStringLiteral("list index out of range: %1 of %2").arg(i).arg(c.size()));
+            if (!fc::readNumber(c.at(i), &v))
+                throw fc::ValueError(QStringLiteral("could not convert string to float: '%1'").arg(c.at(i)));
+            return v;
+        };
+        for (int i = 1; i < n; ++i) {
+            const double px = read(x, i - 1), py = read(y, i - 1), qx = read(x, i), qy = read(y, i);
+            const QPointF p = frame.toPixel({px, py}), q = frame.toPixel({qx, qy});
+            const fc::CurveStep step =
+                fc::clipStep(frame, p, frame.sides(px, py), q, frame.sides(qx, qy), i == 1);
+            if (step.drawQ) {
+                painter.drawPoint(q);
+                if (pointClickedFlag) {
+                    if (std::abs(pointHighlighted.x() - q.x()) < kClickTolerance &&
+                        std::abs(pointHighlighted.y() - q.y()) < kClickTolerance) {
+                        pointHighlightedInLine = true;
+                        highlightedPoint = i;
+                        highlightedMax = n;
+                        pointClickedAbs = q;
+                        pointClicked = {qx, qy};
+                        clickMatched = true;
+                    }
+                } else if (selected && lineChangeFlag) {
+                    if (std::abs(q.x() - lastLine_xAbs) < std::abs(currentClosest_xAbs - lastLine_xAbs)) {
+                        currentClosest_xAbs = q.x();
+                        pointClickedAbs = q;
+                        pointClicked = {qx, qy};
+                        pointHighlighted = q;
+                        highlightedPoint = i;
+                        highlightedMax = n;
+                    }
+                } else if (selected && i == highlightedPoint) {
+                    pointClickedAbs = q;
+                    pointClicked = {qx, qy};
+                    highlightedMax = n;
+                }
+            }
+            if (step.line)
+                painter.drawLine(*step.line);
+        }
+    } catch (const std::exception& e) {
+        logOnce(QStringLiteral("curve"), fc::errorText(e));
+        return;
+    }
+    lastStepFailure_.remove(QStringLiteral("curve"));
+    if (selected || clickMatched) {
+        drawPointLabel(painter, color);
+        currentClosest_xAbs = 0;
+    }
+}
+
+void popupGraph::autoscale() {
+    try {
+        if (!p_graphx.isEmpty()) {
+            double xLo = 1000000, xHi = -1000000, yLo = 1000000, yHi = -1000000;
+            auto widen = [](const fc::PlotColumn& c, double& lo, double& hi) {
+                if (!c.allReadable())
+                    c.number(c.readableCount()); // throws, naming the text
+                if (c.isEmpty())
+                    return;
+                lo = std::min(lo, c.minimum());
+                hi = std::max(hi, c.maximum());
+            };
+            for (int i = 0; i < p_graphx.size(); ++i) {
+                widen(p_graphx.at(i), xLo, xHi);
+                widen(entry(p_graphy, i, "p_graphy"), yLo, yHi);
+            }
+            p_xMin = xLo;
+            p_xMax = xHi;
+            p_yMin = yLo;
+            p_yMax = yHi;
+            p_xResolution = (p_xMax - p_xMin) / 5;
+            p_yResolution = (p_yMax - p_yMin) / 5;
+        }
+    } catch (const std::exception& e) {
+        fc::ErrorLog::error(fc::errorText(e));
+    }
+    update();
+}
+
+std::optional<fc::RsbColumns> popupGraph::parse_rsboutputFile(const QString& path) {
+    return fc::parseRsbFile(path);
+}
+
+std::optional<fc::RawColumns> popupGraph::p_parse_outputFile(const QString& path) {
+    return fc::parseRawFile(path);
+}

@@ -1,0 +1,210 @@
+#include "instrument/commands_instrument.h"
+
+#include "app/clock.h"
+#include "app/errorlog.h"
+#include "app/failure.h"
+#include "instrument/datafiles.h"
+#include "instrument/spectrum.h"
+
+#include <QMutexLocker>
+
+namespace fc::commands_instrument {
+
+namespace {
+const QString kUnsupported =
+    QStringLiteral("The Spectroradiometer you are using is not yet supported by the CORVANE Box.");
+const QString kModel = QStringLiteral("KX-929");
+} // namespace
+
+// ---- executeCommand
+
+void executeCommand::start(const QString& command) {
+    wait();
+    {
+        QMutexLocker lock(&mutex);
+        command_ = command;
+    }
+    launch();
+}
+
+QString executeCommand::command() const {
+    QMutexLocker lock(&mutex);
+    return command_;
+}
+
+void executeCommand::work() {
+    emit busy();
+    const ExchangeResult r = exchange(Variant::S1, command());
+    setResult(r.response, r.errorFlag, r.detailedResponse);
+    emit returnResponse(r.response, r.errorFlag, r.detailedResponse);
+    emit notBusy(r.response, r.errorFlag, r.detailedResponse);
+}
+
+// ---- getCoefficients
+
+void getCoefficients::start() {
+    launch();
+}
+
+QStringList getCoefficients::coeffArray() const {
+    QMutexLocker lock(&mutex);
+    return coeffArray_;
+}
+
+ExchangeResult getCoefficients::commandExchange(const QString& command) {
+    ExchangeResult r = exchange(Variant::S2, command);
+    setResult(r.response, r.errorFlag, r.detailedResponse);
+    if (r.errorFlag) {
+        emit returnResponse(r.response, r.errorFlag, r.detailedResponse);
+        exitFlag.store(true);
+    }
+    return r;
+}
+
+void getCoefficients::work() {
+    try {
+        exitFlag.store(false);
+        QStringList replies;
+        for (int i = 0; i < 6; ++i) {
+            replies << commandExchange(QStringLiteral("C%1").arg(i)).response;
+            if (exitFlag.load())
+                break;
+        }
+        QStringList array;
+        {
+            QMutexLocker lock(&mutex);
+            if (replies.size() == 6 && !exitFlag.load())
+                coeffArray_ = replies + QStringList{replies.join(QLatin1Char(','))};
+            array = coeffArray_;
+        }
+        ResultTriple t = result();
+        if (exitFlag.load()) {
+            t.errorFlag = true;
+            setResult(t.response, t.errorFlag, t.detailedResponse);
+        }
+        emit notBusy(array, t.errorFlag, t.detailedResponse);
+        emit finished();
+    } catch (const std::exception& e) {
+        ErrorLog::error(errorText(e));
+        const ResultTriple t = result();
+        emit finished();
+        emit notBusy(coeffArray(), true, t.detailedResponse);
+    }
+}
+
+// ---- oneShotMeasurement
+
+void oneShotMeasurement::start() {
+    launch();
+}
+
+QString oneShotMeasurement::LogFile() const {
+    QMutexLocker lock(&mutex);
+    return logFile_;
+}
+
+void oneShotMeasurement::report(const QString& status, bool errorFlag) {
+    setResult(status, errorFlag, QString());
+    emit returnResponse(status, errorFlag, QString());
+}
+
+ExchangeResult oneShotMeasurement::commandExchange(const QString& command) {
+    ExchangeResult r = exchange(Variant::S3, command);
+    if (r.errorFlag) {
+        setResult(r.response, r.errorFlag, r.detailedResponse);
+        emit returnResponse(r.response, r.errorFlag, r.detailedResponse);
+        exitFlag.store(true);
+    }
+    return r;
+}
+
+void oneShotMeasurement::work() {
+    try {
+        run();
+    } catch (const std::exception& e) {
+        // The run ends here: files already written stay, no log, only `finished`.
+        ErrorLog::error(errorText(e));
+        emit finished();
+    }
+}
+
+void oneShotMeasurement::run() {
+    exitFlag.store(false);
+    log_.clear();
+    const Clock& clock = Clock::current();
+    log_ << QStringLiteral("Measurement Initiated at %1.")
+                .arg(clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    report(QStringLiteral("Measurement initiated."));
+
+    QString sensorType = QStringLiteral("KX929");
+    if constexpr (kTextTransfer) {
+        log_ << QStringLiteral("Initiating serial connection...") << QStringLiteral("Checking Sensor Type.");
+        const ExchangeResult st = commandExchange(QStringLiteral("ST"));
+        if (st.errorFlag || st.response != kModel) {
+            report(kUnsupported, true);
+            exitFlag.store(true);
+            log_ << kUnsupported;
+        } else {
+            log_ << st.response;
+            sensorType = st.response;
+        }
+    }
+
+    auto end = [this] {
+        emit finished();
+        if (!exitFlag.load())
+            emit nextMeasurementUpdate();
+    };
+    if (exitFlag.load())
+        return end();
+
+    const QDateTime started = clock.utcNow();
+    const QString spectrumPath =
+        dir_.path(datafiles::kSpectrumFolder + fileTimeStamp(clock.localNow()) + QStringLiteral(".raw.txt"));
+    const QString logPath =
+        dir_.path(datafiles::kLogFolder + fileTimeStamp(clock.localNow()) + QStringLiteral(".log.txt"));
+    {
+        QMutexLocker lock(&mutex);
+        logFile_ = logPath;
+    }
+
+    std::vector<double> factors;
+    if constexpr (!kTextTransfer) {
+        const ExchangeResult calb = commandExchange(QStringLiteral("CALB"));
+        if (exitFlag.load())
+            return end();
+        factors = calb.factors;
+    }
+
+    log_ << QStringLiteral("Begin Automatic Exposure Measurement.");
+    report(QStringLiteral("Beginning measurement."));
+    const ExchangeResult am = commandExchange(QStringLiteral("AM,0"));
+    if (exitFlag.load())
+        return end();
+
+    log_ << QStringLiteral("Exposure Time = ") + am.response << QStringLiteral("Read Measurement Data.");
+    report(QStringLiteral("Reading measurement data."));
+    const ExchangeResult data =
+        commandExchange(kTextTransfer ? QStringLiteral("DT,0") : QStringLiteral("RB,0"));
+    if (exitFlag.load())
+        return end();
+
+    log_ << QStringLiteral("Written to file: ") + spectrumPath;
+    RawSpectrumFile file;
+    file.exposure = am.response;
+    file.sensorType = sensorType;
+    if constexpr (kTextTransfer)
+        file.irradiance = data.response.split(QLatin1Char(','));
+    else
+        file.irradiance = texts(irradiance(data.counts, exposureSeconds(am.response), factors));
+    file.station = StationValues::fromSettings();
+    writeRawFiles(dir_, spectrumPath, file);
+
+    const qint64 elapsed = started.msecsTo(clock.utcNow()) / 1000;
+    log_ << QStringLiteral("runtime: %1s").arg(elapsed);
+    emit updateLatestGraph();
+    appendLines(logPath, log_);
+    end();
+}
+
+} // namespace fc::commands_instrument

@@ -1,0 +1,93 @@
+// The spectroradiometer's workers: one command at a time for the connection monitor (`executeCommand`),
+// the six wavelength coefficients (`getCoefficients`) and the single-spectrum measurement
+// (`oneShotMeasurement`).
+#pragma once
+
+#include "app/directories.h"
+#include "instrument/exchange.h"
+#include "instrument/worker.h"
+
+#include <QStringList>
+
+namespace fc::commands_instrument {
+
+// Runs one command (single read) and reports its triple: `busy`, `returnResponse`, `notBusy`.
+class executeCommand final : public InstrumentWorker {
+    Q_OBJECT
+public:
+    explicit executeCommand(QObject* parent = nullptr) : InstrumentWorker(parent) {}
+    ~executeCommand() override { wait(); }
+
+    // Waits for the previous run, then sends `command` on the worker's thread.
+    void start(const QString& command);
+    QString command() const;
+
+signals:
+    void busy();
+    void returnResponse(QString response, bool errorFlag, QString detailedResponse);
+    void notBusy(QString response, bool errorFlag, QString detailedResponse);
+
+protected:
+    void work() override;
+
+private:
+    QString command_;
+};
+
+// Reads "C0" .. "C5". `coeffArray` holds the six texts and their comma-joined text after a complete
+// read and keeps its previous contents after a failed or stopped one.
+class getCoefficients final : public InstrumentWorker {
+    Q_OBJECT
+public:
+    explicit getCoefficients(QObject* parent = nullptr) : InstrumentWorker(parent) {}
+    ~getCoefficients() override { wait(); }
+
+    void start();
+    QStringList coeffArray() const;
+
+signals:
+    void returnResponse(QString response, bool errorFlag, QString detailedResponse);
+    void notBusy(QStringList coeffArray, bool errorFlag, QString detailedResponse);
+    void finished();
+
+protected:
+    void work() override;
+
+private:
+    ExchangeResult commandExchange(const QString& command);
+    QStringList coeffArray_;
+};
+
+// One unshaded spectrum: "CALB", "AM,0", "RB,0" (text-transfer build: "ST", "AM,0", "DT,0"), the
+// ".raw.txt" file, its latest copy and the run's log.
+class oneShotMeasurement final : public InstrumentWorker {
+    Q_OBJECT
+public:
+    explicit oneShotMeasurement(ProgramDir dir = ProgramDir(), QObject* parent = nullptr)
+        : InstrumentWorker(parent), dir_(std::move(dir)) {}
+    ~oneShotMeasurement() override { wait(); }
+
+    void start();
+    // The log path of the last run that got that far; empty before.
+    QString LogFile() const;
+
+signals:
+    void returnResponse(QString response, bool errorFlag, QString detailedResponse);
+    void updateLatestGraph();
+    void finished();
+    void nextMeasurementUpdate();
+
+protected:
+    void work() override;
+
+private:
+    void run();
+    void report(const QString& status, bool errorFlag = false);
+    ExchangeResult commandExchange(const QString& command);
+
+    ProgramDir dir_;
+    QString logFile_;
+    QStringList log_;
+};
+
+} // namespace fc::commands_instrument

@@ -1,0 +1,384 @@
+#include "instrument/commands_instrument_rsb.h"
+
+#include "app/clock.h"
+#include "app/errorlog.h"
+#include "app/failure.h"
+#include "app/numberform.h"
+#include "app/preferences.h"
+#include "instrument/datafiles.h"
+
+#include <QMutexLocker>
+
+namespace fc::commands_instrument_rsb {
+
+namespace {
+const QString kUnsupported =
+    QStringLiteral("The Spectroradiometer you are using is not yet supported by the CORVANE Box.");
+const QString kModel = QStringLiteral("KX-929");
+const QString kBeginExposure = QStringLiteral("Begin Automatic Exposure Measurement.");
+const QString kReadingStatus = QStringLiteral("Reading Measurement Data.");
+const QString kReadEntry = QStringLiteral("Read Measurement Data.");
+
+struct SolarPosition {
+    QString azimuth, elevation, shade;
+    double elevationDegrees = 0.0;
+};
+
+SolarPosition parsePosition(const QString& reply) {
+    const QStringList fields = reply.split(QLatin1Char(','));
+    if (fields.size() < 3)
+        throw IndexError(QStringLiteral("list index out of range: solar position reply '%1'").arg(reply));
+    SolarPosition p{fields.at(0), fields.at(1), fields.at(2)};
+    p.elevationDegrees = replyNumber(p.elevation);
+    return p;
+}
+
+std::vector<double> numbersOf(const QStringList& texts) {
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(texts.size()));
+    for (const QString& t : texts)
+        out.push_back(replyNumber(t));
+    return out;
+}
+
+} // namespace
+
+// ---- executeCommand
+
+void executeCommand::start(const QString& command) {
+    wait();
+    {
+        QMutexLocker lock(&mutex);
+        command_ = command;
+    }
+    launch();
+}
+
+QString executeCommand::command() const {
+    QMutexLocker lock(&mutex);
+    return command_;
+}
+
+void executeCommand::work() {
+    emit busy();
+    const ExchangeResult r = exchange(Variant::B1, command());
+    setResult(r.response, r.errorFlag, r.detailedResponse);
+    emit returnResponse(r.response, r.errorFlag, r.detailedResponse);
+    emit notBusy(r.response, r.errorFlag, r.detailedResponse);
+}
+
+// ---- oneShotMeasurement
+
+oneShotMeasurement::oneShotMeasurement(ProgramDir dir, QObject* parent)
+    : oneShotMeasurement(std::move(dir), Preferences::instance().text(QStringLiteral("rsb_edgeAngle")),
+                         parent) {}
+
+oneShotMeasurement::oneShotMeasurement(ProgramDir dir, QString edgeAngle, QObject* parent)
+    : InstrumentWorker(parent), dir_(std::move(dir)), edgeAngle_(std::move(edgeAngle)),
+      firstMove_(QStringLiteral("MB, -") + edgeAngle_), secondMove_(QStringLiteral("MB, +") + edgeAngle_) {}
+
+void oneShotMeasurement::start() {
+    launch();
+}
+
+QString oneShotMeasurement::LogFile() const {
+    QMutexLocker lock(&mutex);
+    return logFile_;
+}
+
+void oneShotMeasurement::report(const QString& status, bool errorFlag) {
+    setResult(status, errorFlag, QString());
+    emit returnResponse(status, errorFlag, QString());
+}
+
+ExchangeResult oneShotMeasurement::KX929command(const QString& command) {
+    ExchangeResult r = exchange(Variant::S4, command);
+    if (r.errorFlag) {
+        setResult(r.response, r.errorFlag, r.detailedResponse);
+        emit returnResponse(r.response, r.errorFlag, r.detailedResponse);
+        if constexpr (kTextTransfer)
+            exitFlag.store(true);
+    }
+    return r;
+}
+
+ExchangeResult oneShotMeasurement::commandRSB(const QString& command) {
+    ExchangeResult r = exchange(Variant::B2, command);
+    if (r.errorFlag)
+        exitFlag.store(true);
+    return r;
+}
+
+void oneShotMeasurement::takePaths() {
+    const Clock& clock = Clock::current();
+    spectrumPath_ =
+        dir_.path(datafiles::kSpectrumFolder + fileTimeStamp(clock.localNow()) + QStringLiteral(".rsb.txt"));
+    const QString logPath =
+        dir_.path(datafiles::kLogFolder + fileTimeStamp(clock.localNow()) + QStringLiteral(".log.txt"));
+    QMutexLocker lock(&mutex);
+    logFile_ = logPath;
+}
+
+std::optional<oneShotMeasurement::Reading>
+oneShotMeasurement::takeSpectrum(const QString& begin, const QString& readEntry,
+                                 const std::vector<double>& factors) {
+    log_ << kBeginExposure;
+    report(begin);
+    const ExchangeResult am = KX929command(QStringLiteral("AM,0"));
+    if (!check(am))
+        return std::nullopt;
+    log_ << QStringLiteral("Exposure Time = ") + am.response << readEntry;
+    report(kReadingStatus);
+    const ExchangeResult data = KX929command(kTextTransfer ? QStringLiteral("DT,0") : QStringLiteral("RB,0"));
+    if (!check(data))
+        return std::nullopt;
+    Reading reading;
+    reading.exposure = am.response;
+    if constexpr (kTextTransfer) {
+        reading.texts = data.response.split(QLatin1Char(','));
+    } else {
+        const auto irr = irradiance(data.counts, exposureSeconds(am.response), factors);
+        reading.texts = texts(irr);
+        reading.values = values(irr);
+    }
+    return reading;
+}
+
+void oneShotMeasurement::work() {
+    try {
+        if constexpr (kTextTransfer)
+            runTextTransfer();
+        else
+            runStandard();
+    } catch (const std::exception& e) {
+        // The run ends here: files already written stay, no log, only `finished`.
+        ErrorLog::error(errorText(e));
+        emit finished();
+    }
+}
+
+void oneShotMeasurement::finishRun(const QDateTime& started, bool closingMoveOk, bool reachedClosing) {
+    if (reachedClosing && closingMoveOk && !exitFlag.load()) {
+        emit updateLatestGraph();
+        log_ << QStringLiteral("runtime: %1s").arg(started.msecsTo(Clock::current().utcNow()) / 1000);
+    }
+    QString logPath;
+    {
+        QMutexLocker lock(&mutex);
+        if (logFile_.isEmpty())
+            logFile_ = dir_.path(datafiles::kLogFolder + fileTimeStamp(Clock::current().localNow()) +
+                                 QStringLiteral(".log.txt"));
+        logPath = logFile_;
+    }
+    appendLines(logPath, log_);
+    emit finished();
+    if (!exitFlag.load())
+        emit nextMeasurementUpdate();
+}
+
+void oneShotMeasurement::runStandard() {
+    exitFlag.store(false);
+    log_.clear();
+    log_ << QStringLiteral("RSB Measurement Initiated.");
+    report(QStringLiteral("RSB measurement initiated."));
+    const QDateTime started = Clock::current().utcNow();
+    log_ << QStringLiteral("Calculating Solar Position.");
+
+    const ExchangeResult cp = commandRSB(QStringLiteral("CP"));
+    if (!check(cp))
+        return finishRun(started, false, false);
+    const SolarPosition sun = parsePosition(cp.response);
+    log_ << QStringLiteral("Solar Azimuth = ") + sun.azimuth
+         << QStringLiteral("Solar Elevation Angle = ") + sun.elevation
+         << QStringLiteral("Sunshielding Angle = ") + sun.shade;
+
+    const ExchangeResult calb = KX929command(QStringLiteral("CALB"));
+    if (!check(calb))
+        return finishRun(started, false, false);
+    const std::vector<double>& factors = calb.factors;
+    takePaths();
+
+    const auto ghi = takeSpectrum(QStringLiteral("Beginning first measurement."), kReadingStatus, factors);
+    if (!ghi)
+        return finishRun(started, false, false);
+
+    BandSpectrumFile file;
+    file.azimuth = sun.azimuth;
+    file.elevation = sun.elevation;
+    file.shade = sun.shade;
+    file.ghi = ghi->texts;
+    const double zenith = 90.0 - sun.elevationDegrees;
+
+    if (sun.elevationDegrees > 0 && replyNumber(edgeAngle_) > 0) {
+        [&] {
+            log_ << QStringLiteral("RSB moving to first partial shading position.");
+            report(QStringLiteral("RSB moving to first partial shading position."));
+            if (!check(commandRSB(firstMove_)))
+                return;
+            const auto minus = takeSpectrum(QStringLiteral("Beginning first partial shade Measurement."),
+                                            kReadEntry, factors);
+            if (!minus)
+                return;
+            log_ << QStringLiteral("Moving RSB to Shading Position.");
+            report(QStringLiteral("RSB moving to full shade position."));
+            if (!check(commandRSB(QStringLiteral("MB,0"))))
+                return;
+            const auto full =
+                takeSpectrum(QStringLiteral("Beginning full shade Measurement."), kReadEntry, factors);
+            if (!full)
+                return;
+            log_ << QStringLiteral("Moving RSB to Partial Shading Position.");
+            report(QStringLiteral("RSB moving to second partial shading position."));
+            if (!check(commandRSB(secondMove_)))
+                return;
+            const auto plus = takeSpectrum(QStringLiteral("Beginning second partial shade Measurement."),
+                                           kReadEntry, factors);
+            if (!plus)
+                return;
+            file.dni = directNormal(ghi->values, full->values, zenith);
+            file.zenith = formatNumber(zenith);
+            file.exposure = plus->exposure;
+            file.edgeAngle = edgeAngle_;
+            file.dhiMinus = minus->texts;
+            file.dhi = full->texts;
+            file.dhiPlus = plus->texts;
+            file.station = StationValues::fromSettings();
+            writeBandFiles(dir_, spectrumPath_, file);
+        }();
+    } else {
+        [&] {
+            log_ << QStringLiteral("Moving RSB to Shading Position.");
+            report(QStringLiteral("RSB moving to full shade position."));
+            if (!check(commandRSB(QStringLiteral("MB,0"))))
+                return;
+            const auto full =
+                takeSpectrum(QStringLiteral("Beginning full shade Measurement."), kReadEntry, factors);
+            if (!full)
+                return;
+            file.zenith = formatNumber(zenith);
+            if (sun.elevationDegrees > 0) {
+                file.dni = directNormal(ghi->values, full->values, zenith);
+            } else {
+                for (qsizetype i = 0; i < file.ghi.size(); ++i)
+                    file.dni << QStringLiteral("0");
+            }
+            file.exposure = full->exposure;
+            file.partialShade = false;
+            file.columnHeaderInLatest = false;
+            file.dhi = full->texts;
+            file.station = StationValues::fromSettings();
+            writeBandFiles(dir_, spectrumPath_, file);
+        }();
+    }
+
+    log_ << QStringLiteral("Moving RSB to Home Position.");
+    report(QStringLiteral("RSB moving to Home Position."));
+    const ExchangeResult home =
+        commandRSB(sun.elevationDegrees < 90 ? QStringLiteral("RB") : QStringLiteral("MB,180"));
+    finishRun(started, !home.errorFlag, true);
+}
+
+void oneShotMeasurement::runTextTransfer() {
+    exitFlag.store(false);
+    log_.clear();
+    log_ << QStringLiteral("RSB Measurement Initiated.");
+    report(QStringLiteral("RSB measurement initiated."));
+    const QDateTime started = Clock::current().utcNow();
+    log_ << QStringLiteral("Initiating serial connection...") << QStringLiteral("Checking Sensor Type.");
+
+    const ExchangeResult st = KX929command(QStringLiteral("ST"));
+    if (st.errorFlag) {
+        log_ << st.response;
+        return finishRun(started, false, false);
+    }
+    if (st.response != kModel) {
+        report(kUnsupported, true);
+        exitFlag.store(true);
+        log_ << kUnsupported;
+        return finishRun(started, false, false);
+    }
+    log_ << st.response;
+    emit updateProgressWheel(progressPercentage());
+
+    log_ << QStringLiteral("Moving Shadow Band to Origin Position.");
+    report(QStringLiteral("Moving Shadow Band to Origin Position."));
+    if (!check(commandRSB(QStringLiteral("MO"))))
+        return finishRun(started, false, false);
+
+    log_ << QStringLiteral("Calculating Solar Position.");
+    const ExchangeResult cp = commandRSB(QStringLiteral("CP"));
+    if (!check(cp))
+        return finishRun(started, false, false);
+    const SolarPosition sun = parsePosition(cp.response);
+    log_ << QStringLiteral("Solar Azimuth = ") + sun.azimuth
+         << QStringLiteral("Solar Elevation Angle = ") + sun.elevation
+         << QStringLiteral("Sunshielding Angle = ") + sun.shade;
+    if (!check(commandRSB(QStringLiteral("RB"))))
+        return finishRun(started, false, false);
+    takePaths();
+
+    const std::vector<double> noFactors;
+    const bool moves = sun.elevationDegrees > 0;
+    const auto ghi = takeSpectrum(QStringLiteral("Beginning first measurement."), kReadingStatus, noFactors);
+    if (!ghi)
+        return finishRun(started, false, false);
+    if (moves) {
+        log_ << QStringLiteral("RSB moving to first partial shading position.");
+        report(QStringLiteral("RSB moving to first partial shading position."));
+        if (!check(commandRSB(firstMove_)))
+            return finishRun(started, false, false);
+    }
+    const auto minus =
+        takeSpectrum(QStringLiteral("Beginning first partial shade Measurement."), kReadEntry, noFactors);
+    if (!minus)
+        return finishRun(started, false, false);
+    if (moves) {
+        log_ << QStringLiteral("Moving RSB to Shading Position.");
+        report(QStringLiteral("RSB moving to full shade position."));
+        if (!check(commandRSB(QStringLiteral("MB,0"))))
+            return finishRun(started, false, false);
+    }
+    const auto full =
+        takeSpectrum(QStringLiteral("Beginning full shade Measurement."), kReadEntry, noFactors);
+    if (!full)
+        return finishRun(started, false, false);
+    if (moves) {
+        log_ << QStringLiteral("Moving RSB to Partial Shading Position.");
+        report(QStringLiteral("RSB moving to second partial shading position."));
+        if (!check(commandRSB(secondMove_)))
+            return finishRun(started, false, false);
+    }
+    const auto plus =
+        takeSpectrum(QStringLiteral("Beginning second partial shade Measurement."), kReadEntry, noFactors);
+    if (!plus)
+        return finishRun(started, false, false);
+
+    BandSpectrumFile file;
+    file.sensorType = st.response;
+    file.azimuth = sun.azimuth;
+    file.elevation = sun.elevation;
+    file.shade = sun.shade;
+    const double zenith = 90.0 - sun.elevationDegrees;
+    file.zenith = formatNumber(zenith);
+    file.exposure = plus->exposure;
+    file.columnHeaderInLatest = false;
+    file.ghi = ghi->texts;
+    file.dhiMinus = minus->texts;
+    file.dhi = full->texts;
+    file.dhiPlus = plus->texts;
+    if (moves) {
+        file.dni = directNormal(numbersOf(ghi->texts), numbersOf(full->texts), zenith);
+    } else {
+        for (qsizetype i = 0; i < file.ghi.size(); ++i)
+            file.dni << QStringLiteral("0");
+    }
+    file.station = StationValues::fromSettings();
+    writeBandFiles(dir_, spectrumPath_, file);
+
+    log_ << QStringLiteral("Moving RSB to Origin Position.");
+    report(QStringLiteral("RSB moving to Origin Position."));
+    const ExchangeResult origin = commandRSB(QStringLiteral("MO"));
+    finishRun(started, !origin.errorFlag, true);
+}
+
+} // namespace fc::commands_instrument_rsb

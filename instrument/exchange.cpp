@@ -1,0 +1,264 @@
+#include "instrument/exchange.h"
+
+#include "app/clock.h"
+#include "app/preferences.h"
+#include "instrument/replies.h"
+#include "instrument/seriallink.h"
+
+#include <QLoggingCategory>
+
+namespace fc {
+
+Q_LOGGING_CATEGORY(lcExchange, "fieldconsole.exchange", QtInfoMsg)
+
+namespace {
+
+const QString kNotCommunicating =
+    QStringLiteral("Application and Spectroradiometer not communicating. Check connections and try again.");
+const QString kAreNotCommunicating = QStringLiteral(
+    "Application and Spectroradiometer are not communicating. Check connections and try again.");
+const QString kBoxNotCommunicating =
+    QStringLiteral("CORVANE Box and Spectroradiometer not communicating. Check connections and try again.");
+const QString kBoxConnection = QStringLiteral(
+    "CORVANEBOX and Spectroradiometer are not communicating. Check connections and try again.");
+const QString kTimeout = QStringLiteral("Timeout Occurred.");
+const QString kDecoding = QStringLiteral("Decoding Error Occurred");
+
+bool isBandSide(Variant v) {
+    return v == Variant::B1 || v == Variant::S4 || v == Variant::B2;
+}
+
+FailureTexts noReplyTexts(Variant v, bool tt) {
+    if (!tt)
+        return {kTimeout, v == Variant::B2
+                              ? QStringLiteral("Application and RSB are not communicating. Check "
+                                               "connections and try again.")
+                              : kNotCommunicating};
+    const QString boxDetail = QLatin1Char(' ') + kBoxNotCommunicating;
+    switch (v) {
+    case Variant::S1:
+        return {QStringLiteral("KX-929 Comm Timeout Occurred."), kNotCommunicating};
+    case Variant::B1:
+        return {QStringLiteral("RSB Comm Timeout Occurred."), boxDetail};
+    case Variant::S4:
+        return {QStringLiteral("KX-929 Timeout Occurred."), boxDetail};
+    case Variant::B2:
+        return {QStringLiteral("RSB Timeout Occurred."), boxDetail};
+    default:
+        return {kTimeout, kNotCommunicating};
+    }
+}
+
+} // namespace
+
+FailureTexts failureTexts(Variant v, FailureKind kind, const QString& systemText, bool textTransfer) {
+    const bool s2s3 = v == Variant::S2 || v == Variant::S3;
+    switch (kind) {
+    case FailureKind::NoReply:
+        return noReplyTexts(v, textTransfer);
+    case FailureKind::Port:
+        if (v == Variant::S1)
+            return {kAreNotCommunicating, systemText};
+        if (s2s3)
+            return {kNotCommunicating, systemText};
+        return {kBoxNotCommunicating, systemText};
+    case FailureKind::Connection:
+        if (v == Variant::B1)
+            return {QStringLiteral("ConnectionError: ") + kBoxConnection, systemText};
+        if (isBandSide(v))
+            return {kBoxConnection, systemText};
+        return {kAreNotCommunicating, systemText};
+    case FailureKind::SystemTimeout:
+        if (v == Variant::S1)
+            return {QStringLiteral("Timeout Error Occurred connecting to Application."), systemText};
+        if (s2s3)
+            return {QStringLiteral("Timeout Error Occurred connecting to Instrument."), systemText};
+        return {QStringLiteral("Timeout Error Occurred connecting to CORVANEBOX."), systemText};
+    case FailureKind::NotUtf8:
+        if (v == Variant::B1)
+            return {kDecoding,
+                    QStringLiteral("UnicodeDecodeError: Make sure CORVANE BOX is finished booting.")};
+        if (isBandSide(v))
+            return {kDecoding, QStringLiteral("Make sure CORVANE BOX is finished booting.")};
+        return {kDecoding, systemText};
+    case FailureKind::Other:
+        if (v == Variant::S1 || s2s3)
+            return {kNotCommunicating, systemText};
+        return {kBoxNotCommunicating, systemText};
+    }
+    return {kNotCommunicating, systemText};
+}
+
+QByteArray wireCommand(Variant variant, const QString& command) {
+    QByteArray bytes = command.toUtf8();
+    if (variant == Variant::B2)
+        bytes.prepend('#');
+    bytes.append('\r');
+    return bytes;
+}
+
+namespace {
+
+struct NoReply {};
+
+FailureKind kindOf(LinkFailureKind k) {
+    switch (k) {
+    case LinkFailureKind::Port:
+        return FailureKind::Port;
+    case LinkFailureKind::Connection:
+        return FailureKind::Connection;
+    case LinkFailureKind::Timeout:
+        return FailureKind::SystemTimeout;
+    case LinkFailureKind::Other:
+        return FailureKind::Other;
+    }
+    return FailureKind::Other;
+}
+
+QByteArray singleRead(SerialLink& link) {
+    QByteArray reply;
+    if (link.bytesWaiting() > 0)
+        reply = link.readWaiting();
+    if (reply.isEmpty())
+        throw NoReply{};
+    return reply;
+}
+
+QByteArray boundedPolling(SerialLink& link, int bound) {
+    QByteArray reply;
+    for (int pass = 0;; ++pass) {
+        if (link.bytesWaiting() == 0) {
+            if (!reply.isEmpty())
+                return reply;
+        } else {
+            reply += link.readWaiting();
+        }
+        if (pass == bound)
+            throw NoReply{};
+        sleepFor(protocol::kPollPause);
+    }
+}
+
+QByteArray continuousPolling(SerialLink& link, std::chrono::milliseconds written) {
+    QByteArray reply;
+    for (;;) {
+        const qint64 waiting = link.bytesWaiting();
+        if (waiting == 0 && !reply.isEmpty())
+            return reply;
+        if (waiting > 0)
+            reply += link.readWaiting();
+        else if (steadyNow() - written >= protocol::kBandReplyTimeout)
+            throw NoReply{};
+        sleepFor(protocol::kBandPollPause);
+    }
+}
+
+// The text-transfer build reads byte by byte until the end mark; every byte must be ASCII.
+QByteArray framedRead(SerialLink& link) {
+    QByteArray reply;
+    ReplyFramer framer;
+    for (;;) {
+        if (!link.waitForBytes(protocol::kByteReadTimeout))
+            throw NoReply{};
+        const QByteArray byte = link.readWaiting(1);
+        if (byte.isEmpty())
+            throw NoReply{};
+        if (static_cast<uchar>(byte.at(0)) >= 0x80)
+            throw ReplyDecodeError(
+                QStringLiteral(
+                    "'ascii' codec can't decode byte 0x%1 in position 0: ordinal not in range(128)")
+                    .arg(static_cast<uchar>(byte.at(0)), 2, 16, QLatin1Char('0')));
+        reply += byte;
+        if (framer.feed(byte.at(0)))
+            return reply;
+    }
+}
+
+ExchangeResult failed(Variant v, FailureKind kind, const QString& systemText) {
+    const FailureTexts t = failureTexts(v, kind, systemText);
+    ExchangeResult r;
+    r.response = t.response;
+    r.errorFlag = true;
+    r.detailedResponse = t.detail;
+    r.failure = kind;
+    qCDebug(lcExchange) << "exchange failed:" << t.response << t.detail;
+    return r;
+}
+
+} // namespace
+
+ExchangeResult exchange(Variant variant, const QString& command) {
+    return exchange(variant, Preferences::instance().text(QStringLiteral("serial_929_comport")), command);
+}
+
+ExchangeResult exchange(Variant variant, const QString& portName, const QString& command) {
+    std::unique_ptr<SerialLink> link;
+    try {
+        link = makeSerialLink();
+        link->open(portName);
+        sleepFor(protocol::kOpenPause);
+        link->close();
+        sleepFor(protocol::kOpenPause);
+        link->open(portName);
+        sleepFor(protocol::kOpenPause);
+        if constexpr (!kTextTransfer) {
+            if (variant == Variant::S3 || variant == Variant::S4)
+                link->setQueueSizes(protocol::kQueueSize, protocol::kQueueSize);
+        }
+        link->write(wireCommand(variant, command));
+        const auto written = steadyNow();
+        sleepFor(protocol::kAfterWritePause);
+
+        QByteArray reply;
+        if constexpr (kTextTransfer) {
+            reply = framedRead(*link);
+        } else {
+            switch (variant) {
+            case Variant::S1:
+            case Variant::S2:
+            case Variant::B1:
+                reply = singleRead(*link);
+                break;
+            case Variant::S3:
+                reply = boundedPolling(*link, protocol::kSingleSpectrumBound);
+                break;
+            case Variant::S4:
+                reply = boundedPolling(*link, protocol::kShadowBandBound);
+                break;
+            case Variant::B2:
+                reply = continuousPolling(*link, written);
+                break;
+            }
+        }
+        link->close();
+
+        ExchangeResult r;
+        const bool binary = !kTextTransfer && (variant == Variant::S3 || variant == Variant::S4);
+        if (binary && command == QLatin1String("RB,0")) {
+            r.counts = decodeCounts(reply);
+        } else if (binary && command == QLatin1String("CALB")) {
+            r.factors = decodeFactors(reply);
+        } else {
+            r.response = decodeTextReply(reply);
+        }
+        return r;
+    } catch (const NoReply&) {
+        if (link)
+            link->close();
+        return failed(variant, FailureKind::NoReply, QString());
+    } catch (const SerialLinkError& e) {
+        if (link)
+            link->close();
+        return failed(variant, kindOf(e.kind()), e.systemText());
+    } catch (const ReplyDecodeError& e) {
+        if (link)
+            link->close();
+        return failed(variant, FailureKind::NotUtf8, e.text());
+    } catch (const std::exception& e) {
+        if (link)
+            link->close();
+        return failed(variant, FailureKind::Other, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace fc

@@ -1,0 +1,73 @@
+// One command, one reply: the serial exchange with the spectroradiometer and, behind "#", the shadow
+// band. Every exchange opens the port, talks and closes it again.
+#pragma once
+
+#include "buildconfig.h"
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace fc {
+
+// The six ways the program talks over the line; they differ in how they collect the reply and in
+// their failure texts.
+enum class Variant {
+    S1, // spectroradiometer one-command worker: single read
+    S2, // coefficient reader: single read
+    S3, // single-spectrum worker: polling, bound 60
+    S4, // shadow band worker, spectroradiometer side: polling, bound 140
+    B1, // shadow band one-command worker: single read
+    B2, // shadow band worker, band side: continuous polling, "#" added here
+};
+
+enum class FailureKind { NoReply, Port, Connection, SystemTimeout, NotUtf8, Other };
+
+namespace protocol {
+using std::chrono::milliseconds;
+// Pauses of the opening cycle and after the write.
+inline constexpr milliseconds kOpenPause = kTextTransfer ? milliseconds(1000) : milliseconds(100);
+inline constexpr milliseconds kAfterWritePause = kTextTransfer ? milliseconds(1000) : milliseconds(200);
+// Pause between passes of the bounded polling loop.
+inline constexpr milliseconds kPollPause{200};
+inline constexpr int kSingleSpectrumBound = 60;
+inline constexpr int kShadowBandBound = 140;
+// The band's continuous polling sleeps this long between checks, so that a gap between the chunks of
+// one reply is not taken for its end, and no CPU core spins.
+inline constexpr milliseconds kBandPollPause{5};
+inline constexpr milliseconds kBandReplyTimeout{15000};
+// The text-transfer build waits this long for each byte.
+inline constexpr milliseconds kByteReadTimeout{15000};
+inline constexpr qint64 kQueueSize = 38400;
+} // namespace protocol
+
+struct FailureTexts {
+    QString response;
+    QString detail;
+};
+
+// The response and detail texts a variant reports for a failure of `kind`; `systemText` is the
+// failure's own message where the texts use it.
+FailureTexts failureTexts(Variant variant, FailureKind kind, const QString& systemText,
+                          bool textTransfer = kTextTransfer);
+
+struct ExchangeResult {
+    QString response; // reply text or failure text
+    bool errorFlag = false;
+    QString detailedResponse = QStringLiteral(" ");
+    std::optional<FailureKind> failure;
+    std::vector<int> counts;     // "RB,0" (standard build)
+    std::vector<double> factors; // "CALB" (standard build)
+};
+
+// Runs one exchange on the calling thread. `command` is sent as given, except that B2 puts "#" in
+// front. The port name is the one configured in the settings at the call.
+ExchangeResult exchange(Variant variant, const QString& command);
+ExchangeResult exchange(Variant variant, const QString& portName, const QString& command);
+
+// The wire form of a command: "#" for B2, the text, CR.
+QByteArray wireCommand(Variant variant, const QString& command);
+
+} // namespace fc

@@ -1,0 +1,67 @@
+// The serial line as the exchanges see it: a small interface of our own, so that the exchanges can run
+// against QSerialPort in the program, a scripted fake in unit tests and the simulated instrument over a
+// pseudo-terminal in integration tests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace fc {
+
+// How a port operation failed, in the terms the exchange reports failures in.
+enum class LinkFailureKind {
+    Port,       // the port could not be opened, configured, read or written
+    Connection, // the system reported a broken or refused connection
+    Timeout,    // the system reported a time-out
+    Other,
+};
+
+// Raised by every SerialLink operation that fails; `systemText` is the driver's own message.
+class SerialLinkError : public std::runtime_error {
+public:
+    SerialLinkError(LinkFailureKind kind, QString systemText)
+        : std::runtime_error(systemText.toStdString()), kind_(kind), text_(std::move(systemText)) {}
+    LinkFailureKind kind() const { return kind_; }
+    const QString& systemText() const { return text_; }
+
+private:
+    LinkFailureKind kind_;
+    QString text_;
+};
+
+class SerialLink {
+public:
+    virtual ~SerialLink() = default;
+
+    // Opens the port by name at 38400 baud, 8 data bits, no parity, 1 stop bit, no flow control.
+    virtual void open(const QString& name) = 0;
+    // Closing a closed port does nothing; closing never fails.
+    virtual void close() = 0;
+    virtual void write(const QByteArray& bytes) = 0;
+    // Bytes received by the driver and not yet read.
+    virtual qint64 bytesWaiting() = 0;
+    // Reads up to `maxBytes` of the waiting bytes (all of them when negative) without waiting for more.
+    virtual QByteArray readWaiting(qint64 maxBytes = -1) = 0;
+    // Waits at most `timeout` for a byte to be waiting; false when none came.
+    virtual bool waitForBytes(std::chrono::milliseconds timeout) = 0;
+    // Asks the driver for receive and transmit queues of the given sizes.
+    virtual void setQueueSizes(qint64 receive, qint64 transmit) = 0;
+};
+
+using SerialLinkFactory = std::function<std::unique_ptr<SerialLink>()>;
+
+// A new, closed link: QSerialPort unless a test installed a factory of its own.
+std::unique_ptr<SerialLink> makeSerialLink();
+void installSerialLinkFactory(SerialLinkFactory factory); // an empty function restores QSerialPort
+
+// Monotonic milliseconds for the deadlines of an exchange; tests move it together with their sleeper.
+using SteadySource = std::function<std::chrono::milliseconds()>;
+std::chrono::milliseconds steadyNow();
+void installSteadySource(SteadySource source); // an empty function restores the system's steady clock
+
+} // namespace fc

@@ -1,0 +1,36 @@
+#include "instrument/worker.h"
+
+#include <QMutexLocker>
+
+namespace fc {
+
+InstrumentWorker::InstrumentWorker(QObject* parent) : QObject(parent) {}
+
+InstrumentWorker::~InstrumentWorker() {
+    thread_.wait();
+}
+
+bool InstrumentWorker::isRunning() const {
+    return thread_.isRunning();
+}
+
+bool InstrumentWorker::wait(QDeadlineTimer deadline) {
+    return thread_.wait(deadline);
+}
+
+ResultTriple InstrumentWorker::result() const {
+    QMutexLocker lock(&mutex);
+    return triple_;
+}
+
+void InstrumentWorker::launch() {
+    thread_.wait();
+    thread_.start();
+}
+
+void InstrumentWorker::setResult(const QString& response, bool errorFlag, const QString& detailedResponse) {
+    QMutexLocker lock(&mutex);
+    triple_ = {response, errorFlag, detailedResponse};
+}
+
+} // namespace fc

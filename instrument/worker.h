@@ -1,0 +1,64 @@
+// The common frame of the instrument workers: a thread of their own, one run at a time, the result
+// triple held under a lock, and the atomic stop flag. The worker object itself lives on the thread that
+// created it (the GUI thread), so its notifications reach receivers there queued and in order.
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+namespace fc {
+
+struct ResultTriple {
+    QString response;
+    bool errorFlag = false;
+    QString detailedResponse;
+};
+
+class InstrumentWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit InstrumentWorker(QObject* parent = nullptr);
+    ~InstrumentWorker() override; // waits for a run in progress
+
+    bool isRunning() const;
+    // Blocks the calling thread until the run in progress (if any) has ended.
+    bool wait(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Asks a stoppable worker to end at its next check; the exchange in progress runs to its end.
+    void stop() { exitFlag.store(true); }
+    bool stopRequested() const { return exitFlag.load(); }
+
+    ResultTriple result() const;
+
+protected:
+    // Starts `work` on the worker's thread after the previous run has ended.
+    void launch();
+    virtual void work() = 0;
+
+    void setResult(const QString& response, bool errorFlag, const QString& detailedResponse);
+
+    std::atomic_bool exitFlag{false};
+    mutable QMutex mutex;
+
+private:
+    class Thread : public QThread {
+    public:
+        explicit Thread(InstrumentWorker* owner) : owner_(owner) {}
+
+    protected:
+        void run() override { owner_->work(); }
+
+    private:
+        InstrumentWorker* owner_;
+    };
+
+    ResultTriple triple_;
+    Thread thread_{this};
+};
+
+} // namespace fc

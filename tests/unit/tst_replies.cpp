@@ -1,0 +1,201 @@
+#include "instrument/exchange.h"
+#include "instrument/replies.h"
+
+#include <QtTest>
+
+using fc::FailureKind;
+using fc::Variant;
+
+Q_DECLARE_METATYPE(fc::Variant)
+Q_DECLARE_METATYPE(fc::FailureKind)
+
+class RepliesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void counts_data();
+    void counts();
+    void factors_data();
+    void factors();
+    void text_data();
+    void text();
+    void invalidUtf8_data();
+    void invalidUtf8();
+    void framer_data();
+    void framer();
+    void failureTexts_data();
+    void failureTexts();
+};
+
+void RepliesTest::counts_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("2P+3 bytes give P counts") << QByteArray("\x01\x00\x02\x01OK\r", 7) << QList<int>{1, 258};
+    QTest::newRow("8 bytes give three counts")
+        << QByteArray("\x01\x00\x02\x00\x03\x00OK", 8) << QList<int>{1, 2, 3};
+    QTest::newRow("0xFFFF is -1") << QByteArray("\xff\xff\x00\x80OK\r", 7) << QList<int>{-1, -32768};
+    QTest::newRow("end mark only") << QByteArray("OK\r") << QList<int>{};
+    QTest::newRow("shorter than the end mark") << QByteArray("O") << QList<int>{};
+}
+
+void RepliesTest::counts() {
+    QFETCH(QByteArray, reply);
+    QFETCH(QList<int>, expected);
+    const auto got = fc::decodeCounts(reply);
+    QCOMPARE(QList<int>(got.begin(), got.end()), expected);
+}
+
+void RepliesTest::factors_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QList<double>>("expected");
+    // 1.5f = 0x3FC00000, 0.1f = 0x3DCCCCCD: the float's own value, not the decimal 0.1.
+    QTest::newRow("11 bytes give two factors")
+        << QByteArray("\x00\x00\xc0\x3f\xcd\xcc\xcc\x3dOK\r", 11) << QList<double>{1.5, double(0.1f)};
+    QTest::newRow("zero stays an exact zero") << QByteArray("\x00\x00\x00\x00OK\r", 7) << QList<double>{0.0};
+    QTest::newRow("negative factor") << QByteArray("\x00\x00\xc0\xbfOK\r", 7) << QList<double>{-1.5};
+}
+
+void RepliesTest::factors() {
+    QFETCH(QByteArray, reply);
+    QFETCH(QList<double>, expected);
+    const auto got = fc::decodeFactors(reply);
+    QCOMPARE(QList<double>(got.begin(), got.end()), expected);
+}
+
+void RepliesTest::text_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("end mark removed") << QByteArray("KX-929,OK\r\n") << "KX-929";
+    QTest::newRow("ERR kept") << QByteArray("ERR\r\n") << "ERR";
+    QTest::newRow("OK alone is empty") << QByteArray("OK") << "";
+    QTest::newRow("OK in the middle still loses three") << QByteArray("1,OK,23456") << "1,OK,23";
+    QTest::newRow("white space both ends") << QByteArray(" \t35.0,120.5,3.2,OK\r\n") << "35.0,120.5,3.2";
+    QTest::newRow("no OK, no cut") << QByteArray("300.5\r\n") << "300.5";
+    QTest::newRow("utf-8 text") << QByteArray("Z\xc3\xbcrich,OK") << QString::fromUtf8("Z\xc3\xbcrich");
+}
+
+void RepliesTest::text() {
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, expected);
+    QCOMPARE(fc::decodeTextReply(reply), expected);
+}
+
+void RepliesTest::invalidUtf8_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("lone continuation") << QByteArray("AB\x80OK");
+    QTest::newRow("0xff") << QByteArray("\xff\xfe");
+    QTest::newRow("truncated sequence") << QByteArray("A\xe2\x82");
+    QTest::newRow("overlong") << QByteArray("\xc0\xaf");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80");
+}
+
+void RepliesTest::invalidUtf8() {
+    QFETCH(QByteArray, reply);
+    QVERIFY_EXCEPTION_THROWN(fc::decodeTextReply(reply), fc::ReplyDecodeError);
+}
+
+void RepliesTest::framer_data() {
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<int>("endsAfter"); // bytes consumed up to the end; -1: not ended
+    QTest::newRow("OK ends") << QByteArray("KX-929,OK\r\n") << 9;
+    QTest::newRow("ERR ends at the second R") << QByteArray("ERR\r\n") << 3;
+    QTest::newRow("K without O goes on") << QByteArray("KX-929") << -1;
+    QTest::newRow("E then other byte clears") << QByteArray("1.2E-03,R,R") << -1;
+    QTest::newRow("O survives an E") << QByteArray("OEK") << 3;
+    QTest::newRow("R count survives O and E") << QByteArray("EROR") << 4;
+    QTest::newRow("other byte clears the R count") << QByteArray("ER,ER") << -1;
+}
+
+void RepliesTest::framer() {
+    QFETCH(QByteArray, stream);
+    QFETCH(int, endsAfter);
+    fc::ReplyFramer f;
+    int ended = -1;
+    for (int i = 0; i < stream.size(); ++i)
+        if (f.feed(stream.at(i))) {
+            ended = i + 1;
+            break;
+        }
+    QCOMPARE(ended, endsAfter);
+}
+
+void RepliesTest::failureTexts_data() {
+    QTest::addColumn<Variant>("variant");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::addColumn<bool>("textTransfer");
+    QTest::addColumn<QString>("response");
+    QTest::addColumn<QString>("detail");
+    const QString sys = QStringLiteral("system text");
+    const QString notComm =
+        "Application and Spectroradiometer not communicating. Check connections and try again.";
+    const QString areNot =
+        "Application and Spectroradiometer are not communicating. Check connections and try again.";
+    const QString box =
+        "CORVANE Box and Spectroradiometer not communicating. Check connections and try again.";
+    const QString boxConn =
+        "CORVANEBOX and Spectroradiometer are not communicating. Check connections and try again.";
+    const QString booting = "Make sure CORVANE BOX is finished booting.";
+    using V = Variant;
+    using K = FailureKind;
+    QTest::newRow("S1 no reply") << V::S1 << K::NoReply << false << "Timeout Occurred." << notComm;
+    QTest::newRow("S3 no reply") << V::S3 << K::NoReply << false << "Timeout Occurred." << notComm;
+    QTest::newRow("S4 no reply") << V::S4 << K::NoReply << false << "Timeout Occurred." << notComm;
+    QTest::newRow("B2 no reply")
+        << V::B2 << K::NoReply << false << "Timeout Occurred."
+        << "Application and RSB are not communicating. Check connections and try again.";
+    QTest::newRow("S1 port") << V::S1 << K::Port << false << areNot << sys;
+    QTest::newRow("S2 port") << V::S2 << K::Port << false << notComm << sys;
+    QTest::newRow("S3 port") << V::S3 << K::Port << false << notComm << sys;
+    QTest::newRow("B1 port") << V::B1 << K::Port << false << box << sys;
+    QTest::newRow("S4 port") << V::S4 << K::Port << false << box << sys;
+    QTest::newRow("B2 port") << V::B2 << K::Port << false << box << sys;
+    QTest::newRow("S1 connection") << V::S1 << K::Connection << false << areNot << sys;
+    QTest::newRow("S3 connection") << V::S3 << K::Connection << false << areNot << sys;
+    QTest::newRow("B1 connection") << V::B1 << K::Connection << false << "ConnectionError: " + boxConn << sys;
+    QTest::newRow("S4 connection") << V::S4 << K::Connection << false << boxConn << sys;
+    QTest::newRow("B2 connection") << V::B2 << K::Connection << false << boxConn << sys;
+    QTest::newRow("S1 system time-out")
+        << V::S1 << K::SystemTimeout << false << "Timeout Error Occurred connecting to Application." << sys;
+    QTest::newRow("S2 system time-out")
+        << V::S2 << K::SystemTimeout << false << "Timeout Error Occurred connecting to Instrument." << sys;
+    QTest::newRow("B1 system time-out")
+        << V::B1 << K::SystemTimeout << false << "Timeout Error Occurred connecting to CORVANEBOX." << sys;
+    QTest::newRow("B2 system time-out")
+        << V::B2 << K::SystemTimeout << false << "Timeout Error Occurred connecting to CORVANEBOX." << sys;
+    QTest::newRow("S1 not utf-8") << V::S1 << K::NotUtf8 << false << "Decoding Error Occurred" << sys;
+    QTest::newRow("S3 not utf-8") << V::S3 << K::NotUtf8 << false << "Decoding Error Occurred" << sys;
+    QTest::newRow("B1 not utf-8") << V::B1 << K::NotUtf8 << false << "Decoding Error Occurred"
+                                  << "UnicodeDecodeError: " + booting;
+    QTest::newRow("S4 not utf-8") << V::S4 << K::NotUtf8 << false << "Decoding Error Occurred" << booting;
+    QTest::newRow("B2 not utf-8") << V::B2 << K::NotUtf8 << false << "Decoding Error Occurred" << booting;
+    QTest::newRow("S1 other") << V::S1 << K::Other << false << notComm << sys;
+    QTest::newRow("S2 other") << V::S2 << K::Other << false << notComm << sys;
+    QTest::newRow("B1 other") << V::B1 << K::Other << false << box << sys;
+    QTest::newRow("B2 other") << V::B2 << K::Other << false << box << sys;
+    QTest::newRow("text transfer S1 no reply")
+        << V::S1 << K::NoReply << true << "KX-929 Comm Timeout Occurred." << notComm;
+    QTest::newRow("text transfer S2 no reply")
+        << V::S2 << K::NoReply << true << "Timeout Occurred." << notComm;
+    QTest::newRow("text transfer S3 no reply")
+        << V::S3 << K::NoReply << true << "Timeout Occurred." << notComm;
+    QTest::newRow("text transfer B1 no reply") << V::B1 << K::NoReply << true << "RSB Comm Timeout Occurred."
+                                               << " " + box;
+    QTest::newRow("text transfer S4 no reply") << V::S4 << K::NoReply << true << "KX-929 Timeout Occurred."
+                                               << " " + box;
+    QTest::newRow("text transfer B2 no reply") << V::B2 << K::NoReply << true << "RSB Timeout Occurred."
+                                               << " " + box;
+    QTest::newRow("text transfer port unchanged") << V::S1 << K::Port << true << areNot << sys;
+}
+
+void RepliesTest::failureTexts() {
+    QFETCH(Variant, variant);
+    QFETCH(FailureKind, kind);
+    QFETCH(bool, textTransfer);
+    QFETCH(QString, response);
+    QFETCH(QString, detail);
+    const fc::FailureTexts t = fc::failureTexts(variant, kind, QStringLiteral("system text"), textTransfer);
+    QCOMPARE(t.response, response);
+    QCOMPARE(t.detail, detail);
+}
+
+QTEST_GUILESS_MAIN(RepliesTest)
+#include "tst_replies.moc"
