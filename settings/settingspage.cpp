@@ -3,6 +3,7 @@
 #include "app/errorlog.h"
 #include "app/failure.h"
 #include "buildconfig.h"
+#include "instrument/serialports.h"
 #include "measure/panels.h"
 #include "settings/settings_validation.h"
 
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSerialPortInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,10 +38,7 @@ const QString kComboStyle =
                    "border-bottom: 1px solid #0081E3; padding: 2px 6px; min-width: 60px; }");
 
 QStringList systemPorts() {
-    QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        names << info.portName();
-    return names;
+    return availableSerialPorts();
 }
 
 std::function<QStringList()>& defaultPortLister() {
