@@ -1,7 +1,9 @@
 #include "app/application.h"
 
 #include "app/closesignals.h"
+#include "app/errorlog.h"
 #include "app/fieldconsole.h"
+#include "canvas/ASTM_Standards.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -15,6 +17,10 @@ int runApplication(int argc, char* argv[], const ProgramDir& programDir,
     QApplication::setApplicationName(QStringLiteral("fieldconsole"));
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 1920, 1080);
+    // The reference spectra are read once, before any window; what goes wrong there is logged in the
+    // program directory's error log, which the window then keeps using.
+    ErrorLog::configure(programDir.root() + QStringLiteral("/errorLog.log"));
+    ASTM_Standards::load(programDir);
     FieldConsole window(screen.width(), screen.height(), programDir);
     CloseOnSignals closeOnSignals(&window);
     window.showMaximized();

@@ -40,8 +40,13 @@ void NumberFormTest::formatNumber() {
 }
 
 void NumberFormTest::formatNumber_roundTrips() {
-    const double values[] = {1.0 / 3.0, 2.0 / 3.0 * 1e-9, 6.02214076e23, std::numeric_limits<double>::min(),
-                             std::numeric_limits<double>::max(), 5e-324, 123456789.123456789};
+    const double values[] = {1.0 / 3.0,
+                             2.0 / 3.0 * 1e-9,
+                             6.02214076e23,
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::max(),
+                             5e-324,
+                             123456789.123456789};
     for (double v : values)
         QCOMPARE(fc::formatNumber(v).toDouble(), v);
 }

@@ -43,13 +43,20 @@ void PreferencesTest::parse_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("crlf last line") << QByteArray("coefficients = 1,2,3,4,5,6\r\n") << "coefficients" << "1,2,3,4,5,6";
-    QTest::newRow("lf") << QByteArray("rsb_latit = +12.5\n") << "rsb_latit" << "+12.5";
-    QTest::newRow("no line end") << QByteArray("rsb_latit = +12.5") << "rsb_latit" << "+12.5";
-    QTest::newRow("later line wins") << QByteArray("rsb_latit = +1\r\nrsb_latit = +2\r\n") << "rsb_latit" << "+2";
-    QTest::newRow("first separator splits") << QByteArray("wifi_pwd = a = b\r\n") << "wifi_pwd" << "a = b";
-    QTest::newRow("empty value") << QByteArray("wifi_pwd = \r\n") << "wifi_pwd" << "";
-    QTest::newRow("no separator is whole-line key") << QByteArray("garbage\r\n") << "garbage" << "";
+    QTest::newRow("crlf last line") << QByteArray("coefficients = 1,2,3,4,5,6\r\n") << "coefficients"
+                                    << "1,2,3,4,5,6";
+    QTest::newRow("lf") << QByteArray("rsb_latit = +12.5\n") << "rsb_latit"
+                        << "+12.5";
+    QTest::newRow("no line end") << QByteArray("rsb_latit = +12.5") << "rsb_latit"
+                                 << "+12.5";
+    QTest::newRow("later line wins") << QByteArray("rsb_latit = +1\r\nrsb_latit = +2\r\n") << "rsb_latit"
+                                     << "+2";
+    QTest::newRow("first separator splits") << QByteArray("wifi_pwd = a = b\r\n") << "wifi_pwd"
+                                            << "a = b";
+    QTest::newRow("empty value") << QByteArray("wifi_pwd = \r\n") << "wifi_pwd"
+                                 << "";
+    QTest::newRow("no separator is whole-line key") << QByteArray("garbage\r\n") << "garbage"
+                                                    << "";
 }
 
 void PreferencesTest::parse() {
@@ -67,24 +74,28 @@ void PreferencesTest::load_data() {
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("coefficients without CR")
         << settingsWith("coefficients", "1,2,3,4,5,6") << "coefficients" << QVariant("1,2,3,4,5,6");
-    QTest::newRow("LF file") << settingsWith("rsb_edgeAngle", "7.5", "\n") << "rsb_edgeAngle" << QVariant("7.5");
+    QTest::newRow("LF file") << settingsWith("rsb_edgeAngle", "7.5", "\n") << "rsb_edgeAngle"
+                             << QVariant("7.5");
     QTest::newRow("lower-case true is false")
         << settingsWith("showWvlDecimal", "true") << "showWvlDecimal" << QVariant(false);
-    QTest::newRow("True is true") << settingsWith("rsb_GPS_State", "True") << "rsb_GPS_State" << QVariant(true);
+    QTest::newRow("True is true") << settingsWith("rsb_GPS_State", "True") << "rsb_GPS_State"
+                                  << QVariant(true);
     QTest::newRow("integer") << settingsWith("instBtnNumber", "3") << "instBtnNumber" << QVariant(3);
     QTest::newRow("real coefficient") << settingsWith("C2", "-1.5e-05") << "C2" << QVariant(-1.5e-05);
     QTest::newRow("serial number always unknown")
-        << settingsWith("rsb_edgeAngle", "7.5") + "serialNo = 123\r\n" << "serialNo" << QVariant("unknown");
+        << settingsWith("rsb_edgeAngle", "7.5") + "serialNo = 123\r\n"
+        << "serialNo" << QVariant("unknown");
     // Any unusable settings.txt falls back to default.txt as a whole, port included.
     QTest::newRow("missing key falls back")
-        << settingsWith("rsb_edgeAngle", QByteArray()).replace("serial_929_comport = None", "serial_929_comport = COM7")
+        << settingsWith("rsb_edgeAngle", QByteArray())
+               .replace("serial_929_comport = None", "serial_929_comport = COM7")
         << "serial_929_comport" << QVariant("None");
     QTest::newRow("bad integer falls back")
         << settingsWith("serial_929_baudrate", "fast").replace("rsb_edgeAngle = 10", "rsb_edgeAngle = 99")
         << "rsb_edgeAngle" << QVariant("10");
     QTest::newRow("bad real falls back") << settingsWith("C0", "x") << "C0" << QVariant(0.0);
-    QTest::newRow("no separators falls back") << QByteArray("just text\r\nmore text\r\n") << "rsb_latit"
-                                              << QVariant("+39.742");
+    QTest::newRow("no separators falls back")
+        << QByteArray("just text\r\nmore text\r\n") << "rsb_latit" << QVariant("+39.742");
     QTest::newRow("empty file falls back") << QByteArray() << "rsb_longit" << QVariant("-105.178");
 }
 
@@ -117,10 +128,10 @@ void PreferencesTest::save_data() {
     QTest::addColumn<int>("ns");
     QTest::addColumn<QString>("lat");
     QTest::addColumn<QStringList>("expectedLines");
-    QTest::newRow("no port selected") << "None" << 0 << "40"
-                                      << QStringList{"serial_929_comport = None", "rsb_comport = None"};
-    QTest::newRow("southern hemisphere") << "COM3" << 1 << "12.5"
-                                         << QStringList{"rsb_latit = -12.5", "rsb_NS = 1", "rsb_comport = COM3"};
+    QTest::newRow("no port selected")
+        << "None" << 0 << "40" << QStringList{"serial_929_comport = None", "rsb_comport = None"};
+    QTest::newRow("southern hemisphere")
+        << "COM3" << 1 << "12.5" << QStringList{"rsb_latit = -12.5", "rsb_NS = 1", "rsb_comport = COM3"};
     QTest::newRow("fixed and unread coefficients")
         << "None" << 0 << "1"
         << QStringList{"serial_929_baudrate = 38400", "showWvlDecimal = False", "C0 = 0", "C5 = 0",

@@ -1,14 +1,61 @@
-// Draws the program's pictures into the folder given on the command line.
+// Draws every picture of the program's Images/ folder into the folder given on the command line.
+#include "canvas.h"
+
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
+
+#include <cstdio>
+
+namespace art {
+
+QImage gridIcon(int pixels, const std::function<void(QPainter&)>& draw) {
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    prepare(p);
+    p.scale(pixels / 24.0, pixels / 24.0);
+    draw(p);
+    return image;
+}
+
+void prepare(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::TextAntialiasing);
+}
+
+QPen strokePen(const QColor& colour, double width) {
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void Writer::save(const QImage& image, const QString& name) {
+    const QString path = folder_ + QLatin1Char('/') + name;
+    const char* format = name.endsWith(QLatin1String(".jpg")) ? "JPG" : "PNG";
+    if (image.save(path, format, format[0] == 'J' ? 95 : -1)) {
+        ++written_;
+    } else {
+        std::fprintf(stderr, "make_images: could not write %s\n", qPrintable(path));
+        ++failures_;
+    }
+}
+
+} // namespace art
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
-    if (argc < 2)
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_images <folder>\n");
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(QColor("#0081E3"));
-    return icon.save(out + QStringLiteral("/veyraToolbarIcon.png")) ? 0 : 1;
+    }
+    art::Writer out(QString::fromLocal8Bit(argv[1]));
+    art::drawMenuIcons(out);
+    art::drawToolIcons(out);
+    art::drawStatusIcons(out);
+    art::drawPalette(out);
+    art::drawLogos(out);
+    art::drawWelcomePicture(out);
+    art::drawEdgeAngleDiagram(out);
+    return out.failures() == 0 ? 0 : 1;
 }

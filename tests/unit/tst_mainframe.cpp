@@ -1,0 +1,338 @@
+// The main screen's frame: side menu shapes and selection, the Contact rule, the connection timer
+// on entering the dashboard, the header clock and status line, the handlers' failure convention,
+// the error popup over its backdrop, and what closing writes.
+#include "app/clock.h"
+#include "app/contact.h"
+#include "app/errorlog.h"
+#include "app/failure.h"
+#include "app/fieldconsole.h"
+#include "app/preferences.h"
+#include "app/runstate.h"
+#include "app/stackedwidget.h"
+#include "support/testprogramdir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void hideMenu_onePressOneChange();
+    void selectedEntry_keepsItsStyleInBothShapes();
+    void contactPage_data();
+    void contactPage();
+    void contactPage_chosenFromStoredLongitude();
+    void badLongitude_endsMainScreenBuildWithPopup();
+    void dashboard_startsPollOnlyWithPort_data();
+    void dashboard_startsPollOnlyWithPort();
+    void clock_followsTimeZoneButton();
+    void failure_loggedAndPopupShown_data();
+    void failure_loggedAndPopupShown();
+    void errorPopup_modalOverBackdrop_data();
+    void errorPopup_modalOverBackdrop();
+    void headerLabel_workerReports();
+    void close_writesPreviewAndRunState();
+    void close_whileErrorPopupOpen_closesItAndWrites();
+
+private:
+    std::unique_ptr<fc::test::TestProgramDir> dir_;
+    std::unique_ptr<FieldConsole> window_;
+    QStringList popups_;
+    fc::FakeClock clock_{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9), Qt::UTC), 9 * 3600};
+
+    FieldConsole& mainScreen();
+};
+
+void MainFrameTest::init() {
+    popups_.clear();
+    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
+    fc::Clock::install(&clock_);
+    dir_ = std::make_unique<fc::test::TestProgramDir>();
+}
+
+void MainFrameTest::cleanup() {
+    window_.reset();
+    dir_.reset();
+    fc::Clock::install(nullptr);
+    FieldConsole::setPopupObserver({});
+}
+
+FieldConsole& MainFrameTest::mainScreen() {
+    window_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir());
+    window_->resize(1280, 800);
+    window_->show();
+    window_->connectBtn->click();
+    return *window_;
+}
+
+void MainFrameTest::hideMenu_onePressOneChange() {
+    FieldConsole& w = mainScreen();
+    QVERIFY(!w.menuCollapsed);
+    for (int press = 1; press <= 10; ++press) {
+        QTest::mouseClick(w.hideMenuBtn, Qt::LeftButton);
+        const bool collapsed = press % 2 == 1;
+        QCOMPARE(w.menuCollapsed, collapsed);
+        QCOMPARE(w.dashboardMenuBtn->text().isEmpty(), collapsed);
+        QCOMPARE(w.hideMenuBtn->text().isEmpty(), collapsed);
+        QCOMPARE(w.menuHeadBtn->iconSize(), collapsed ? QSize(24, 24) : QSize(65, 25));
+        QCOMPARE(w.dataMenuBtn->styleSheet().contains(QStringLiteral("max-width: 24px")), collapsed);
+        QCOMPARE(w.dataMenuRow->styleSheet().contains(QStringLiteral("max-width: 60px")), collapsed);
+    }
+    QVERIFY(!w.menuCollapsed);
+    QCOMPARE(w.dashboardMenuBtn->text(), QStringLiteral("  Dashboard"));
+    QCOMPARE(w.contactMenuBtn->text(), QStringLiteral("  Contact"));
+    QCOMPARE(w.hideMenuBtn->text(), QStringLiteral("  Hide Menu"));
+    // The head button toggles the same way.
+    QTest::mouseClick(w.menuHeadBtn, Qt::LeftButton);
+    QVERIFY(w.menuCollapsed);
+}
+
+void MainFrameTest::selectedEntry_keepsItsStyleInBothShapes() {
+    FieldConsole& w = mainScreen();
+    const QString selectedMark = QStringLiteral("border-left: 4px solid white");
+    QCOMPARE(w.btnSelected, QStringLiteral("Home"));
+    QVERIFY(w.dashboardMenuRow->styleSheet().contains(selectedMark));
+    QTest::mouseClick(w.dataMenuBtn, Qt::LeftButton);
+    QCOMPARE(w.btnSelected, QStringLiteral("Data"));
+    QCOMPARE(w.mainStack->currentIndex(), mainStackedWidget::kDataPage);
+    QVERIFY(w.dataMenuRow->styleSheet().contains(selectedMark));
+    QVERIFY(!w.dashboardMenuRow->styleSheet().contains(selectedMark));
+    w.collapseMenu();
+    QVERIFY(w.dataMenuRow->styleSheet().contains(selectedMark));
+    QVERIFY(w.dataMenuBtn->styleSheet().contains(QStringLiteral("#0081E3")));
+    QTest::mouseClick(w.settingsMenuBtn, Qt::LeftButton);
+    QCOMPARE(w.mainStack->currentIndex(), mainStackedWidget::kPreferencesPage);
+    QVERIFY(w.settingsMenuRow->styleSheet().contains(selectedMark));
+    QVERIFY(!w.dataMenuRow->styleSheet().contains(selectedMark));
+}
+
+void MainFrameTest::contactPage_data() {
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("page");
+    const QString americas = QString::fromLatin1(fc::kContactAmericas);
+    const QString europe = QString::fromLatin1(fc::kContactEurope);
+    const QString asia = QString::fromLatin1(fc::kContactAsia);
+    QTest::newRow("-120.5 Americas") << "-120.5" << americas;
+    QTest::newRow("-179.99 Americas") << "-179.99" << americas;
+    QTest::newRow("-45.01 Americas") << "-45.01" << americas;
+    QTest::newRow("-45 Asia") << "-45" << asia;
+    QTest::newRow("-44.99 Europe") << "-44.99" << europe;
+    QTest::newRow("+10 Europe") << "+10" << europe;
+    QTest::newRow("+0 Europe") << "+0" << europe;
+    QTest::newRow("44.99 Europe") << "44.99" << europe;
+    QTest::newRow("45 Asia") << "45" << asia;
+    QTest::newRow("+139.7 Asia") << "+139.7" << asia;
+    QTest::newRow("-180 Asia") << "-180" << asia;
+    QTest::newRow("-200 Asia") << "-200" << asia;
+}
+
+void MainFrameTest::contactPage() {
+    QFETCH(QString, longitude);
+    QTEST(fc::contactPageForText(longitude), "page");
+}
+
+void MainFrameTest::contactPage_chosenFromStoredLongitude() {
+    FieldConsole& w = mainScreen();
+    // The installed settings place the station at -105.178.
+    QCOMPARE(w.contactAddress, QString::fromLatin1(fc::kContactAmericas));
+    QVERIFY_EXCEPTION_THROWN(fc::contactPageForText(QStringLiteral("abc")), fc::ValueError);
+    QVERIFY_EXCEPTION_THROWN(fc::contactPageForText(QString()), fc::ValueError);
+}
+
+void MainFrameTest::badLongitude_endsMainScreenBuildWithPopup() {
+    QByteArray settings = dir_->read(QStringLiteral("Settings/settings.txt"));
+    settings.replace("rsb_longit = -105.178", "rsb_longit = abc");
+    dir_->write(QStringLiteral("Settings/settings.txt"), settings);
+    fc::RunState running;
+    running.measurementInProgress = true;
+    dir_->write(QString::fromLatin1(fc::kRunStateFile), fc::runStateBytes(running));
+
+    FieldConsole w(1920, 1080, dir_->dir());
+    QCOMPARE(popups_, QStringList{FieldConsole::kDefaultErrorMessage});
+    QVERIFY(w.latestError.startsWith(QStringLiteral("ValueError, line ")));
+    QVERIFY(w.latestError.endsWith(QStringLiteral("could not convert string to float: 'abc'")));
+    QVERIFY(!w.headerPanel);     // the build ended before the header
+    QVERIFY(!w.mainScreenBuilt); // and so before the pages and the instrument start-up
+    const QByteArray log = dir_->read(QStringLiteral("errorLog.log"));
+    QVERIFY(log.contains("- ERROR: ValueError, line "));
+}
+
+void MainFrameTest::dashboard_startsPollOnlyWithPort_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("polling");
+    QTest::newRow("no port") << "None" << false;
+    QTest::newRow("COM3") << "COM3" << true;
+}
+
+void MainFrameTest::dashboard_startsPollOnlyWithPort() {
+    QFETCH(QString, port);
+    QFETCH(bool, polling);
+    FieldConsole& w = mainScreen();
+    w.kx929ConnectionTimer->stop();
+    fc::Preferences::instance().setValue(QStringLiteral("serial_929_comport"), port);
+    QTest::mouseClick(w.dashboardMenuBtn, Qt::LeftButton);
+    QCOMPARE(w.mainStack->currentIndex(), mainStackedWidget::kHomePage);
+    QCOMPARE(w.kx929ConnectionTimer->isActive(), polling);
+    if (polling)
+        QCOMPARE(w.kx929ConnectionTimer->interval(), 7000);
+}
+
+void MainFrameTest::clock_followsTimeZoneButton() {
+    FieldConsole& w = mainScreen();
+    QCOMPARE(w.utcTimeLbl->text(), QStringLiteral("UTC Time: 14:05:09"));
+    QVERIFY(w.clockTimer->isActive());
+    QCOMPARE(w.clockTimer->interval(), 1000);
+    auto* zone = new QPushButton(QStringLiteral("Local"), &w);
+    w.dash_timezoneBtn1 = zone;
+    clock_.advance(std::chrono::seconds(2));
+    w.updateClock();
+    QCOMPARE(w.utcTimeLbl->text(), QStringLiteral("Local Time: 23:05:11"));
+    zone->setText(QStringLiteral("UTC"));
+    w.updateClock();
+    QCOMPARE(w.utcTimeLbl->text(), QStringLiteral("UTC Time: 14:05:11"));
+}
+
+void MainFrameTest::failure_loggedAndPopupShown_data() {
+    QTest::addColumn<bool>("ownFailure");
+    QTest::addColumn<QString>("textPattern");
+    QTest::newRow("program failure") << true << R"(FileError, line \d+, in tst_mainframe\.cpp, no such file)";
+    QTest::newRow("foreign exception")
+        << false << R"(runtime_error, line \d+, in tst_mainframe\.cpp, broken)";
+}
+
+void MainFrameTest::failure_loggedAndPopupShown() {
+    QFETCH(bool, ownFailure);
+    QFETCH(QString, textPattern);
+    FieldConsole w(1920, 1080, dir_->dir());
+    const bool ok = w.guarded([&] {
+        if (ownFailure)
+            throw fc::FileError(QStringLiteral("no such file"));
+        throw std::runtime_error("broken");
+    });
+    QVERIFY(!ok);
+    QVERIFY2(QRegularExpression(QStringLiteral("^") + textPattern + QStringLiteral("$"))
+                 .match(w.latestError)
+                 .hasMatch(),
+             qPrintable(w.latestError));
+    QCOMPARE(popups_, QStringList{FieldConsole::kDefaultErrorMessage});
+    // The error log sits in the program directory, one record per line.
+    QCOMPARE(fc::ErrorLog::filePath(), dir_->root() + QStringLiteral("/errorLog.log"));
+    const QList<QByteArray> lines = dir_->read(QStringLiteral("errorLog.log")).split('\n');
+    QVERIFY(lines.size() >= 2);
+    const QString last = QString::fromUtf8(lines[lines.size() - 2]).trimmed();
+    const QRegularExpression record(QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d (AM|PM) - ERROR: )") +
+                                    textPattern + QStringLiteral("$"));
+    QVERIFY2(record.match(last).hasMatch(), qPrintable(last));
+}
+
+void MainFrameTest::errorPopup_modalOverBackdrop_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("OK") << "errorPopupOk";
+    QTest::newRow("Cancel") << "errorPopupCancel";
+}
+
+void MainFrameTest::errorPopup_modalOverBackdrop() {
+    QFETCH(QString, button);
+    FieldConsole::setPopupObserver({});
+    FieldConsole w(1920, 1080, dir_->dir());
+    w.show();
+    bool checked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(dialog->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(w.errorPopupOpen());
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("errorPopupMessage"))->text(),
+                 QStringLiteral("details"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("errorPopupTitle"))->text(),
+                 QStringLiteral("Oops..."));
+        QWidget* backdrop = w.findChild<QWidget*>(QStringLiteral("popupBackdrop"));
+        QVERIFY(backdrop && backdrop->isVisible());
+        QVERIFY(backdrop->isWindow());
+        QCOMPARE(backdrop->windowOpacity(), 0.6);
+        QVERIFY(backdrop->styleSheet().contains(QStringLiteral("#8CBFD6")));
+        checked = true;
+        QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+    w.errorPopup(QStringLiteral("details")); // blocks until a button closes it
+    QVERIFY(checked);
+    QVERIFY(!w.errorPopupOpen());
+    QWidget* backdrop = w.findChild<QWidget*>(QStringLiteral("popupBackdrop"));
+    QVERIFY(!backdrop || !backdrop->isVisible());
+}
+
+void MainFrameTest::headerLabel_workerReports() {
+    FieldConsole& w = mainScreen();
+    w.updateHeaderLabel(QStringLiteral("Measuring spectrum 1 of 4"), false, QString());
+    QCOMPARE(w.headerStatusLbl->text(), QStringLiteral("Measuring spectrum 1 of 4"));
+
+    // The dashboard's status widgets, as the dashboard builds them.
+    w.statGBInst1MeasLbl = new QLabel(&w);
+    w.statGBInst1Dot = new QLabel(&w);
+    w.statGBInst1MeasLink = new QPushButton(&w);
+    w.statGBInst1MeasLink->setEnabled(false);
+    w.dashMeasIntvlToggle_CB = new QCheckBox(&w);
+    w.dashMeasIntvlToggle_CB->setChecked(true);
+    w.kx929ConnectionTimer->stop();
+    w.commInProgressFlag = true;
+
+    for (const char* text : {"first failure", "second failure", "third failure"})
+        w.updateHeaderLabel(QString::fromLatin1(text), true, QStringLiteral("detail"));
+    QCOMPARE(w.headerStatusLbl->text(), QStringLiteral("An error occurred during the measurement."));
+    QCOMPARE(w.statGBInst1MeasLbl->text(), QStringLiteral("Error"));
+    QVERIFY(!w.statGBInst1Dot->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(w.statGBInst1MeasLink->text(), QStringLiteral("more info"));
+    QVERIFY(w.statGBInst1MeasLink->isEnabled());
+    QVERIFY(w.measurementInProgressFlag);
+    QVERIFY(w.kx929ConnectionTimer->isActive());
+    QCOMPARE(w.kx929ConnectionTimer->interval(), 7000);
+    QVERIFY(!w.commInProgressFlag);
+
+    QVERIFY(popups_.isEmpty());
+    QTest::mouseClick(w.statGBInst1MeasLink, Qt::LeftButton);
+    QCOMPARE(popups_, QStringList{QStringLiteral("third failure")});
+}
+
+void MainFrameTest::close_writesPreviewAndRunState() {
+    dir_->write(QString::fromLatin1(fc::kPreviewFile), "1,2\n3,4\n");
+    FieldConsole& w = mainScreen();
+    QCOMPARE(w.latestGraphData, (fc::PreviewRows{{1, 2}, {3, 4}}));
+    QVERIFY(w.close());
+    QVERIFY(!w.clockTimer->isActive());
+    QCOMPARE(dir_->read(QString::fromLatin1(fc::kPreviewFile)), QByteArray("1.0, 2.0\r\n3.0, 4.0\r\n"));
+    const fc::RunState state = fc::parseRunState(dir_->read(QString::fromLatin1(fc::kRunStateFile)));
+    QVERIFY(!state.measurementInProgress);
+    QCOMPARE(state.datetime, QStringLiteral("03/07/2026 14:05"));
+}
+
+void MainFrameTest::close_whileErrorPopupOpen_closesItAndWrites() {
+    FieldConsole& w = mainScreen();
+    FieldConsole::setPopupObserver({});
+    dir_->remove(QString::fromLatin1(fc::kRunStateFile));
+    bool closed = false;
+    // The close arrives from the event loop while the popup blocks, as a shutdown signal would.
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(w.errorPopupOpen());
+        closed = w.close();
+    });
+    w.errorPopup();
+    QVERIFY(closed);
+    QVERIFY(!w.errorPopupOpen());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(fc::parseRunState(dir_->read(QString::fromLatin1(fc::kRunStateFile))).datetime,
+             QStringLiteral("03/07/2026 14:05"));
+}
+
+QTEST_MAIN(MainFrameTest)
+#include "tst_mainframe.moc"
