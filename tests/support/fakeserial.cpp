@@ -37,6 +37,14 @@ public:
         opened_ = false;
     }
     void write(const QByteArray& bytes) override {
+        writeLocked(bytes);
+        if (line_->onWrite_) {
+            QString command = QString::fromUtf8(bytes);
+            command.chop(1);
+            line_->onWrite_(command);
+        }
+    }
+    void writeLocked(const QByteArray& bytes) {
         QMutexLocker lock(&line_->mutex_);
         requireOpen();
         line_->wire_ << bytes;
@@ -143,6 +151,12 @@ FakeLine::~FakeLine() {
 void FakeLine::reply(const QString& command, const FakeReply& r) {
     QMutexLocker lock(&mutex_);
     replies_[command] << r;
+}
+
+void FakeLine::replace(const QString& command, const FakeReply& r) {
+    QMutexLocker lock(&mutex_);
+    replies_[command] = {r};
+    lastReply_.remove(command);
 }
 
 QStringList FakeLine::commands() const {

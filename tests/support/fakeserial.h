@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,7 +48,12 @@ public:
     // without a reply gets silence.
     void reply(const QString& command, const FakeReply& r);
     void reply(const QString& command, const QByteArray& text) { reply(command, FakeReply::text(text)); }
+    // Forgets the replies queued for `command` and uses `r` from now on.
+    void replace(const QString& command, const FakeReply& r);
+    void replace(const QString& command, const QByteArray& text) { replace(command, FakeReply::text(text)); }
     void failOpen(const QString& systemText) { openFailure_ = systemText; }
+    // Called on the exchange's thread right after a command is written (to stop a worker mid-exchange).
+    void onWrite(std::function<void(const QString& command)> hook) { onWrite_ = std::move(hook); }
 
     QStringList commands() const;        // in order, without CR
     QList<QByteArray> wireBytes() const; // as written
@@ -64,6 +70,7 @@ private:
     QMap<QString, QList<FakeReply>> replies_;
     QMap<QString, FakeReply> lastReply_;
     std::optional<QString> openFailure_;
+    std::function<void(const QString&)> onWrite_;
     QStringList commands_;
     QList<QByteArray> wire_;
     QList<std::chrono::milliseconds> pauses_;

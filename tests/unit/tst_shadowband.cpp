@@ -1,0 +1,436 @@
+#include "app/clock.h"
+#include "app/errorlog.h"
+#include "app/numberform.h"
+#include "app/preferences.h"
+#include "instrument/commands_instrument_rsb.h"
+#include "support/fakeserial.h"
+#include "support/signallog.h"
+#include "support/testprogramdir.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+using Worker = fc::commands_instrument_rsb::oneShotMeasurement;
+using fc::test::FakeLine;
+using fc::test::FakeReply;
+using fc::test::SignalLog;
+
+namespace {
+const QString kSpectrum = QStringLiteral("Data/RawDataFromSensor/20260307-150509.rsb.txt");
+const QString kLatest = QStringLiteral("Data/RawDataFromSensor/latest_data.rsb.txt");
+const QString kLog = QStringLiteral("Logs/20260307-150509.log.txt");
+
+// Four readings of three pixels: GHI, DHI-, DHI, DHI+, and the factors of the standard build.
+const QList<QList<int>> kCounts{{1000, 800, 400}, {300, 200, 100}, {200, 100, 50}, {310, 210, 110}};
+const QStringList kExposures{"0.5", "0.6", "0.7", "0.8"};
+const QList<float> kFactors{0.5f, 0.25f, 0.0f};
+// The text-transfer build's calibrated values.
+const QStringList kValues{"1000.5,800.25,0.0", "300.5,200.0,0.0", "200.25,100.0,0.0", "310.0,210.0,0.0"};
+
+QStringList irradianceTexts(int reading) {
+    if constexpr (fc::kTextTransfer)
+        return kValues[reading].split(',');
+    QStringList out;
+    for (int i = 0; i < 3; ++i)
+        out << (kFactors[i] == 0.0f ? QStringLiteral("0")
+                                    : fc::formatNumber(kCounts[reading][i] / kExposures[reading].toDouble() *
+                                                       1000 * double(kFactors[i])));
+    return out;
+}
+
+QStringList dniTexts(double elevation) {
+    const double zenith = 90.0 - elevation;
+    const QStringList ghi = irradianceTexts(0);
+    const QStringList dhi = irradianceTexts(2);
+    QStringList out;
+    for (int i = 0; i < 3; ++i) {
+        const double g = ghi[i] == "0" ? 0.0 : ghi[i].toDouble();
+        const double d = dhi[i] == "0" ? 0.0 : dhi[i].toDouble();
+        out << fc::formatNumber((g - d) / std::cos(zenith * (std::numbers::pi / 180.0)));
+    }
+    return out;
+}
+} // namespace
+
+class ShadowBandTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { fc::Clock::install(&clock); }
+    void init();
+    void cleanup();
+
+    void commandsOfCompleteRuns_data();
+    void commandsOfCompleteRuns();
+    void fourPositionRun_filesLogAndStatuses();
+    void fullShadeAtNight_files();
+    void failures_data();
+    void failures();
+    void stopAfterUnshadedSpectrum_stillParksBand();
+    void earlyFailure_appendsToPreviousLog();
+    void unexpectedFailure_onlyFinished();
+    void edgeAngleFixedAtCreation();
+    void textTransfer_unsupportedModel();
+
+private:
+    void serveCompleteRun(const QByteArray& position);
+    void record(Worker& w);
+    QByteArray header(const QString& exposure, const QString& elevation, bool edge) const;
+
+    std::unique_ptr<fc::test::TestProgramDir> dir;
+    std::unique_ptr<FakeLine> line;
+    fc::FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9), Qt::UTC), 3600};
+    SignalLog log;
+};
+
+void ShadowBandTest::init() {
+    dir = std::make_unique<fc::test::TestProgramDir>();
+    auto& prefs = fc::Preferences::instance();
+    prefs.init(dir->dir());
+    prefs.setValue("serial_929_comport", "/dev/ttyFAKE");
+    prefs.setValue("C0", 300.0);
+    prefs.setValue("C1", 0.5);
+    prefs.setValue("coefficients", "300,0.5,0,0,0,0");
+    prefs.setValue("serialNo", "SN-4471");
+    prefs.setValue("firmwareV", "2.1.7");
+    prefs.setValue("rsb_edgeAngle", "5");
+    line = std::make_unique<FakeLine>();
+    log.clear();
+}
+
+void ShadowBandTest::cleanup() {
+    line.reset();
+    dir.reset();
+}
+
+void ShadowBandTest::serveCompleteRun(const QByteArray& position) {
+    line->reply("#CP", position + ",OK\r\n");
+    for (const char* move : {"#MB, -5", "#MB,0", "#MB, +5", "#RB", "#MB,180", "#MO"})
+        line->reply(move, "OK\r\n");
+    line->reply("ST", "KX-929,OK\r\n");
+    line->reply("CALB", fc::test::factorsReply(kFactors));
+    for (int r = 0; r < 4; ++r) {
+        line->reply("AM,0", kExposures[r].toLatin1() + ",OK\r\n");
+        line->reply("RB,0", fc::test::countsReply(kCounts[r]));
+        line->reply("DT,0", kValues[r].toLatin1() + ",OK\r\n");
+    }
+}
+
+void ShadowBandTest::record(Worker& w) {
+    log.record(&w, &Worker::returnResponse, "returnResponse");
+    log.record(&w, &Worker::updateLatestGraph, "updateLatestGraph");
+    log.record(&w, &Worker::updateProgressWheel, "updateProgressWheel");
+    log.record(&w, &Worker::finished, "finished");
+    log.record(&w, &Worker::nextMeasurementUpdate, "nextMeasurementUpdate");
+}
+
+QByteArray ShadowBandTest::header(const QString& exposure, const QString& elevation, bool edge) const {
+    QByteArray text = "Date_(mm/dd/yyyy): 03/07/2026\r\nUTC_Time_(HH:MM:SS): 14:05:09\r\n"
+                      "Latitude_Longitude_(Lat,Long): +39.742,-105.178\r\n";
+    text += "Exposure_Time_(seconds): " + exposure.toLatin1() + "\r\n";
+    text += "Sensor_Type: KX-929\r\nSerial_Number: SN-4471\r\nFirmware_Version: 2.1.7\r\n"
+            "Coefficients: 300,0.5,0,0,0,0\r\nSolar_AzimuthAngle: 180.2\r\n";
+    text += "Solar_ElevationAngle: " + elevation.toLatin1() + "\r\n";
+    text += "Solar_ZenithAngle: " + fc::formatNumber(90.0 - elevation.toDouble()).toLatin1() + "\r\n";
+    text += "Solar_ShadeAngle: 2.5\r\n";
+    if (edge)
+        text += "Edge_Angle: 5\r\n";
+    return text;
+}
+
+void ShadowBandTest::commandsOfCompleteRuns_data() {
+    QTest::addColumn<QByteArray>("position");
+    QTest::addColumn<QString>("edgeAngle");
+    QTest::addColumn<QStringList>("commands");
+    const QStringList spectrum =
+        fc::kTextTransfer ? QStringList{"AM,0", "DT,0"} : QStringList{"AM,0", "RB,0"};
+    if constexpr (fc::kTextTransfer) {
+        const QStringList start{"ST", "#MO", "#CP", "#RB"};
+        QTest::newRow("day: three moves")
+            << QByteArray("180.2,35.0,2.5") << "5"
+            << start + spectrum + QStringList{"#MB, -5"} + spectrum + QStringList{"#MB,0"} + spectrum +
+                   QStringList{"#MB, +5"} + spectrum + QStringList{"#MO"};
+        QTest::newRow("night: band stays at rest")
+            << QByteArray("180.2,-3.0,0") << "5"
+            << start + spectrum + spectrum + spectrum + spectrum + QStringList{"#MO"};
+        QTest::newRow("edge angle not tested")
+            << QByteArray("180.2,20,2.5") << "0"
+            << start + spectrum + QStringList{"#MB, -0"} + spectrum + QStringList{"#MB,0"} + spectrum +
+                   QStringList{"#MB, +0"} + spectrum + QStringList{"#MO"};
+    } else {
+        const QStringList start{"#CP", "CALB"};
+        const QStringList four = start + spectrum + QStringList{"#MB, -5"} + spectrum + QStringList{"#MB,0"} +
+                                 spectrum + QStringList{"#MB, +5"} + spectrum;
+        const QStringList full = start + spectrum + QStringList{"#MB,0"} + spectrum;
+        QTest::newRow("elevation 35, edge 5: four positions")
+            << QByteArray("180.2,35.0,2.5") << "5" << four + QStringList{"#RB"};
+        QTest::newRow("night: full shade") << QByteArray("180.2,-3.0,0") << "5" << full + QStringList{"#RB"};
+        QTest::newRow("edge angle 0: full shade")
+            << QByteArray("180.2,20,2.5") << "0" << full + QStringList{"#RB"};
+        QTest::newRow("elevation 90: parks with MB,180")
+            << QByteArray("180.2,90,0") << "5" << four + QStringList{"#MB,180"};
+    }
+}
+
+void ShadowBandTest::commandsOfCompleteRuns() {
+    QFETCH(QByteArray, position);
+    QFETCH(QString, edgeAngle);
+    QFETCH(QStringList, commands);
+    serveCompleteRun(position);
+    for (const char* move : {"#MB, -0", "#MB, +0"})
+        line->reply(move, "OK\r\n");
+    Worker w(dir->dir(), edgeAngle);
+    record(w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QCOMPARE(line->commands(), commands);
+    QCOMPARE(log.names().mid(log.names().size() - 3),
+             (QStringList{"updateLatestGraph", "finished", "nextMeasurementUpdate"}));
+    QVERIFY(QFile::exists(dir->path(kSpectrum)));
+}
+
+void ShadowBandTest::fourPositionRun_filesLogAndStatuses() {
+    serveCompleteRun("180.2,35.0,2.5");
+    Worker w(dir->dir());
+    record(w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+
+    const bool tt = fc::kTextTransfer;
+    QByteArray body;
+    const QStringList wl{"300.0", "300.5", "301.0"};
+    const QStringList dni = dniTexts(35.0);
+    for (int i = 0; i < 3; ++i)
+        body += QStringList{wl[i],
+                            irradianceTexts(0)[i],
+                            irradianceTexts(1)[i],
+                            irradianceTexts(2)[i],
+                            irradianceTexts(3)[i],
+                            dni[i]}
+                    .join('\t')
+                    .toLatin1() +
+                "\r\n";
+    const QByteArray columns =
+        "Wavelength (nm)\tGHI (W/m2/um)\tDHI- (W/m2/um)\tDHI (W/m2/um)\tDHI+ (W/m2/um)\tDNI (W/m2/um)\r\n";
+    QCOMPARE(dir->read(kSpectrum), header("0.8", "35.0", !tt) + columns + body);
+    QCOMPARE(dir->read(kLatest), header("0.8", "35.0", !tt) + (tt ? QByteArray() : columns) + body);
+    QVERIFY(body.startsWith("300.0\t"));
+
+    QStringList entries{"RSB Measurement Initiated."};
+    if (tt)
+        entries << "Initiating serial connection..."
+                << "Checking Sensor Type."
+                << "KX-929"
+                << "Moving Shadow Band to Origin Position.";
+    entries << "Calculating Solar Position."
+            << "Solar Azimuth = 180.2"
+            << "Solar Elevation Angle = 35.0"
+            << "Sunshielding Angle = 2.5"
+            << "Begin Automatic Exposure Measurement."
+            << "Exposure Time = 0.5"
+            << "Reading Measurement Data."
+            << "RSB moving to first partial shading position."
+            << "Begin Automatic Exposure Measurement."
+            << "Exposure Time = 0.6"
+            << "Read Measurement Data."
+            << "Moving RSB to Shading Position."
+            << "Begin Automatic Exposure Measurement."
+            << "Exposure Time = 0.7"
+            << "Read Measurement Data."
+            << "Moving RSB to Partial Shading Position."
+            << "Begin Automatic Exposure Measurement."
+            << "Exposure Time = 0.8"
+            << "Read Measurement Data.";
+    entries << (tt ? "Moving RSB to Origin Position." : "Moving RSB to Home Position.") << "runtime: 0s";
+    QCOMPARE(dir->read(kLog), QByteArray(entries.join("\r\n").toLatin1() + "\r\n"));
+    QCOMPARE(w.LogFile(), dir->path(kLog));
+
+    QStringList statuses{"RSB measurement initiated."};
+    if (tt)
+        statuses << "Moving Shadow Band to Origin Position.";
+    statuses << "Beginning first measurement."
+             << "Reading Measurement Data."
+             << "RSB moving to first partial shading position."
+             << "Beginning first partial shade Measurement."
+             << "Reading Measurement Data."
+             << "RSB moving to full shade position."
+             << "Beginning full shade Measurement."
+             << "Reading Measurement Data."
+             << "RSB moving to second partial shading position."
+             << "Beginning second partial shade Measurement."
+             << "Reading Measurement Data."
+             << (tt ? "RSB moving to Origin Position." : "RSB moving to Home Position.");
+    QStringList expected;
+    for (const QString& s : statuses)
+        expected << "returnResponse: " + s + "|false|";
+    if (tt)
+        expected.insert(1, "updateProgressWheel: 0");
+    expected << "updateLatestGraph"
+             << "finished"
+             << "nextMeasurementUpdate";
+    QCOMPARE(log.entries(), expected);
+}
+
+void ShadowBandTest::fullShadeAtNight_files() {
+    if constexpr (fc::kTextTransfer)
+        QSKIP("the text-transfer build always takes four spectra");
+    serveCompleteRun("180.2,-5.2,2.5");
+    Worker w(dir->dir());
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    // The second reading is the full-shade one here.
+    QByteArray body;
+    const QStringList wl{"300.0", "300.5", "301.0"};
+    for (int i = 0; i < 3; ++i)
+        body += QStringList{wl[i], irradianceTexts(0)[i], "N/A", irradianceTexts(1)[i], "N/A", "0"}
+                    .join('\t')
+                    .toLatin1() +
+                "\r\n";
+    const QByteArray columns =
+        "Wavelength (nm)\tGHI (W/m2/um)\tDHI- (W/m2/um)\tDHI (W/m2/um)\tDHI+ (W/m2/um)\tDNI (W/m2/um)\r\n";
+    QVERIFY(header("0.6", "-5.2", false).contains("Solar_ZenithAngle: 95.2\r\n"));
+    QCOMPARE(dir->read(kSpectrum), header("0.6", "-5.2", false) + columns + body);
+    QCOMPARE(dir->read(kLatest), header("0.6", "-5.2", false) + body);
+    QCOMPARE(dir->read(kLatest).count("\r\n"), 12 + 3);
+}
+
+void ShadowBandTest::failures_data() {
+    QTest::addColumn<QString>("silent"); // the command that gets no answer
+    QTest::addColumn<int>("silentFrom"); // from its n-th use on (0: first)
+    QTest::addColumn<QString>("lastCommand");
+    QTest::addColumn<QStringList>("signalsAtEnd");
+    QTest::addColumn<bool>("spectrumFile");
+    QTest::addColumn<bool>("logFile");
+    if constexpr (fc::kTextTransfer) {
+        QTest::newRow("band silent on first move: no park, stopped")
+            << "#MB, -5" << 0 << "#MB, -5" << QStringList{"finished"} << false << true;
+        QTest::newRow("full-shade exposure silent: stopped")
+            << "AM,0" << 2 << "AM,0" << QStringList{"returnResponse", "finished"} << false << true;
+        QTest::newRow("closing move silent")
+            << "#MO" << 1 << "#MO" << QStringList{"returnResponse", "finished"} << true << true;
+    } else {
+        QTest::newRow("CP silent: no move, stopped")
+            << "#CP" << 0 << "#CP" << QStringList{"returnResponse", "finished"} << false << true;
+        QTest::newRow("CALB silent: no move, schedule goes on")
+            << "CALB" << 0 << "CALB" << QStringList{"returnResponse", "finished", "nextMeasurementUpdate"}
+            << false << true;
+        QTest::newRow("band silent on first move: parked, stopped")
+            << "#MB, -5" << 0 << "#RB" << QStringList{"returnResponse", "finished"} << false << true;
+        QTest::newRow("full-shade exposure silent: parked, schedule goes on")
+            << "AM,0" << 2 << "#RB"
+            << QStringList{"returnResponse", "updateLatestGraph", "finished", "nextMeasurementUpdate"}
+            << false << true;
+        QTest::newRow("closing move silent: files stay, stopped")
+            << "#RB" << 0 << "#RB" << QStringList{"returnResponse", "finished"} << true << true;
+    }
+}
+
+void ShadowBandTest::failures() {
+    QFETCH(QString, silent);
+    QFETCH(int, silentFrom);
+    QFETCH(QString, lastCommand);
+    QFETCH(QStringList, signalsAtEnd);
+    QFETCH(bool, spectrumFile);
+    QFETCH(bool, logFile);
+    serveCompleteRun("180.2,35.0,2.5");
+    if (silentFrom == 0) {
+        line->replace(silent, FakeReply::silence());
+    } else {
+        line->replace(silent, silent == "AM,0" ? FakeReply::text("0.5,OK") : FakeReply::text("OK"));
+        for (int i = 1; i < silentFrom; ++i)
+            line->reply(silent, silent == "AM,0" ? FakeReply::text("0.5,OK") : FakeReply::text("OK"));
+        line->reply(silent, FakeReply::silence());
+    }
+    Worker w(dir->dir());
+    record(w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QCOMPARE(line->commands().constLast(), lastCommand);
+    QCOMPARE(log.names().mid(log.names().size() - signalsAtEnd.size()), signalsAtEnd);
+    QCOMPARE(QFile::exists(dir->path(kSpectrum)), spectrumFile);
+    QCOMPARE(QFile::exists(dir->path(kLog)), logFile);
+    if (!silent.startsWith('#'))
+        QVERIFY(log.entries().filter("|true|").constFirst().contains("Timeout Occurred."));
+}
+
+void ShadowBandTest::stopAfterUnshadedSpectrum_stillParksBand() {
+    serveCompleteRun("180.2,35.0,2.5");
+    Worker w(dir->dir());
+    record(w);
+    line->onWrite([&](const QString& c) {
+        if (c == "#MB, -5")
+            w.stop();
+    });
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    if constexpr (fc::kTextTransfer)
+        QCOMPARE(line->commands().constLast(), QStringLiteral("#MB, -5"));
+    else
+        QCOMPARE(line->commands().mid(line->commands().size() - 2), (QStringList{"#MB, -5", "#RB"}));
+    QCOMPARE(log.names().constLast(), QStringLiteral("finished"));
+    QCOMPARE(log.count("updateLatestGraph") + log.count("nextMeasurementUpdate"), 0);
+    QVERIFY(!QFile::exists(dir->path(kSpectrum)));
+}
+
+void ShadowBandTest::earlyFailure_appendsToPreviousLog() {
+    serveCompleteRun("180.2,35.0,2.5");
+    Worker w(dir->dir());
+    w.start();
+    w.wait();
+    const QString previous = w.LogFile();
+    clock.advance(std::chrono::seconds(60));
+    line->replace("#CP", FakeReply::silence());
+    w.start();
+    w.wait();
+    clock.advance(std::chrono::seconds(-60));
+    QCOMPARE(w.LogFile(), previous);
+    const QByteArray text = dir->read(kLog);
+    QCOMPARE(text.count("RSB Measurement Initiated."), 2);
+    QVERIFY(text.endsWith("Calculating Solar Position.\r\n"));
+}
+
+void ShadowBandTest::unexpectedFailure_onlyFinished() {
+    serveCompleteRun("180.2,35.0,2.5");
+    line->replace("#CP", "180.2,35.0,OK\r\n"); // two fields
+    fc::ErrorLog::configure(dir->path("errorLog.log"));
+    Worker w(dir->dir());
+    record(w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    fc::ErrorLog::configure(QString());
+    QCOMPARE(log.names().constLast(), QStringLiteral("finished"));
+    QCOMPARE(log.count("nextMeasurementUpdate"), 0);
+    QVERIFY(!QFile::exists(dir->path(kLog)));
+    QVERIFY(dir->read("errorLog.log").contains("IndexError"));
+}
+
+void ShadowBandTest::edgeAngleFixedAtCreation() {
+    Worker w(dir->dir());
+    fc::Preferences::instance().setValue("rsb_edgeAngle", "7.5");
+    QCOMPARE(w.edgeAngle(), QStringLiteral("5"));
+    QCOMPARE(w.firstPartialMove(), QStringLiteral("MB, -5"));
+    QCOMPARE(w.secondPartialMove(), QStringLiteral("MB, +5"));
+}
+
+void ShadowBandTest::textTransfer_unsupportedModel() {
+    if constexpr (!fc::kTextTransfer)
+        QSKIP("text-transfer build only");
+    serveCompleteRun("180.2,35.0,2.5");
+    line->replace("ST", "KX-920,OK\r\n");
+    Worker w(dir->dir());
+    record(w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QCOMPARE(line->commands(), QStringList{"ST"});
+    QCOMPARE(log.entries(),
+             (QStringList{
+                 "returnResponse: RSB measurement initiated.|false|",
+                 "returnResponse: The Spectroradiometer you are using is not yet supported by the CORVANE "
+                 "Box.|true|",
+                 "finished"}));
+}
+
+QTEST_GUILESS_MAIN(ShadowBandTest)
+#include "tst_shadowband.moc"

@@ -1,0 +1,251 @@
+#include "app/clock.h"
+#include "app/errorlog.h"
+#include "app/numberform.h"
+#include "app/preferences.h"
+#include "instrument/commands_instrument.h"
+#include "support/fakeserial.h"
+#include "support/signallog.h"
+#include "support/testprogramdir.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using Worker = fc::commands_instrument::oneShotMeasurement;
+using fc::test::FakeLine;
+using fc::test::FakeReply;
+using fc::test::SignalLog;
+
+namespace {
+const QString kStamp = QStringLiteral("20260307-150509"); // local time: UTC + 1 h
+const QString kSpectrum = QStringLiteral("Data/RawDataFromSensor/20260307-150509.raw.txt");
+const QString kLog = QStringLiteral("Logs/20260307-150509.log.txt");
+const QString kLatest = QStringLiteral("Data/RawDataFromSensor/latest_raw.raw.txt");
+} // namespace
+
+class SingleSpectrumTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void completeRun_writesFilesAndLog();
+    void secondRunInSameSecond_appendsToSpectrumFile();
+    void failedExchange_noFilesNoLog_data();
+    void failedExchange_noFilesNoLog();
+    void stopDuringExposure_skipsReading();
+    void unexpectedFailure_onlyFinished_data();
+    void unexpectedFailure_onlyFinished();
+    void fewerCountsThanFactors_linesFollowCounts();
+
+private:
+    void record(Worker& w);
+    QByteArray expectedFile(const QString& exposure, const QString& sensor,
+                            const QStringList& irradiance) const;
+
+    std::unique_ptr<fc::test::TestProgramDir> dir;
+    std::unique_ptr<FakeLine> line;
+    fc::FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9), Qt::UTC), 3600};
+    SignalLog log;
+};
+
+void SingleSpectrumTest::initTestCase() {
+    fc::Clock::install(&clock);
+}
+
+void SingleSpectrumTest::init() {
+    dir = std::make_unique<fc::test::TestProgramDir>();
+    auto& prefs = fc::Preferences::instance();
+    prefs.init(dir->dir());
+    prefs.setValue("serial_929_comport", "/dev/ttyFAKE");
+    prefs.setValue("C0", 300.0);
+    prefs.setValue("C1", 0.5);
+    prefs.setValue("coefficients", "300,0.5,0,0,0,0");
+    prefs.setValue("serialNo", "SN-4471");
+    prefs.setValue("firmwareV", "2.1.7");
+    line = std::make_unique<FakeLine>();
+    log.clear();
+    if constexpr (fc::kTextTransfer) {
+        line->reply("ST", "KX-929,OK\r\n");
+        line->reply("AM,0", "50,OK\r\n");
+        line->reply("DT,0", "1000.0,1000.0,0,OK\r\n");
+    } else {
+        line->reply("CALB", fc::test::factorsReply({0.5f, 0.25f, 0.0f}));
+        line->reply("AM,0", "50,OK\r\n");
+        line->reply("RB,0", fc::test::countsReply({100, 200, 300}));
+    }
+}
+
+void SingleSpectrumTest::cleanup() {
+    line.reset();
+    dir.reset();
+}
+
+void SingleSpectrumTest::record(Worker& w) {
+    log.record(&w, &Worker::returnResponse, "returnResponse");
+    log.record(&w, &Worker::updateLatestGraph, "updateLatestGraph");
+    log.record(&w, &Worker::finished, "finished");
+    log.record(&w, &Worker::nextMeasurementUpdate, "nextMeasurementUpdate");
+}
+
+QByteArray SingleSpectrumTest::expectedFile(const QString& exposure, const QString& sensor,
+                                            const QStringList& irradiance) const {
+    QByteArray text = "Date_(mm/dd/yyyy): 03/07/2026\r\n"
+                      "UTC_Time_(HH:MM:SS): 14:05:09\r\n"
+                      "Latitude_Longitude_(Lat,Long): +39.742,-105.178\r\n";
+    text += "Exposure_Time_(seconds): " + exposure.toLatin1() + "\r\n";
+    text += "Sensor_Type: " + sensor.toLatin1() + "\r\n";
+    text += "Serial_Number: SN-4471\r\nFirmware_Version: 2.1.7\r\nCoefficients: 300,0.5,0,0,0,0\r\n"
+            "Wavelength (nm)\tSpectral Irradiance (W/m2/um)\r\n";
+    for (int i = 0; i < irradiance.size(); ++i)
+        text += fc::formatNumber(300.0 + 0.5 * i).toLatin1() + '\t' + irradiance[i].toLatin1() + "\r\n";
+    return text;
+}
+
+void SingleSpectrumTest::completeRun_writesFilesAndLog() {
+    Worker w(dir->dir());
+    record(w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+
+    // 100 / 50 × 1000 × 0.5 and 200 / 50 × 1000 × 0.25; the third factor is zero.
+    const QByteArray file = fc::kTextTransfer
+                                ? expectedFile("50", "KX-929", {"1000.0", "1000.0", "0"})
+                                : expectedFile("50", "KX929",
+                                               {fc::formatNumber(100.0 / 50 * 1000 * double(0.5f)),
+                                                fc::formatNumber(200.0 / 50 * 1000 * double(0.25f)), "0"});
+    QVERIFY(file.endsWith("300.0\t1000.0\r\n300.5\t1000.0\r\n301.0\t0\r\n"));
+    QCOMPARE(dir->read(kSpectrum), file);
+    QCOMPARE(dir->read(kLatest), file);
+
+    QStringList expectedLog{"Measurement Initiated at 2026-03-07 15:05:09."};
+    if constexpr (fc::kTextTransfer)
+        expectedLog << "Initiating serial connection..."
+                    << "Checking Sensor Type."
+                    << "KX-929";
+    expectedLog << "Begin Automatic Exposure Measurement."
+                << "Exposure Time = 50"
+                << "Read Measurement Data."
+                << "Written to file: " + dir->path(kSpectrum) << "runtime: 0s";
+    QCOMPARE(dir->read(kLog), QByteArray(expectedLog.join("\r\n").toLatin1() + "\r\n"));
+    QCOMPARE(w.LogFile(), dir->path(kLog));
+
+    QCOMPARE(log.entries(), (QStringList{"returnResponse: Measurement initiated.|false|",
+                                         "returnResponse: Beginning measurement.|false|",
+                                         "returnResponse: Reading measurement data.|false|",
+                                         "updateLatestGraph", "finished", "nextMeasurementUpdate"}));
+    QCOMPARE(line->commands(),
+             fc::kTextTransfer ? (QStringList{"ST", "AM,0", "DT,0"}) : (QStringList{"CALB", "AM,0", "RB,0"}));
+}
+
+void SingleSpectrumTest::secondRunInSameSecond_appendsToSpectrumFile() {
+    Worker w(dir->dir());
+    w.start();
+    w.wait();
+    const QByteArray once = dir->read(kSpectrum);
+    w.start();
+    w.wait();
+    QCOMPARE(dir->read(kSpectrum), once + once);
+    QCOMPARE(dir->read(kLatest), once);
+    QCOMPARE(dir->read(kLog).count("runtime: 0s"), 2);
+}
+
+void SingleSpectrumTest::failedExchange_noFilesNoLog_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("header");
+    if constexpr (fc::kTextTransfer) {
+        QTest::newRow("AM,0 silent") << "AM,0"
+                                     << "Timeout Occurred.";
+        QTest::newRow("DT,0 silent") << "DT,0"
+                                     << "Timeout Occurred.";
+    } else {
+        QTest::newRow("CALB silent") << "CALB"
+                                     << "Timeout Occurred.";
+        QTest::newRow("RB,0 silent") << "RB,0"
+                                     << "Timeout Occurred.";
+    }
+}
+
+void SingleSpectrumTest::failedExchange_noFilesNoLog() {
+    QFETCH(QString, command);
+    QFETCH(QString, header);
+    line->replace(command, FakeReply::silence());
+    Worker w(dir->dir());
+    record(w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QVERIFY(QFile::exists(dir->path(kSpectrum)) == false);
+    QVERIFY(QFile::exists(dir->path(kLog)) == false);
+    QCOMPARE(log.names().mid(log.names().size() - 2), (QStringList{"returnResponse", "finished"}));
+    QVERIFY(log.entries().at(log.entries().size() - 2).startsWith("returnResponse: " + header + "|true|"));
+    QCOMPARE(line->commands().constLast(), command);
+}
+
+void SingleSpectrumTest::stopDuringExposure_skipsReading() {
+    Worker w(dir->dir());
+    record(w);
+    line->onWrite([&](const QString& c) {
+        if (c == "AM,0")
+            w.stop();
+    });
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QCOMPARE(line->commands().constLast(), QStringLiteral("AM,0"));
+    QCOMPARE(log.names().constLast(), QStringLiteral("finished"));
+    QCOMPARE(log.count("nextMeasurementUpdate"), 0);
+    QVERIFY(!QFile::exists(dir->path(kSpectrum)));
+    QVERIFY(!QFile::exists(dir->path(kLog)));
+}
+
+void SingleSpectrumTest::unexpectedFailure_onlyFinished_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("spectrumWritten");
+    QTest::newRow("exposure not a number") << "AM,0" << QByteArray("fast,OK\r\n") << false;
+    if constexpr (!fc::kTextTransfer) {
+        QTest::newRow("exposure zero") << "AM,0" << QByteArray("0,OK\r\n") << false;
+        QTest::newRow("more counts than factors") << "RB,0" << fc::test::countsReply({1, 2, 3, 4}) << false;
+    }
+    QTest::newRow("folder missing") << "" << QByteArray() << false;
+}
+
+void SingleSpectrumTest::unexpectedFailure_onlyFinished() {
+    QFETCH(QString, command);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, spectrumWritten);
+    if (command.isEmpty())
+        QDir(dir->path("Data/RawDataFromSensor")).removeRecursively();
+    else
+        line->replace(command, reply);
+    if constexpr (fc::kTextTransfer) {
+        if (command == "AM,0")
+            QSKIP("the text-transfer build writes the instrument's values and never reads the exposure");
+    }
+    fc::ErrorLog::configure(dir->path("errorLog.log"));
+    Worker w(dir->dir());
+    record(w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    fc::ErrorLog::configure(QString());
+    QCOMPARE(log.names().constLast(), QStringLiteral("finished"));
+    QCOMPARE(log.count("updateLatestGraph") + log.count("nextMeasurementUpdate"), 0);
+    // The operator finds the reason in the error log.
+    QVERIFY(dir->read("errorLog.log").contains(" - ERROR: "));
+    QCOMPARE(QFile::exists(dir->path(kSpectrum)), spectrumWritten);
+    QVERIFY(!QFile::exists(dir->path(kLog)));
+}
+
+void SingleSpectrumTest::fewerCountsThanFactors_linesFollowCounts() {
+    if constexpr (fc::kTextTransfer)
+        QSKIP("counts and factors belong to the standard build");
+    line->replace("RB,0", fc::test::countsReply({100, 200}));
+    Worker w(dir->dir());
+    w.start();
+    w.wait();
+    const QList<QByteArray> lines = dir->read(kSpectrum).split('\n');
+    QCOMPARE(lines.size(), 9 + 2 + 1); // header, two data lines, the empty rest after the last CR LF
+}
+
+QTEST_GUILESS_MAIN(SingleSpectrumTest)
+#include "tst_singlespectrum.moc"
