@@ -17,12 +17,13 @@ int runApplication(int argc, char* argv[], const ProgramDir& programDir,
     QApplication::setApplicationName(QStringLiteral("fieldconsole"));
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 1920, 1080);
+    CloseOnSignals closeOnSignals;
     // The reference spectra are read once, before any window; what goes wrong there is logged in the
     // program directory's error log, which the window then keeps using.
     ErrorLog::configure(programDir.root() + QStringLiteral("/errorLog.log"));
     ASTM_Standards::load(programDir);
     FieldConsole window(screen.width(), screen.height(), programDir);
-    CloseOnSignals closeOnSignals(&window);
+    closeOnSignals.setWindow(&window);
     window.showMaximized();
     if (onStarted)
         QTimer::singleShot(0, &window, [&window, &onStarted] { onStarted(window); });

@@ -1,6 +1,8 @@
 #include "app/closesignals.h"
 
+#include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
@@ -27,7 +29,7 @@ extern "C" void onCloseSignal(int signalNumber) {
 #endif
 } // namespace
 
-CloseOnSignals::CloseOnSignals(QWidget* window) : QObject(window), window_(window) {
+CloseOnSignals::CloseOnSignals(QWidget* window) : window_(window) {
 #ifdef Q_OS_UNIX
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0)
         return;
@@ -59,6 +61,14 @@ CloseOnSignals::~CloseOnSignals() {
 #endif
 }
 
+void CloseOnSignals::setWindow(QWidget* window) {
+    window_ = window;
+    if (window_ && closePending_) {
+        closePending_ = false;
+        QTimer::singleShot(0, window_, &QWidget::close);
+    }
+}
+
 void CloseOnSignals::readSignal() {
 #ifdef Q_OS_UNIX
     unsigned char byte = 0;
@@ -66,6 +76,12 @@ void CloseOnSignals::readSignal() {
         return;
     ++received_;
     emit signalReceived(byte);
+    if (!window_) {
+        closePending_ = true;
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        return;
+    }
     // A second signal while the close is under way finds the window already closing; close()
     // on a hidden window is harmless.
     window_->close();

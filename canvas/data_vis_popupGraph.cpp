@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -375,57 +376,114 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
     const fc::PlotFrame frame(QSizeF(size()), p_xBufferL, p_xBufferR, p_yBuffer, xMin, xMax, yMin, yMax);
     const int n = x.size();
     bool clickMatched = false;
+    // One call strokes every segment on its own (a dash pattern starts afresh on each) and costs far
+    // less than a call per segment. Points and segments share one opaque pen without anti-aliasing,
+    // so drawing them in two batches covers the same pixels as drawing them in turn.
+    segments_.clear();
+    points_.clear();
+    auto flush = [&] {
+        painter.drawLines(segments_);
+        painter.drawPoints(points_.constData(), int(points_.size()));
+    };
     try {
         if (n > 1 && frame.zeroRange())
             throw fc::ValueError(QStringLiteral("float division by zero: the shown range is zero"));
-        auto read = [](const fc::PlotColumn& c, int i) {
-            double v = 0;
-            if (i >= c.size())
-                throw fc::IndexError(
-                    QStringLiteral("list index out of range: %1 of %2").arg(i).arg(c.size()));
-            if (!fc::readNumber(c.at(i), &v))
-                throw fc::ValueError(QStringLiteral("could not convert string to float: '%1'").arg(c.at(i)));
-            return v;
+        // Numbers come from the columns' own conversion; the first unreadable value (or a y list
+        // shorter than the x list) ends the curve there, as converting it here would.
+        const int readable = std::min({x.readableCount(), y.readableCount(), n});
+        const double* xs = x.numbers();
+        const double* ys = y.numbers();
+        const int end = n > 1 ? readable : 0;
+
+        // Along a wavelength column the points left of the range draw nothing, nor do those after the
+        // first point right of it: bisection finds the steps that can draw.
+        int first = 1, last = end - 1;
+        if (end > 1 && x.nonDecreasing() && xMin < xMax) {
+            first = std::max(1, int(std::lower_bound(xs, xs + end, xMin) - xs));
+            last = std::min(end - 1, int(std::upper_bound(xs, xs + end, xMax) - xs));
+        }
+
+        // The mapping of PlotFrame, written out so each point is mapped once, not as Q and again as P.
+        const double left = frame.left(), gw = frame.graphWidth(), gh = frame.graphHeight();
+        const double height = frame.canvas().height(), xRange = xMax - xMin, yRange = yMax - yMin;
+        const double vertical = p_yBuffer;
+        auto pixel = [&](int i) {
+            return QPointF(left + gw * (xs[i] - xMin) / xRange,
+                           height - vertical - gh * (ys[i] - yMin) / yRange);
         };
-        for (int i = 1; i < n; ++i) {
-            const double px = read(x, i - 1), py = read(y, i - 1), qx = read(x, i), qy = read(y, i);
-            const QPointF p = frame.toPixel({px, py}), q = frame.toPixel({qx, qy});
-            const fc::CurveStep step =
-                fc::clipStep(frame, p, frame.sides(px, py), q, frame.sides(qx, qy), i == 1);
-            if (step.drawQ) {
-                painter.drawPoint(q);
-                if (pointClickedFlag) {
-                    if (std::abs(pointHighlighted.x() - q.x()) < kClickTolerance &&
-                        std::abs(pointHighlighted.y() - q.y()) < kClickTolerance) {
-                        pointHighlightedInLine = true;
-                        highlightedPoint = i;
-                        highlightedMax = n;
-                        pointClickedAbs = q;
-                        pointClicked = {qx, qy};
-                        clickMatched = true;
-                    }
-                } else if (selected && lineChangeFlag) {
-                    if (std::abs(q.x() - lastLine_xAbs) < std::abs(currentClosest_xAbs - lastLine_xAbs)) {
-                        currentClosest_xAbs = q.x();
-                        pointClickedAbs = q;
-                        pointClicked = {qx, qy};
-                        pointHighlighted = q;
-                        highlightedPoint = i;
-                        highlightedMax = n;
-                    }
-                } else if (selected && i == highlightedPoint) {
+        auto sides = [&](int i) {
+            const double vx = xs[i], vy = ys[i];
+            return (vx < xMin   ? fc::Left
+                    : vx > xMax ? fc::Right
+                                : 0) |
+                   (vy < yMin   ? fc::Below
+                    : vy > yMax ? fc::Above
+                                : 0);
+        };
+        auto selectionSteps = [&](int i, QPointF q) {
+            if (pointClickedFlag) {
+                if (std::abs(pointHighlighted.x() - q.x()) < kClickTolerance &&
+                    std::abs(pointHighlighted.y() - q.y()) < kClickTolerance) {
+                    pointHighlightedInLine = true;
+                    highlightedPoint = i;
+                    highlightedMax = n;
                     pointClickedAbs = q;
-                    pointClicked = {qx, qy};
+                    pointClicked = {xs[i], ys[i]};
+                    clickMatched = true;
+                }
+            } else if (selected && lineChangeFlag) {
+                if (std::abs(q.x() - lastLine_xAbs) < std::abs(currentClosest_xAbs - lastLine_xAbs)) {
+                    currentClosest_xAbs = q.x();
+                    pointClickedAbs = q;
+                    pointClicked = {xs[i], ys[i]};
+                    pointHighlighted = q;
+                    highlightedPoint = i;
                     highlightedMax = n;
                 }
+            } else if (selected && i == highlightedPoint) {
+                pointClickedAbs = q;
+                pointClicked = {xs[i], ys[i]};
+                highlightedMax = n;
             }
-            if (step.line)
-                painter.drawLine(*step.line);
+        };
+
+        if (first <= last) {
+            QPointF p = pixel(first - 1);
+            int pSides = sides(first - 1);
+            for (int i = first; i <= last; ++i) {
+                const QPointF q = pixel(i);
+                const int qSides = sides(i);
+                if (pSides == fc::Inside && qSides == fc::Inside && i > 1 && p.x() != q.x()) {
+                    // Both ends inside, the common case: what clipStep gives, without asking it.
+                    points_.append(q);
+                    selectionSteps(i, q);
+                    segments_.append(QLineF(p, q));
+                } else {
+                    const fc::CurveStep step = fc::clipStep(frame, p, pSides, q, qSides, i == 1);
+                    if (step.drawQ) {
+                        points_.append(q);
+                        selectionSteps(i, q);
+                    }
+                    if (step.line)
+                        segments_.append(*step.line);
+                }
+                p = q;
+                pSides = qSides;
+            }
+        }
+        if (n > 1 && end < n) {
+            if (end >= y.size())
+                throw fc::IndexError(
+                    QStringLiteral("list index out of range: y value %1 of %2").arg(end).arg(y.size()));
+            x.number(end);
+            y.number(end); // one of the two throws, naming the text
         }
     } catch (const std::exception& e) {
+        flush(); // the points before the failure stay drawn
         logOnce(QStringLiteral("curve"), fc::errorText(e));
         return;
     }
+    flush();
     lastStepFailure_.remove(QStringLiteral("curve"));
     if (selected || clickMatched) {
         drawPointLabel(painter, color);

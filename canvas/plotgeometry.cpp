@@ -60,7 +60,8 @@ std::optional<QLineF> trimToRect(QLineF line, double left, double top, double ri
     };
     if (!clip(-dx, x0 - left) || !clip(dx, right - x0) || !clip(-dy, y0 - top) || !clip(dy, bottom - y0))
         return std::nullopt;
-    if (t0 > t1)
+    // A line that only touches the plot area at one point draws nothing there.
+    if (t0 >= t1)
         return std::nullopt;
     return QLineF(x0 + t0 * dx, y0 + t0 * dy, x0 + t1 * dx, y0 + t1 * dy);
 }

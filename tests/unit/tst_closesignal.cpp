@@ -2,10 +2,13 @@
 // process ends normally and the preview and run-state files are written. The program runs in a
 // child process on a throw-away program directory.
 #include "app/application.h"
+#include "app/closesignals.h"
 #include "app/fieldconsole.h"
 #include "app/runstate.h"
 #include "support/testprogramdir.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,6 +23,7 @@ class CloseSignalTest : public QObject {
 private slots:
     void signalClosesWindowAndWritesFiles_data();
     void signalClosesWindowAndWritesFiles();
+    void signalBeforeWindow_closesStartupPopupThenWindow();
 };
 
 namespace {
@@ -93,6 +97,29 @@ void CloseSignalTest::signalClosesWindowAndWritesFiles() {
     QVERIFY(!written.measurementInProgress);
     QVERIFY2(written.datetime != old.datetime, qPrintable(written.datetime));
     QCOMPARE(written.datetime.size(), 16);
+}
+
+void CloseSignalTest::signalBeforeWindow_closesStartupPopupThenWindow() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "tst_closesignal";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    fc::CloseOnSignals routing;
+    // A popup shown while the window is still being built.
+    QDialog startupPopup;
+    startupPopup.setModal(true);
+    startupPopup.show();
+    QCOMPARE(QApplication::activeModalWidget(), &startupPopup);
+
+    QCOMPARE(::raise(SIGTERM), 0);
+    QTRY_COMPARE(routing.received(), 1);
+    QVERIFY(!startupPopup.isVisible());
+
+    QWidget window;
+    window.show();
+    routing.setWindow(&window);
+    QTRY_VERIFY(!window.isVisible());
 }
 
 QTEST_APPLESS_MAIN(CloseSignalTest)
