@@ -256,7 +256,12 @@ void graphWidget::createNewLineBtn_Clicked() {
         backdrop->setAttribute(Qt::WA_DeleteOnClose);
         backdrop->setStyleSheet(QStringLiteral("background-color: #8CBFD6;"));
         backdrop->setWindowOpacity(0.6);
-        backdrop->move(0, 0);
+        // Without a window manager a full-screen request alone leaves the default size: cover the
+        // screen explicitly.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            backdrop->setGeometry(screen->geometry());
+        else
+            backdrop->move(0, 0);
         backdrop->showFullScreen();
         newCurveBackdrop = backdrop;
 

@@ -226,7 +226,12 @@ void graphWidget::integrationBtn_Clicked() {
         backdrop->setAttribute(Qt::WA_DeleteOnClose);
         backdrop->setStyleSheet(QStringLiteral("background-color: #8CBFD6;"));
         backdrop->setWindowOpacity(0.6);
-        backdrop->move(0, 0);
+        // Without a window manager a full-screen request alone leaves the default size: cover the
+        // screen explicitly.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            backdrop->setGeometry(screen->geometry());
+        else
+            backdrop->move(0, 0);
         backdrop->showFullScreen();
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->geometry() : QRect(0, 0, desktopWidth, desktopHeight);
