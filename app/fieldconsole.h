@@ -14,15 +14,18 @@
 #include "app/directories.h"
 #include "app/resolutionband.h"
 #include "app/runstate.h"
+#include "measure/stationlink.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <source_location>
 
@@ -37,6 +40,10 @@ class QSystemTrayIcon;
 class QTimer;
 class QWidget;
 class initStackedWidget;
+namespace fc {
+class DashboardPage;
+class SettingsPage;
+} // namespace fc
 class mainStackedWidget;
 
 class FieldConsole : public QMainWindow {
@@ -186,6 +193,63 @@ public:
     void stopSingleSpectrumWorker(); // after a measurement error: stop it if running and wait
     // The run state to write at close, with start and end in UTC; empty when nothing may be written.
     std::optional<fc::RunState> runStateForClose();
+
+    // ---- Run scheduler (measure/fieldconsole_run.cpp)
+    fc::DashboardPage* dashboardPage = nullptr;
+    QList<QDateTime> measurementSchedule;
+    int scheduleIndex = 0;
+    bool noWaitTimeFlag = false;
+    enum class RunButtonAction { Start, Cancel, ClearPrevious };
+    RunButtonAction runButtonAction = RunButtonAction::Start;
+    // What the current measurement has reported so far; a scheduled measurement that ends with
+    // neither a next-measurement notice nor an error is treated as failed.
+    int measurementNumber = 0;
+    bool measurementNextSeen = false;
+    bool measurementErrorSeen = false;
+    bool measurementStopRequested = false;
+    void startMeasurement();
+    void nextMeasurementUpdate();
+    void oneshotMeasurement();
+    void dashWaitTimeUpdate(const QDateTime& startTime);
+    void rescheduleForTomorrow();
+    void enableStart();
+    void cancelSerDirectRun();
+    void clearPreviousRun();
+    void setRunButtonAction(RunButtonAction action);
+    void updateDashStartRunBtnEnabledStatus();
+    // The preview's refresh; set by the preview when it is built.
+    std::function<void()> updateDashGraph;
+
+    // ---- Connection monitor (measure/fieldconsole_monitor.cpp)
+    std::unique_ptr<fc::StationLink> stationLink; // the five instrument workers
+    // Makes the workers' link at start-up; tests replace it with a scripted one.
+    using StationLinkFactory = std::function<std::unique_ptr<fc::StationLink>(const fc::ProgramDir&)>;
+    static void setStationLinkFactory(StationLinkFactory factory);
+    QString RSB_Command;
+    QString rsbLatSet, rsbLongSet, rsbLatDirSet, rsbLongDirSet;
+    QString rsbYear, rsbMonth, rsbDay, rsbHour, rsbMinute, rsbSecond;
+    QDateTime rsbDatetime;
+    QTimer* set_RSB_Time_Timer = nullptr;
+    int rsbClockWrites = 0; // clock writes in the current band check
+    void commStatusUpdate();
+    void kx929CommUpdate(const fc::WorkerResult& reply);
+    void getInstrumentInfo();
+    void serialNoUpdate(const fc::WorkerResult& reply);
+    void firmwareVersUpdate(const fc::WorkerResult& reply);
+    void getKX929Coefficients(const QStringList& coeffArray, const fc::WorkerResult& reply);
+    void rsbCommUpdateInit();
+    void rsbCommUpdate(const fc::WorkerResult& reply);
+    void checkRSBSettings(const QString& response);
+    void rsbLocationUpdateInit();
+    void rsbTimeUpdateInit(bool errorFlag);
+    void updateLocalSettings();
+    void updateRSBSettings();
+    void updateRSBTime();
+    void set_RSB_TimeChange();
+    void startPoll();
+
+    // ---- Settings page (settings/)
+    fc::SettingsPage* settingsPage = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -257,7 +257,10 @@ void FieldConsole::mainScreenInit() {
     // The header's shadow falls on the page area, so the header is drawn last.
     headerPanel->raise();
 
-    // The welcome screen is replaced for good.
+    // The welcome screen is replaced for good. It goes later, not now: this may run inside the
+    // CONNECT button's own click.
+    if (QWidget* welcome = windowScrollArea->takeWidget())
+        welcome->deleteLater();
     windowScrollArea->setWidget(screen);
     initStack = nullptr;
     connectBtn = nullptr;

@@ -1,6 +1,7 @@
 // The data page of the main stack: "Visualization" over the graph tool.
 #include "app/fieldconsole.h"
 #include "app/stackedwidget.h"
+#include "graph/data_vis_graph_widget.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,9 +12,12 @@ void FieldConsole::buildDataPage() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(metrics.designColumnSize, metrics.contentMarginSize, metrics.designColumnSize,
                                metrics.contentMarginSize);
+    column->setSpacing(metrics.contentMarginSize);
     auto* title = new QLabel(QStringLiteral("Visualization"), page);
     title->setObjectName(QStringLiteral("pageTitle"));
     column->addWidget(title);
-    column->addStretch(1);
+    auto* tool = new graphWidget(screenWidth, screenHeight, programDir, -1, page);
+    tool->setObjectName(QStringLiteral("graphTool"));
+    column->addWidget(tool, 1);
     mainStack->addWidget(page);
 }

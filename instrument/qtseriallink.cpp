@@ -93,6 +93,9 @@ void QtSerialLink::open(const QString& name) {
         port_.close();
         throw SerialLinkError(LinkFailureKind::Port, text);
     }
+    // A real port's last close discards what the driver still held; a virtual one shared with its peer
+    // does not, so a reply left over from an abandoned exchange is dropped here instead.
+    port_.clear(QSerialPort::AllDirections);
     port_.clearError();
 }
 

@@ -1,66 +1,80 @@
-// The instrument side of the window's start-up and shut-down.
+// The instrument side of the window's start-up and shut-down: the workers, the interrupted run and
+// the run state written at close.
 #include "app/clock.h"
 #include "app/fieldconsole.h"
+#include "app/preferences.h"
+#include "measure/dashboardpage.h"
+#include "measure/stationlink.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
-void FieldConsole::initialStartUp() {
-    const fc::RunState state = fc::readRunState(programDir);
-    if (!state.measurementInProgress)
-        return;
-    oneShotFlag = false;
-    restartMeasurementsFlag = true;
-    setHeaderStatus(QStringLiteral("Scheduled measurements were interrupted at ") + state.datetime +
-                    QStringLiteral(" UTC"));
-    // The dashboard shows the interrupted run's inputs, locked until the run resumes or is abandoned.
-    if (startTimeDashLE)
-        startTimeDashLE->setText(state.startTime);
-    if (endTimeDashLE)
-        endTimeDashLE->setText(state.endTime);
-    if (measIntervalLE)
-        measIntervalLE->setText(state.intervalTime);
-    if (dashMeasRSB_CB)
-        dashMeasRSB_CB->setChecked(state.useRSB);
-    if (dashMeasSunsetToggle_CB)
-        dashMeasSunsetToggle_CB->setChecked(state.sunset);
-    if (dashMeasIntvlToggle_CB)
-        dashMeasIntvlToggle_CB->setChecked(true);
-    for (QWidget* input :
-         std::initializer_list<QWidget*>{dashMeasRSB_CB, dashMeasIntvlToggle_CB, dashMeasSunsetToggle_CB,
-                                         startTimeDashLE, measIntervalLE, endTimeDashLE}) {
-        if (input)
-            input->setEnabled(false);
-    }
-    if (dashStartRunBtn) {
-        dashStartRunBtn->setText(QStringLiteral("STOP"));
-        dashStartRunBtn->setEnabled(true);
-    }
+namespace {
+FieldConsole::StationLinkFactory& linkFactory() {
+    static FieldConsole::StationLinkFactory factory;
+    return factory;
+}
+} // namespace
+
+std::unique_ptr<fc::StationLink> makeWorkerStationLink(const fc::ProgramDir& dir);
+
+void FieldConsole::setStationLinkFactory(StationLinkFactory factory) {
+    linkFactory() = std::move(factory);
 }
 
-void FieldConsole::stopWorkersForClose() {}
+void FieldConsole::initialStartUp() {
+    if (!stationLink)
+        stationLink = linkFactory() ? linkFactory()(programDir) : makeWorkerStationLink(programDir);
 
-void FieldConsole::stopSingleSpectrumWorker() {}
+    const fc::RunState state = fc::readRunState(programDir);
+    if (state.measurementInProgress) {
+        oneShotFlag = false;
+        restartMeasurementsFlag = true;
+        setHeaderStatus(QStringLiteral("Scheduled measurements were interrupted at ") + state.datetime +
+                        QStringLiteral(" UTC"));
+        startTimeDashLE->setText(state.startTime);
+        endTimeDashLE->setText(state.endTime);
+        measIntervalLE->setText(state.intervalTime);
+        dashMeasRSB_CB->setChecked(state.useRSB);
+        dashMeasSunsetToggle_CB->setChecked(state.sunset);
+        dashMeasIntvlToggle_CB->setChecked(true);
+        dashboardPage->setRunInputsEnabled(false);
+        dashStartRunBtn->setText(QStringLiteral("STOP"));
+        dashStartRunBtn->setEnabled(true);
+        setRunButtonAction(RunButtonAction::ClearPrevious);
+    }
+    if (fc::Preferences::instance().text(QStringLiteral("serial_929_comport")) != QLatin1String("None"))
+        commStatusUpdate();
+}
+
+void FieldConsole::stopWorkersForClose() {
+    if (stationLink)
+        stationLink->stopAllForClose();
+}
+
+void FieldConsole::stopSingleSpectrumWorker() {
+    if (stationLink)
+        stationLink->stopSingleSpectrum();
+}
 
 std::optional<fc::RunState> FieldConsole::runStateForClose() {
-    if (!mainScreenBuilt)
+    if (!mainScreenBuilt || !dashboardPage)
         return std::nullopt;
+    // The file holds UTC: a dashboard showing local times is switched back first.
+    if (!dashboardPage->fieldsShowUtc())
+        dashboardPage->utcToLocalTime();
     fc::RunState state;
     // A run restored at start-up that has not been resumed yet is still a run to resume next time.
     state.measurementInProgress =
         measurementInProgressFlag ||
-        (restartMeasurementsFlag && dashStartRunBtn && dashStartRunBtn->text() == QLatin1String("STOP"));
-    if (startTimeDashLE)
-        state.startTime = startTimeDashLE->text();
-    if (endTimeDashLE)
-        state.endTime = endTimeDashLE->text();
-    if (measIntervalLE)
-        state.intervalTime = measIntervalLE->text();
-    if (dashMeasRSB_CB)
-        state.useRSB = dashMeasRSB_CB->isChecked();
-    if (dashMeasSunsetToggle_CB)
-        state.sunset = dashMeasSunsetToggle_CB->isChecked();
+        (restartMeasurementsFlag && dashStartRunBtn->text() == QLatin1String("STOP"));
+    state.startTime = startTimeDashLE->text();
+    state.endTime = endTimeDashLE->text();
+    state.intervalTime = measIntervalLE->text();
+    state.useRSB = dashMeasRSB_CB->isChecked();
+    state.sunset = dashMeasSunsetToggle_CB->isChecked();
     state.datetime = fc::runStateTimeText(fc::Clock::current().utcNow());
     return state;
 }

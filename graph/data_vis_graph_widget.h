@@ -1,0 +1,296 @@
+// graphWidget: the data page's interactive graph tool. It owns one plot canvas (pGraph), a tool bar
+// under it and the DATA / GRAPH tabs beside it, keeps the canvas's per-curve lists and the curve list's
+// rows in step (the curve registry), loads curves from measurement files and the reference spectra,
+// and, as the canvas's event filter, turns pointer and arrow-key input into view changes.
+//
+// Where the methods live:
+//   graph/graphwidget_layout.cpp     construction, tool bar, DATA and GRAPH tabs, pictures
+//   graph/graphwidget_curves.cpp     registry, curve rows, Clear All, colour and style popups
+//   graph/graphwidget_view.cpp       CUSTOMIZE GRAPH, zoom out, autoscale, undo, grid, legend, save
+//   graph/graphwidget_pointer.cpp    pointer modes and arrow keys
+//   graph/graphwidget_reference.cpp  the ASTM G173-03 reference spectra
+//   graph/graphwidget_addcurve.cpp   the add-curve dialog, the library, addLastMeasurementCurves
+//   graph/graphwidget_functions.cpp  the band integration panel
+#pragma once
+
+#include "app/directories.h"
+#include "canvas/data_vis_popupGraph.h"
+#include "graph/bandintegration.h"
+#include "graph/curvekeys.h"
+#include "graph/graphtiers.h"
+#include "graph/viewarithmetic.h"
+
+#include <QColor>
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QDialog;
+class newCurveLE;
+class newCurveVisBtn;
+class newCurveColorBtn;
+class newCurveStyleBtn;
+class newCurveXBtn;
+class newVariableCB;
+class newVariableColorBtn;
+class newVariableStyleBtn;
+class newCurveStackedWidget;
+class integrationStackedWidget;
+
+namespace fc::graph {
+class LibraryModel;
+}
+
+class graphWidget : public QWidget {
+    Q_OBJECT
+public:
+    // `workAreaBottom`: the bottom edge of the monitor work area holding (0, 0); below 0 asks the screen.
+    graphWidget(int desktopWidth, int desktopHeight, fc::ProgramDir programDir = fc::ProgramDir(),
+                int workAreaBottom = -1, QWidget* parent = nullptr);
+    ~graphWidget() override;
+
+    // ---- Seams for the operating system's file dialogs (tests replace them)
+    using OpenFileDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& dir,
+                                                 const QString& filter)>;
+    OpenFileDialog openFileDialog;
+    OpenFileDialog saveFileDialog;
+
+    // ---- Construction inputs and sizes
+    const fc::ProgramDir programDir;
+    const int desktopWidth;
+    const int desktopHeight;
+    fc::graph::GraphTier tier;
+    int frameHeight = 40;
+    int legendBuffer = 40;
+    int legendCharWidth = 9;
+
+    // ---- Palette and styles (numbered 1.. in the popups; stored as Qt values)
+    QList<QColor> colorArray;
+    QStringList colorIconArray;
+    QList<Qt::PenStyle> styleArray;
+    QStringList styleIconArray;
+    QColor ASTM_DNI_SelectedColor;
+    Qt::PenStyle ASTM_DNI_SelectedStyle = Qt::SolidLine;
+    QColor ASTM_GTI_SelectedColor;
+    Qt::PenStyle ASTM_GTI_SelectedStyle = Qt::SolidLine;
+
+    // ---- The canvas
+    popupGraph* pGraph = nullptr;
+
+    // ---- Curve registry: keys of the rows in list order, and the widgets of each row by key
+    fc::graph::CurveKeys curveKeys;
+    int curveIndex() const { return curveKeys.nextKey(); }
+    struct CurveRow {
+        newCurveLE* nameField = nullptr;
+        QLabel* dateTimeLabel = nullptr;
+        newCurveVisBtn* visBtn = nullptr;
+        newCurveColorBtn* colorBtn = nullptr;
+        newCurveStyleBtn* styleBtn = nullptr;
+        newCurveXBtn* xBtn = nullptr;
+    };
+    QHash<int, CurveRow> curveRows;
+    QListWidget* curveList = nullptr;
+
+    // ---- Interaction state (pointer and keys)
+    bool cursorFlag = false;
+    bool dragLegend = false;
+    bool legendBdrClicked = false;
+    bool insideLegend = false;
+    bool clickedGraphFlag = false;
+    bool zoomInFlag = false;
+    bool dragFlag = false;
+    bool lassoFlag = false;
+    bool leftBtnFlag = false;
+    bool onLeft = false, onRight = false, onTop = false, onBottom = false;
+    fc::view::LegendEdge legendEdgeHeld = fc::view::LegendEdge::None;
+    int leftButtonStartx = 0, leftButtonStarty = 0;
+    int legClickX = 0, legClickY = 0, legDragX = 0, legDragY = 0;
+
+    // ---- Undo snapshot (one level)
+    struct Snapshot {
+        fc::view::Limits limits;
+        QString title, xTitle, yTitle;
+        fc::view::LegendBox legend;
+    };
+    std::optional<Snapshot> undoSnapshot;
+
+    // ---- Widgets of the page
+    QTabWidget* tabs = nullptr;
+    QLabel* hintLbl = nullptr;
+    QPushButton* zoomInBtn = nullptr;
+    QPushButton* zoomOutBtn = nullptr;
+    QPushButton* dragBtn = nullptr;
+    QPushButton* autoscaleBtn = nullptr;
+    QPushButton* lassoBtn = nullptr;
+    QPushButton* undoGChngBtn = nullptr;
+    QPushButton* saveBtn = nullptr;
+    QPushButton* addCurveBtn = nullptr;
+    QPushButton* clearAllBtn = nullptr;
+    QPushButton* ASTM_DNI_VisBtn = nullptr;
+    QPushButton* ASTM_DNI_ColorBtn = nullptr;
+    QPushButton* ASTM_DNI_StyleBtn = nullptr;
+    QPushButton* ASTM_GTI_VisBtn = nullptr;
+    QPushButton* ASTM_GTI_ColorBtn = nullptr;
+    QPushButton* ASTM_GTI_StyleBtn = nullptr;
+    QLineEdit* titleInput = nullptr;
+    QLineEdit* xAxesLabelInput = nullptr;
+    QLineEdit* yAxesLabelInput = nullptr;
+    QLineEdit* xMinInput = nullptr;
+    QLineEdit* xMaxInput = nullptr;
+    QLineEdit* yMinInput = nullptr;
+    QLineEdit* yMaxInput = nullptr;
+    QLineEdit* xTicksInput = nullptr;
+    QLineEdit* yTicksInput = nullptr;
+    QPushButton* updateBtn = nullptr;
+    QPushButton* gridBtn = nullptr;
+    QPushButton* showLegendBtn = nullptr;
+
+    // ---- Add-curve dialog (built anew on each opening)
+    QString dataFilePath = QStringLiteral("N/A");
+    QStringList variableLabelList;
+    int variableIndex = 0;
+    QList<newVariableCB*> variableListCBs;
+    QList<newVariableColorBtn*> variableListColorBtns;
+    QList<newVariableStyleBtn*> variableListStyleBtns;
+    QList<QColor> variableListSelectedColor;
+    QList<Qt::PenStyle> variableListSelectedStyle;
+    QList<bool> variablesSelected;
+    QPointer<QDialog> newCurveDialog;
+    QPointer<QWidget> newCurveBackdrop;
+    newCurveStackedWidget* newCurveStack = nullptr;
+    QListView* libraryList = nullptr;
+    fc::graph::LibraryModel* libraryModel = nullptr;
+    QLabel* variableStatusImg = nullptr;
+    QLabel* variableStatusLbl = nullptr;
+    QLabel* variableFileNameLbl = nullptr;
+    QLabel* variableHeadingLbl = nullptr;
+    QListWidget* variableList = nullptr;
+    QPushButton* doneBtn = nullptr;
+    QPushButton* librarySelectBtn = nullptr;
+
+    // ---- Functions panel (band integration)
+    QWidget* functionsPanel = nullptr;
+    QListWidget* functionResultList = nullptr;
+    QPointer<QDialog> integrationDialog;
+    integrationStackedWidget* integrationStack = nullptr;
+
+    // ---- Pictures
+    QString imagePath(const QString& fileName) const;
+    QIcon icon(const QString& fileName) const;
+
+    // ---- Curve registry and rows
+    // Appends a curve read from a file with its row; `charWidth` sizes the legend (0: the canvas's).
+    void registerFileCurve(const fc::PlotColumn& x, const fc::PlotColumn& y, const QString& legend,
+                           const QString& dateTime, const QColor& color, Qt::PenStyle style, bool lineBeneath,
+                           double charWidth = 0);
+    // Appends one entry to every per-curve list of the canvas.
+    void appendCurveEntries(const fc::PlotColumn& x, const fc::PlotColumn& y, const QString& legend,
+                            const QColor& color, Qt::PenStyle style, const QVariant& key);
+    void removeCurveEntries(int index);
+    int plotIndexOfKey(int key) const;
+    void updateLegendHeight();
+    void fixHighlightForRemoval(int index);
+    void clearHighlight(bool resetLineChange);
+    void removeCurve();
+    void visChange();
+    void legendLabelChanged(const QString& text);
+    void colorPopup();
+    void stylePopup();
+    void curveColorChange(int colorNumber);
+    void curveStyleChange(int styleNumber);
+    void variableColorChange(int colorNumber);
+    void variableStyleChange(int styleNumber);
+    void p_clearBtnClicked();
+    void backupVariables();
+    int colorNumber(const QColor& color) const; // 1..12, 0 when not in the palette
+    int styleNumber(Qt::PenStyle style) const;  // 1..3, 0 when not a palette style
+    QPointer<QWidget> activePopup;
+
+    // ---- View controls
+    void updateBtn_clicked();
+    void floatTestCustomMinMaxValues();
+    void zoomOutBtn_clicked();
+    void zoomInBtn_clicked();
+    void lassoBtn_clicked();
+    void dragBtn_stateChange(bool on);
+    void autoscale();
+    void undoGChngBtnClicked();
+    void grid_toggled();
+    void legend_toggled();
+    void saveBtn_clicked();
+    fc::view::Limits canvasLimits() const;
+    void setCanvasLimits(const fc::view::Limits& limits);
+    void writeLimitInputs(const fc::view::Limits& limits);
+    fc::view::PlotFrame canvasFrame() const;
+    void clearLegendHover();
+
+    // ---- Reference spectra
+    void ASTM_DNI_Checked(bool checked);
+    void ASTM_GTI_Checked(bool checked);
+    int referenceIndex(const QString& legend) const; // plot-model index, -1 when not shown
+
+    // ---- Add-curve dialog and data sources
+    void createNewLineBtn_Clicked();
+    void chooseFileBtn_Clicked();
+    void newCurveLibSelected();
+    void addVariableItem(const QString& label, int position);
+    void variableChecked(bool checked);
+    void closeNewLineWindow();
+    void addCurveBtnClicked();
+    void addLastMeasurementCurves(bool lastRunWithRSB);
+    void fillVariableList(const QString& path);
+
+    // ---- Functions panel
+    void integrationBtn_Clicked();
+    void integrateCurve(int listPosition, fc::graph::Band band, const QString& caption);
+    void functionsClearBtn_Clicked();
+
+    // ---- Pointer and keys
+    bool eventFilter(QObject* source, QEvent* event) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildLayout();
+    QWidget* buildCanvasPanel();
+    QWidget* buildDataTab();
+    QWidget* buildGraphTab();
+    QWidget* buildFunctionsPanel();
+    QWidget* buildReferenceRow(const QString& label, const QString& prefix, QPushButton*& vis,
+                               QPushButton*& color, QPushButton*& style);
+    QPushButton* toolButton(const QString& name, const QString& iconFile);
+    void addCurveRowWidgets(int key, const QString& legend, const QString& dateTime, const QColor& color,
+                            Qt::PenStyle style, bool lineBeneath);
+    void showPopup(QWidget* popup, QRect place);
+    void referenceChecked(const QString& legend, bool checked);
+    void recolourReference(const QString& legend, int colorNumber);
+    void restyleReference(const QString& legend, int styleNumber);
+    void refreshLegendSize(const QString& legend, double charWidth);
+    void onPointerMove(QMouseEvent* event);
+    void onLeftPress(QMouseEvent* event);
+    void onLeftMove(QMouseEvent* event);
+    void onLeftRelease(QMouseEvent* event);
+    void onArrowKey(int key);
+    QDialog* buildNewCurveDialog();
+    QDialog* buildIntegrationDialog();
+
+    // Which row the open popup acts for.
+    enum class PopupTarget { None, Curve, ReferenceDNI, ReferenceGTI, Variable };
+    PopupTarget popupTarget_ = PopupTarget::None;
+    int popupIndex_ = -1;
+};

@@ -1,0 +1,466 @@
+// Curves from measurement files: the add-curve dialog (choose a file from the file dialog or the
+// library, tick variables with their colours and styles) and the latest measurement at once.
+#include "graph/data_vis_graph_widget.h"
+
+#include "app/errorlog.h"
+#include "app/failure.h"
+#include "app/stackedwidget.h"
+#include "graph/customWidgetClasses.h"
+#include "graph/datasources.h"
+#include "graph/librarymodel.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+template <typename Work> void guarded(Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        fc::ErrorLog::error(fc::errorText(e));
+    }
+}
+
+const QString kMeasurementFolder = QStringLiteral("Data/RawDataFromSensor");
+const QString kBlueButton =
+    QStringLiteral("QPushButton { background-color: #0081E3; color: white; border: none; border-radius: 18px;"
+                   " font-weight: 600; padding: 0 24px; }"
+                   "QPushButton:disabled { background-color: #B0B2B2; }");
+const QString kCancelButton = QStringLiteral("QPushButton { border: none; background: transparent; color: "
+                                             "#0081E3; font-weight: 500; font-size: 14px; }");
+
+// The first two lines of a measurement file: its date and its time.
+std::pair<QString, QString> headLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fc::FileError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    const QString first = QString::fromLatin1(file.readLine()).trimmed();
+    if (file.atEnd())
+        throw fc::IndexError(QStringLiteral("%1 holds fewer than two lines").arg(path));
+    const QString second = QString::fromLatin1(file.readLine()).trimmed();
+    return {first, second};
+}
+
+QPushButton* cancelButton(QWidget* parent, const QString& text, const QIcon& icon) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QStringLiteral("cancelBtn"));
+    b->setIcon(icon);
+    b->setIconSize(QSize(24, 24));
+    b->setLayoutDirection(Qt::RightToLeft);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(kCancelButton);
+    return b;
+}
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignHCenter);
+    l->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 600; color: #1F2D3A;"));
+    return l;
+}
+} // namespace
+
+QDialog* graphWidget::buildNewCurveDialog() {
+    auto* dialog = new QDialog(this, Qt::Tool | Qt::FramelessWindowHint);
+    dialog->setObjectName(QStringLiteral("newCurveDialog"));
+    dialog->setModal(true);
+    dialog->setAttribute(Qt::WA_StyledBackground, true);
+    dialog->setStyleSheet(
+        QStringLiteral("#newCurveDialog { background: white; border: 1px solid #DEDEDE; }"));
+    const QSize size = desktopWidth >= 1920   ? QSize(620, 560)
+                       : desktopWidth >= 1600 ? QSize(560, 520)
+                                              : QSize(500, 470);
+    dialog->setFixedSize(size);
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    newCurveStack = new newCurveStackedWidget(dialog);
+    newCurveStack->setObjectName(QStringLiteral("newCurveStack"));
+    newCurveStack->setStyleSheet(QStringLiteral("background: white;"));
+    outer->addWidget(newCurveStack);
+
+    // Screen 1: where the file comes from.
+    auto* initial = new QWidget;
+    {
+        auto* col = new QVBoxLayout(initial);
+        col->setContentsMargins(40, 50, 40, 30);
+        col->addWidget(heading(QStringLiteral("Choose file:"), initial));
+        col->addStretch(1);
+        auto* choices = new QHBoxLayout;
+        choices->addStretch(1);
+        auto choice = [&](const QString& iconFile, const QString& caption, const QString& name) {
+            auto* box = new QVBoxLayout;
+            box->setSpacing(10);
+            auto* b = new QPushButton(initial);
+            b->setObjectName(name);
+            b->setIcon(icon(iconFile));
+            b->setIconSize(QSize(33, 25));
+            b->setFixedSize(80, 64);
+            b->setCursor(Qt::PointingHandCursor);
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { border: none; background: #F2F8FD; border-radius: 8px; }"
+                               "QPushButton:hover { background: #E0EFFB; }"));
+            auto* text = new QLabel(caption, initial);
+            text->setAlignment(Qt::AlignHCenter);
+            text->setStyleSheet(QStringLiteral("font-size: 14px; color: #0081E3;"));
+            box->addWidget(b, 0, Qt::AlignHCenter);
+            box->addWidget(text);
+            choices->addLayout(box);
+            return b;
+        };
+        auto* folderBtn = choice(QStringLiteral("openFolder.png"), QStringLiteral("Import file"),
+                                 QStringLiteral("chooseFileBtn"));
+        choices->addSpacing(60);
+        auto* libBtn = choice(QStringLiteral("listIconBlue.png"), QStringLiteral("File from library"),
+                              QStringLiteral("libraryBtn"));
+        choices->addStretch(1);
+        col->addLayout(choices);
+        col->addStretch(2);
+        auto* cancel =
+            cancelButton(initial, QStringLiteral("   Cancel"), icon(QStringLiteral("XBtnBlue.png")));
+        col->addWidget(cancel, 0, Qt::AlignHCenter);
+        connect(folderBtn, &QPushButton::clicked, this, &graphWidget::chooseFileBtn_Clicked);
+        connect(libBtn, &QPushButton::clicked, newCurveStack, &newCurveStackedWidget::setLibScreen);
+        connect(cancel, &QPushButton::clicked, this, &graphWidget::closeNewLineWindow);
+    }
+
+    // Screen 2: the library.
+    auto* library = new QWidget;
+    {
+        auto* col = new QVBoxLayout(library);
+        col->setContentsMargins(40, 40, 40, 30);
+        col->setSpacing(15);
+        col->addWidget(heading(QStringLiteral("Choose Data File:"), library));
+        libraryList = new QListView(library);
+        libraryList->setObjectName(QStringLiteral("libraryList"));
+        libraryList->setUniformItemSizes(true);
+        libraryList->setLayoutMode(QListView::Batched);
+        libraryList->setBatchSize(200);
+        libraryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        libraryList->setSelectionMode(QAbstractItemView::SingleSelection);
+        libraryList->setStyleSheet(
+            QStringLiteral("QListView { border: 1px solid #DEDEDE; font-size: 14px; color: #1F2D3A; }"
+                           "QListView::item { padding: 4px; } QListView::item:selected { background: "
+                           "#0081E3; color: white; }"));
+        libraryModel = new fc::graph::LibraryModel(libraryList);
+        libraryList->setModel(libraryModel);
+        col->addWidget(libraryList, 1);
+        auto* buttons = new QHBoxLayout;
+        auto* cancel = cancelButton(library, QStringLiteral("Cancel"), QIcon());
+        librarySelectBtn = new QPushButton(QStringLiteral("Select"), library);
+        librarySelectBtn->setObjectName(QStringLiteral("librarySelectBtn"));
+        librarySelectBtn->setMinimumWidth(150);
+        librarySelectBtn->setFixedHeight(36);
+        librarySelectBtn->setCursor(Qt::PointingHandCursor);
+        librarySelectBtn->setStyleSheet(kBlueButton);
+        buttons->addWidget(cancel);
+        buttons->addStretch(1);
+        buttons->addWidget(librarySelectBtn);
+        col->addLayout(buttons);
+        connect(cancel, &QPushButton::clicked, this, &graphWidget::closeNewLineWindow);
+        connect(librarySelectBtn, &QPushButton::clicked, this, &graphWidget::newCurveLibSelected);
+        connect(libraryList, &QListView::doubleClicked, this, &graphWidget::newCurveLibSelected);
+    }
+
+    // Screen 3: the variables of the chosen file.
+    auto* variables = new QWidget;
+    {
+        auto* col = new QVBoxLayout(variables);
+        col->setContentsMargins(40, 30, 40, 30);
+        col->setSpacing(8);
+        variableStatusImg = new QLabel(variables);
+        variableStatusImg->setObjectName(QStringLiteral("variableStatusImg"));
+        variableStatusImg->setAlignment(Qt::AlignHCenter);
+        variableStatusImg->setPixmap(QPixmap(imagePath(QStringLiteral("doneCheck.png"))));
+        variableStatusImg->setProperty("image", QStringLiteral("doneCheck.png"));
+        variableStatusLbl = new QLabel(QStringLiteral("Name of the uploaded file"), variables);
+        variableStatusLbl->setAlignment(Qt::AlignHCenter);
+        variableStatusLbl->setStyleSheet(
+            QStringLiteral("font-size: 16px; font-weight: 600; color: #1F2D3A;"));
+        variableFileNameLbl = new QLabel(variables);
+        variableFileNameLbl->setAlignment(Qt::AlignHCenter);
+        variableFileNameLbl->setStyleSheet(QStringLiteral("font-size: 12px; color: #707070;"));
+        variableHeadingLbl = new QLabel(QStringLiteral("Select Variables:"), variables);
+        variableHeadingLbl->setStyleSheet(
+            QStringLiteral("color: #0055A3; font-weight: 600; font-size: 15px;"));
+        variableList = new QListWidget(variables);
+        variableList->setObjectName(QStringLiteral("variableList"));
+        variableList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        variableList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        variableList->setSelectionMode(QAbstractItemView::NoSelection);
+        variableList->setFocusPolicy(Qt::NoFocus);
+        variableList->setStyleSheet(QStringLiteral("QListWidget { border: none; background: white; }"));
+        variableList->setFixedHeight(40);
+        col->addWidget(variableStatusImg);
+        col->addWidget(variableStatusLbl);
+        col->addWidget(variableFileNameLbl);
+        col->addSpacing(15);
+        col->addWidget(variableHeadingLbl);
+        col->addWidget(variableList);
+        col->addStretch(1);
+        auto* buttons = new QHBoxLayout;
+        auto* cancel = cancelButton(variables, QStringLiteral("Cancel"), QIcon());
+        doneBtn = new QPushButton(QStringLiteral("Done"), variables);
+        doneBtn->setObjectName(QStringLiteral("doneBtn"));
+        doneBtn->setMinimumWidth(120);
+        doneBtn->setFixedHeight(36);
+        doneBtn->setCursor(Qt::PointingHandCursor);
+        doneBtn->setStyleSheet(kBlueButton);
+        buttons->addWidget(cancel);
+        buttons->addStretch(1);
+        buttons->addWidget(doneBtn);
+        col->addLayout(buttons);
+        connect(cancel, &QPushButton::clicked, this, &graphWidget::closeNewLineWindow);
+        connect(doneBtn, &QPushButton::clicked, this, &graphWidget::addCurveBtnClicked);
+    }
+
+    newCurveStack->addWidget(initial);
+    newCurveStack->addWidget(library);
+    newCurveStack->addWidget(variables);
+    return dialog;
+}
+
+void graphWidget::createNewLineBtn_Clicked() {
+    guarded([&] {
+        const auto names = fc::graph::listFolder(programDir.path(kMeasurementFolder));
+        if (!names)
+            throw fc::FileError(QStringLiteral("cannot list %1").arg(programDir.path(kMeasurementFolder)));
+        if (newCurveDialog)
+            newCurveDialog->deleteLater();
+        if (newCurveBackdrop)
+            newCurveBackdrop->deleteLater();
+        variableListCBs.clear();
+        variableListColorBtns.clear();
+        variableListStyleBtns.clear();
+        variableListSelectedColor.clear();
+        variableListSelectedStyle.clear();
+        variablesSelected.clear();
+        variableLabelList.clear();
+        variableIndex = 0;
+
+        QDialog* dialog = buildNewCurveDialog();
+        libraryModel->setNames(*names);
+        newCurveDialog = dialog;
+
+        auto* backdrop = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        backdrop->setObjectName(QStringLiteral("newCurveBackdrop"));
+        backdrop->setAttribute(Qt::WA_DeleteOnClose);
+        backdrop->setStyleSheet(QStringLiteral("background-color: #8CBFD6;"));
+        backdrop->setWindowOpacity(0.6);
+        backdrop->move(0, 0);
+        backdrop->showFullScreen();
+        newCurveBackdrop = backdrop;
+
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->geometry() : QRect(0, 0, desktopWidth, desktopHeight);
+        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+        dialog->exec();
+    });
+}
+
+void graphWidget::closeNewLineWindow() {
+    if (newCurveDialog)
+        newCurveDialog->done(QDialog::Rejected);
+    if (newCurveBackdrop)
+        newCurveBackdrop->close();
+}
+
+void graphWidget::chooseFileBtn_Clicked() {
+    guarded([&] {
+        const QString path =
+            openFileDialog(this, QStringLiteral("Choose Data File"), programDir.path(QStringLiteral("Data")),
+                           QStringLiteral("TXT Files (*.txt);;All Files (*)"));
+        if (path.isEmpty()) {
+            dataFilePath = QStringLiteral("N/A");
+            return;
+        }
+        dataFilePath = path;
+        newCurveStack->setVariableScreen();
+        window()->activateWindow();
+        if (newCurveBackdrop)
+            newCurveBackdrop->activateWindow();
+        if (newCurveDialog)
+            newCurveDialog->activateWindow();
+        fillVariableList(path);
+    });
+}
+
+void graphWidget::newCurveLibSelected() {
+    guarded([&] {
+        const QStringList& names = libraryModel->names();
+        if (names.isEmpty())
+            return;
+        const QModelIndex current = libraryList->currentIndex();
+        const int row = current.isValid() ? current.row() : static_cast<int>(names.size()) - 1;
+        dataFilePath = programDir.path(kMeasurementFolder) + QLatin1Char('/') + names.at(row);
+        newCurveStack->setVariableScreen();
+        fillVariableList(dataFilePath);
+    });
+}
+
+void graphWidget::fillVariableList(const QString& path) {
+    variableFileNameLbl->setText(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    variableList->clear();
+    variableListCBs.clear();
+    variableListColorBtns.clear();
+    variableListStyleBtns.clear();
+    variableListSelectedColor.clear();
+    variableListSelectedStyle.clear();
+    variablesSelected.clear();
+    variableIndex = 0;
+    variableList->setFixedHeight(40);
+
+    const fc::graph::FileKind kind = fc::graph::fileKind(path);
+    variableLabelList = fc::graph::variableLabels(kind);
+    if (kind == fc::graph::FileKind::Unknown) {
+        variableStatusImg->setPixmap(QPixmap(imagePath(QStringLiteral("XBtnRed.png"))));
+        variableStatusImg->setProperty("image", QStringLiteral("XBtnRed.png"));
+        variableStatusLbl->setText(QStringLiteral("Did not recognize that data file type"));
+        variableHeadingLbl->setText(QString());
+        return;
+    }
+    variableStatusImg->setPixmap(QPixmap(imagePath(QStringLiteral("doneCheck.png"))));
+    variableStatusImg->setProperty("image", QStringLiteral("doneCheck.png"));
+    variableStatusLbl->setText(QStringLiteral("Name of the uploaded file"));
+    variableHeadingLbl->setText(QStringLiteral("Select Variables:"));
+    for (int v = 0; v < variableLabelList.size(); ++v)
+        addVariableItem(variableLabelList.at(v), v);
+}
+
+void graphWidget::addVariableItem(const QString& label, int position) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(4, 0, 4, 0);
+    auto* box = new newVariableCB(label, position, row);
+    const QString unticked = imagePath(QStringLiteral("lineUnselected.png"));
+    const QString ticked = imagePath(QStringLiteral("lineSelected.png"));
+    box->setStyleSheet(QStringLiteral("QCheckBox { font-size: 14px; color: #1F2D3A; spacing: 10px; }"
+                                      "QCheckBox::indicator { width: 12px; height: 12px; }"
+                                      "QCheckBox::indicator:unchecked { image: url(%1); }"
+                                      "QCheckBox::indicator:checked { image: url(%2); }")
+                           .arg(unticked, ticked));
+    box->setCursor(Qt::PointingHandCursor);
+    auto* style = new newVariableStyleBtn(position, row);
+    style->setIcon(icon(styleIconArray.at(0)));
+    style->setIconSize(QSize(tier.rowButtonIcon, tier.rowButtonIcon));
+    auto* colour = new newVariableColorBtn(position, row);
+    colour->setIcon(icon(colorIconArray.at(0)));
+    colour->setIconSize(QSize(tier.rowButtonIcon, tier.rowButtonIcon));
+    for (QPushButton* b : std::initializer_list<QPushButton*>{style, colour}) {
+        b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    line->addWidget(box);
+    line->addStretch(1);
+    line->addWidget(style);
+    line->addSpacing(30);
+    line->addWidget(colour);
+
+    connect(box, &QCheckBox::toggled, this, &graphWidget::variableChecked);
+    connect(style, &QPushButton::clicked, this, &graphWidget::stylePopup);
+    connect(colour, &QPushButton::clicked, this, &graphWidget::colorPopup);
+
+    variableListCBs.append(box);
+    variableListColorBtns.append(colour);
+    variableListStyleBtns.append(style);
+    variableListSelectedColor.append(colorArray.at(0));
+    variableListSelectedStyle.append(styleArray.at(0));
+    variablesSelected.append(false);
+
+    auto* item = new QListWidgetItem;
+    item->setSizeHint(QSize(100, 40));
+    variableList->addItem(item);
+    variableList->setItemWidget(item, row);
+    if (variableList->count() < 5)
+        variableList->setFixedHeight(40 * variableList->count() + 40);
+    ++variableIndex;
+}
+
+void graphWidget::variableChecked(bool checked) {
+    auto* box = qobject_cast<newVariableCB*>(sender());
+    if (box && box->variableIndex < variablesSelected.size())
+        variablesSelected[box->variableIndex] = checked;
+}
+
+void graphWidget::addCurveBtnClicked() {
+    closeNewLineWindow();
+    if (dataFilePath == QLatin1String("N/A"))
+        return;
+    guarded([&] {
+        const QString path = dataFilePath;
+        const fc::graph::FileKind kind = fc::graph::fileKind(path);
+        for (int v = 0; v < variablesSelected.size(); ++v) {
+            if (!variablesSelected.at(v))
+                continue;
+            const auto [first, second] = headLines(path);
+            const QString dateTime =
+                fc::graph::dateTimeText(first, second).value_or(fc::graph::dateUnknownText());
+            fc::PlotColumn x, y;
+            if (kind == fc::graph::FileKind::ShadowBand) {
+                const auto columns = popupGraph::parse_rsboutputFile(path);
+                if (!columns)
+                    return; // the reader has logged why
+                const fc::PlotColumn* values[] = {&columns->ghi, &columns->dhiMinus, &columns->dhi,
+                                                  &columns->dhiPlus, &columns->dni};
+                x = columns->wavelength;
+                y = *values[v];
+            } else if (kind == fc::graph::FileKind::SingleSpectrum) {
+                const auto columns = popupGraph::p_parse_outputFile(path);
+                if (!columns)
+                    return;
+                x = columns->wavelength;
+                y = columns->irradiance;
+            } else {
+                return;
+            }
+            registerFileCurve(x, y, variableLabelList.at(v), dateTime, variableListSelectedColor.at(v),
+                              variableListSelectedStyle.at(v), true);
+            if (pGraph->p_graphx.size() == 1)
+                autoscale();
+        }
+    });
+}
+
+void graphWidget::addLastMeasurementCurves(bool lastRunWithRSB) {
+    guarded([&] {
+        yAxesLabelInput->setText(QStringLiteral("Spectral Irradiance (W/m2/um)"));
+        xAxesLabelInput->setText(QStringLiteral("Wavelength (nm)"));
+        if (lastRunWithRSB) {
+            const QString path = programDir.path(kMeasurementFolder + QStringLiteral("/latest_data.rsb.txt"));
+            const auto [first, second] = headLines(path);
+            const auto dateTime = fc::graph::dateTimeText(first, second);
+            if (!dateTime)
+                throw fc::ValueError(QStringLiteral("%1 has no valid date in its first line").arg(path));
+            const auto columns = popupGraph::parse_rsboutputFile(path);
+            if (!columns)
+                return;
+            registerFileCurve(columns->wavelength, columns->ghi, QStringLiteral("Latest GHI"), *dateTime,
+                              colorArray.at(0), Qt::SolidLine, false, legendCharWidth);
+            registerFileCurve(columns->wavelength, columns->dhi, QStringLiteral("Latest DHI"), *dateTime,
+                              colorArray.at(1), Qt::DashLine, false, legendCharWidth);
+            registerFileCurve(columns->wavelength, columns->dni, QStringLiteral("Latest DNI"), *dateTime,
+                              colorArray.at(2), Qt::DashLine, false, legendCharWidth);
+        } else {
+            const QString path = programDir.path(kMeasurementFolder + QStringLiteral("/latest_raw.raw.txt"));
+            const auto [first, second] = headLines(path);
+            const auto dateTime = fc::graph::dateTimeText(first, second);
+            if (!dateTime)
+                throw fc::ValueError(QStringLiteral("%1 has no valid date in its first line").arg(path));
+            const auto columns = popupGraph::p_parse_outputFile(path);
+            if (!columns)
+                return;
+            registerFileCurve(columns->wavelength, columns->irradiance, QStringLiteral("Irradiance"),
+                              *dateTime, colorArray.at(0), Qt::SolidLine, false);
+        }
+        autoscale();
+    });
+}

@@ -1,0 +1,487 @@
+// The curve registry: the canvas's per-curve lists and the curve list's rows kept in step by key,
+// the operations on a row, Clear All, and the colour and style popups.
+#include "graph/data_vis_graph_widget.h"
+
+#include "app/errorlog.h"
+#include "app/failure.h"
+#include "buildconfig.h"
+#include "graph/customWidgetClasses.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+template <typename Work> void guarded(Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        fc::ErrorLog::error(fc::errorText(e));
+    }
+}
+const QString kAxisX = QStringLiteral("Wavelength (nm)");
+const QString kAxisY = QStringLiteral("Spectral Irradiance (W/m2/um)");
+} // namespace
+
+int graphWidget::colorNumber(const QColor& color) const {
+    const int i = static_cast<int>(colorArray.indexOf(color));
+    return i + 1;
+}
+
+int graphWidget::styleNumber(Qt::PenStyle style) const {
+    const int i = static_cast<int>(styleArray.indexOf(style));
+    return i + 1;
+}
+
+int graphWidget::plotIndexOfKey(int key) const {
+    return fc::graph::plotIndexOfKey(pGraph->curveListIndexArray, key);
+}
+
+void graphWidget::appendCurveEntries(const fc::PlotColumn& x, const fc::PlotColumn& y, const QString& legend,
+                                     const QColor& color, Qt::PenStyle style, const QVariant& key) {
+    popupGraph& g = *pGraph;
+    g.p_graphx.append(x);
+    g.p_graphy.append(y);
+    g.p_legendArray.append(legend);
+    g.p_legendColor.append(color);
+    g.p_legendStyle.append(style);
+    g.p_xTitleArray.append(kAxisX);
+    g.p_yTitleArray.append(kAxisY);
+    g.lineVisabilityArray.append(true);
+    g.integrationArray.append(false);
+    g.integrationRangeArray.append({0.0, 0.0});
+    g.integrationStyleArray.append(Qt::SolidLine);
+    g.curveListIndexArray.append(key);
+}
+
+void graphWidget::removeCurveEntries(int i) {
+    popupGraph& g = *pGraph;
+    auto drop = [i](auto& list) {
+        if (i >= 0 && i < list.size())
+            list.removeAt(i);
+    };
+    drop(g.p_graphx);
+    drop(g.p_graphy);
+    drop(g.p_legendArray);
+    drop(g.p_legendColor);
+    drop(g.p_legendStyle);
+    drop(g.p_xTitleArray);
+    drop(g.p_yTitleArray);
+    drop(g.lineVisabilityArray);
+    drop(g.integrationArray);
+    drop(g.integrationRangeArray);
+    drop(g.integrationStyleArray);
+    drop(g.curveListIndexArray);
+}
+
+void graphWidget::updateLegendHeight() {
+    pGraph->legendHeight = pGraph->legendCharHeight * (pGraph->p_legendArray.size() + 1);
+}
+
+void graphWidget::refreshLegendSize(const QString& legend, double charWidth) {
+    updateLegendHeight();
+    const double w = legendBuffer + (charWidth > 0 ? charWidth : pGraph->legendCharWidth) * legend.size();
+    if (w > pGraph->legendWidth) {
+        pGraph->legendWidth = w;
+        pGraph->legendX = pGraph->width() - pGraph->legendWidth - 30;
+    }
+}
+
+void graphWidget::clearHighlight(bool resetLineChange) {
+    popupGraph& g = *pGraph;
+    g.pointHighlighted = QPointF(-5, -5);
+    g.pointClickedFlag = false;
+    g.pointClicked = QPointF(0, 0);
+    g.pointClickedAbs = QPointF(0, 0);
+    g.pointHighlightedInLine = false;
+    g.lineContainingHighlightedPt = -1;
+    g.highlightedPoint = -1;
+    g.highlightedMax = 0;
+    if (resetLineChange) {
+        g.lineChangeFlag = false;
+        g.currentClosest_xAbs = 0;
+    }
+}
+
+void graphWidget::fixHighlightForRemoval(int i) {
+    if (pGraph->lineContainingHighlightedPt == i)
+        clearHighlight(true);
+    else if (i < pGraph->lineContainingHighlightedPt)
+        --pGraph->lineContainingHighlightedPt;
+}
+
+void graphWidget::registerFileCurve(const fc::PlotColumn& x, const fc::PlotColumn& y, const QString& legend,
+                                    const QString& dateTime, const QColor& color, Qt::PenStyle style,
+                                    bool lineBeneath, double charWidth) {
+    const int key = curveKeys.nextKey();
+    appendCurveEntries(x, y, legend, color, style, QVariant(key));
+    refreshLegendSize(legend, charWidth);
+    pGraph->update();
+    addCurveRowWidgets(key, legend, dateTime, color, style, lineBeneath);
+    curveKeys.add();
+    curveList->setFixedHeight(fc::graph::curveListHeightAfterAdd(curveKeys.rows(), curveList->height()));
+}
+
+void graphWidget::addCurveRowWidgets(int key, const QString& legend, const QString& dateTime,
+                                     const QColor& color, Qt::PenStyle style, bool lineBeneath) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("curveRow%1").arg(key));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 2, 0, 2);
+    line->setSpacing(tier.smallGap / 2 + 2);
+
+    auto* nameBlock = new QVBoxLayout;
+    nameBlock->setSpacing(0);
+    CurveRow r;
+    r.nameField = new newCurveLE(key, row);
+    r.nameField->setText(legend);
+    r.nameField->setCursorPosition(0);
+    r.nameField->setStyleSheet(QStringLiteral(
+        "QLineEdit { border: none; color: #0081E3; font-weight: 500; background: transparent; }"));
+    r.dateTimeLabel = new QLabel(dateTime, row);
+    r.dateTimeLabel->setStyleSheet(
+        lineBeneath ? QStringLiteral("color: #707070; font-size: 11px; border-bottom: 1px solid #B0B2B2;")
+                    : QStringLiteral("color: #707070; font-size: 11px;"));
+    nameBlock->addWidget(r.nameField);
+    nameBlock->addWidget(r.dateTimeLabel);
+    line->addLayout(nameBlock, 1);
+
+    const int colour = std::max(1, colorNumber(color));
+    const int pen = std::max(1, styleNumber(style));
+    r.visBtn = new newCurveVisBtn(key, row);
+    r.visBtn->setCheckable(true);
+    r.visBtn->setChecked(true);
+    r.visBtn->setIcon(icon(QStringLiteral("visOnBlue.png")));
+    r.visBtn->setIconSize(QSize(tier.eyeIcon, tier.eyeIcon));
+    r.colorBtn = new newCurveColorBtn(key, row);
+    r.colorBtn->setIcon(icon(colorIconArray.at(colour - 1)));
+    r.colorBtn->setIconSize(QSize(tier.rowButtonIcon, tier.rowButtonIcon));
+    r.styleBtn = new newCurveStyleBtn(key, row);
+    r.styleBtn->setIcon(icon(styleIconArray.at(pen - 1)));
+    r.styleBtn->setIconSize(QSize(tier.rowButtonIcon, tier.rowButtonIcon));
+    r.xBtn = new newCurveXBtn(key, row);
+    r.xBtn->setIcon(icon(QStringLiteral("XBtnBlue.png")));
+    r.xBtn->setIconSize(QSize(24, 24));
+    for (QPushButton* b : std::initializer_list<QPushButton*>{r.visBtn, r.colorBtn, r.styleBtn, r.xBtn}) {
+        b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+        b->setCursor(Qt::PointingHandCursor);
+        line->addWidget(b);
+    }
+
+    connect(r.nameField, &QLineEdit::textChanged, this, &graphWidget::legendLabelChanged);
+    connect(r.visBtn, &QPushButton::clicked, this, &graphWidget::visChange);
+    connect(r.colorBtn, &QPushButton::clicked, this, &graphWidget::colorPopup);
+    connect(r.styleBtn, &QPushButton::clicked, this, &graphWidget::stylePopup);
+    connect(r.xBtn, &QPushButton::clicked, this, &graphWidget::removeCurve);
+
+    auto* item = new QListWidgetItem;
+    item->setSizeHint(QSize(100, 60));
+    curveList->addItem(item);
+    curveList->setItemWidget(item, row);
+    curveRows.insert(key, r);
+}
+
+void graphWidget::removeCurve() {
+    guarded([&] {
+        auto* b = qobject_cast<newCurveXBtn*>(sender());
+        if (!b)
+            return;
+        const int key = b->curveIndex;
+        const int position = curveKeys.remove(key);
+        if (position < 0)
+            return;
+        curveRows.remove(key);
+        delete curveList->takeItem(position);
+        const int rows = curveKeys.rows();
+        curveList->setFixedHeight(fc::graph::curveListHeightAfterRemove(rows, curveList->height()));
+        const int i = plotIndexOfKey(key);
+        if (i >= 0) {
+            fixHighlightForRemoval(i);
+            removeCurveEntries(i);
+        }
+        updateLegendHeight();
+        pGraph->update();
+    });
+}
+
+void graphWidget::visChange() {
+    guarded([&] {
+        auto* b = qobject_cast<newCurveVisBtn*>(sender());
+        if (!b)
+            return;
+        const int i = plotIndexOfKey(b->curveIndex);
+        if (i >= 0) {
+            pGraph->lineVisabilityArray[i] = b->isChecked();
+            b->setIcon(
+                icon(b->isChecked() ? QStringLiteral("visOnBlue.png") : QStringLiteral("visOffGray.png")));
+        }
+        updateLegendHeight();
+        pGraph->update();
+    });
+}
+
+void graphWidget::legendLabelChanged(const QString& text) {
+    guarded([&] {
+        auto* e = qobject_cast<newCurveLE*>(sender());
+        if (!e)
+            return;
+        const int i = plotIndexOfKey(e->curveIndex);
+        if (i >= 0)
+            pGraph->p_legendArray[i] = text;
+        pGraph->update();
+    });
+}
+
+void graphWidget::p_clearBtnClicked() {
+    guarded([&] {
+        popupGraph& g = *pGraph;
+        g.p_graphx.clear();
+        g.p_graphy.clear();
+        g.p_legendArray.clear();
+        g.p_legendColor.clear();
+        g.p_legendStyle.clear();
+        g.p_xTitleArray.clear();
+        g.p_yTitleArray.clear();
+        g.lineVisabilityArray.clear();
+        g.integrationArray.clear();
+        g.integrationRangeArray.clear();
+        g.integrationStyleArray.clear();
+        g.curveListIndexArray.clear();
+        g.func_graphx.clear();
+        g.func_graphy.clear();
+        g.func_dates.clear();
+        g.func_colors.clear();
+        g.legendHeight = 20;
+        g.legendWidth = 200;
+        clearHighlight(false);
+        g.update();
+
+        for (QPushButton* eye : {ASTM_DNI_VisBtn, ASTM_GTI_VisBtn}) {
+            eye->setChecked(false);
+            eye->setIcon(icon(QStringLiteral("visOffGray.png")));
+        }
+        g.ASTM_DNI = false;
+        g.ASTM_GTI = false;
+        g.titlesManualFlag = false;
+
+        curveList->clear();
+        curveList->setFixedHeight(fc::graph::kEmptyCurveListHeight);
+        curveRows.clear();
+        curveKeys.clear();
+        if (functionResultList)
+            functionResultList->clear();
+    });
+}
+
+// ---- Popups
+
+void graphWidget::showPopup(QWidget* popup, QRect place) {
+    const QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, desktopWidth, desktopHeight);
+    // The popup's content may ask for more room than the formula gives; grow, never shrink.
+    place.setSize(place.size().expandedTo(popup->sizeHint()));
+    popup->setGeometry(fc::graph::keptOnScreen(place, area));
+    popup->show();
+    activePopup = popup;
+}
+
+namespace {
+QWidget* popupFrame(QWidget* parent) {
+    auto* popup = new QFrame(parent, Qt::Popup | Qt::FramelessWindowHint);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setObjectName(QStringLiteral("graphPopup"));
+    popup->setStyleSheet(QStringLiteral("#graphPopup { background: white; border: 1px solid #DEDEDE; }"
+                                        "QPushButton { border: none; background: transparent; padding: 0; }"
+                                        "QPushButton:hover { background: #E6F2FC; }"));
+    return popup;
+}
+} // namespace
+
+void graphWidget::colorPopup() {
+    QObject* s = sender();
+    if (!s)
+        return;
+    const QString name = s->objectName();
+    QRect place;
+    using fc::graph::PopupKind;
+    if (name == QLatin1String("ASTM_DNI_ColorBtn") || name == QLatin1String("ASTM_GTI_ColorBtn")) {
+        popupTarget_ = name.startsWith(QLatin1String("ASTM_DNI")) ? PopupTarget::ReferenceDNI
+                                                                  : PopupTarget::ReferenceGTI;
+        auto* btn = static_cast<QWidget*>(s);
+        place = fc::graph::referencePopupRect(PopupKind::Colour, desktopWidth, desktopHeight, frameHeight,
+                                              btn->parentWidget()->y(), tier.popupSquare);
+    } else if (auto* c = qobject_cast<newCurveColorBtn*>(s)) {
+        popupTarget_ = PopupTarget::Curve;
+        popupIndex_ = c->curveIndex;
+        const QScrollBar* bar = curveList->verticalScrollBar();
+        const double span = bar->maximum() - bar->minimum() + bar->pageStep();
+        place =
+            fc::graph::curvePopupRect(PopupKind::Colour, desktopWidth, desktopHeight, frameHeight,
+                                      curveList->y(), curveKeys.listPosition(c->curveIndex), curveKeys.rows(),
+                                      span > 0 ? bar->value() / span : 0.0, tier.popupSquare);
+    } else if (auto* v = qobject_cast<newVariableColorBtn*>(s)) {
+        popupTarget_ = PopupTarget::Variable;
+        popupIndex_ = v->variableIndex;
+        place = fc::graph::variablePopupRect(PopupKind::Colour, desktopWidth,
+                                             variableList ? variableList->y() : 0, v->variableIndex,
+                                             tier.popupSquare, fc::kTextTransfer);
+    } else {
+        return;
+    }
+    QWidget* popup = popupFrame(this);
+    popup->setObjectName(QStringLiteral("colorPopup"));
+    popup->setStyleSheet(
+        popup->styleSheet().replace(QStringLiteral("#graphPopup"), QStringLiteral("#colorPopup")));
+    auto* grid = new QGridLayout(popup);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setSpacing(2);
+    for (int n = 1; n <= 12; ++n) {
+        auto* b = new QPushButton(popup);
+        b->setObjectName(QStringLiteral("colorChoice%1").arg(n));
+        b->setIcon(icon(QStringLiteral("ColorSquare%1Large.png").arg(n)));
+        b->setIconSize(QSize(tier.popupSquare, tier.popupSquare));
+        b->setFixedSize(tier.popupSquare + 4, tier.popupSquare + 4);
+        b->setCursor(Qt::PointingHandCursor);
+        grid->addWidget(b, (n - 1) / 4, (n - 1) % 4);
+        connect(b, &QPushButton::clicked, this, [this, n, popup] {
+            if (popupTarget_ == PopupTarget::Variable)
+                variableColorChange(n);
+            else
+                curveColorChange(n);
+            popup->close();
+        });
+    }
+    showPopup(popup, place);
+}
+
+void graphWidget::stylePopup() {
+    QObject* s = sender();
+    if (!s)
+        return;
+    const QString name = s->objectName();
+    QRect place;
+    using fc::graph::PopupKind;
+    if (name == QLatin1String("ASTM_DNI_StyleBtn") || name == QLatin1String("ASTM_GTI_StyleBtn")) {
+        popupTarget_ = name.startsWith(QLatin1String("ASTM_DNI")) ? PopupTarget::ReferenceDNI
+                                                                  : PopupTarget::ReferenceGTI;
+        auto* btn = static_cast<QWidget*>(s);
+        place = fc::graph::referencePopupRect(PopupKind::Style, desktopWidth, desktopHeight, frameHeight,
+                                              btn->parentWidget()->y(), tier.popupSquare);
+    } else if (auto* c = qobject_cast<newCurveStyleBtn*>(s)) {
+        popupTarget_ = PopupTarget::Curve;
+        popupIndex_ = c->curveIndex;
+        const QScrollBar* bar = curveList->verticalScrollBar();
+        const double span = bar->maximum() - bar->minimum() + bar->pageStep();
+        place =
+            fc::graph::curvePopupRect(PopupKind::Style, desktopWidth, desktopHeight, frameHeight,
+                                      curveList->y(), curveKeys.listPosition(c->curveIndex), curveKeys.rows(),
+                                      span > 0 ? bar->value() / span : 0.0, tier.popupSquare);
+    } else if (auto* v = qobject_cast<newVariableStyleBtn*>(s)) {
+        popupTarget_ = PopupTarget::Variable;
+        popupIndex_ = v->variableIndex;
+        place =
+            fc::graph::variablePopupRect(PopupKind::Style, desktopWidth, variableList ? variableList->y() : 0,
+                                         v->variableIndex, tier.popupSquare, fc::kTextTransfer);
+    } else {
+        return;
+    }
+    QWidget* popup = popupFrame(this);
+    popup->setObjectName(QStringLiteral("stylePopup"));
+    popup->setStyleSheet(
+        popup->styleSheet().replace(QStringLiteral("#graphPopup"), QStringLiteral("#stylePopup")));
+    auto* row = new QHBoxLayout(popup);
+    row->setContentsMargins(5, 3, 5, 3);
+    row->setSpacing(5);
+    for (int n = 1; n <= 3; ++n) {
+        auto* b = new QPushButton(popup);
+        b->setObjectName(QStringLiteral("styleChoice%1").arg(n));
+        b->setIcon(icon(styleIconArray.at(n - 1)));
+        b->setIconSize(QSize(tier.popupSquare, tier.popupSquare));
+        b->setFixedSize(tier.popupSquare + 10, tier.popupSquare + 4);
+        b->setCursor(Qt::PointingHandCursor);
+        row->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, n, popup] {
+            if (popupTarget_ == PopupTarget::Variable) {
+                // A variable row's style popup stays open until the next click outside it.
+                variableStyleChange(n);
+                return;
+            }
+            curveStyleChange(n);
+            popup->close();
+        });
+    }
+    showPopup(popup, place);
+}
+
+void graphWidget::curveColorChange(int n) {
+    guarded([&] {
+        if (n < 1 || n > colorArray.size())
+            return;
+        const QColor colour = colorArray.at(n - 1);
+        if (popupTarget_ == PopupTarget::ReferenceDNI || popupTarget_ == PopupTarget::ReferenceGTI) {
+            recolourReference(popupTarget_ == PopupTarget::ReferenceDNI ? QStringLiteral("ASTM_DNI")
+                                                                        : QStringLiteral("ASTM_GTI"),
+                              n);
+            return;
+        }
+        const auto row = curveRows.constFind(popupIndex_);
+        if (row == curveRows.constEnd())
+            return;
+        row->colorBtn->setIcon(icon(colorIconArray.at(n - 1)));
+        const int i = plotIndexOfKey(popupIndex_);
+        if (i >= 0) {
+            pGraph->p_legendColor[i] = colour;
+            pGraph->update();
+        }
+    });
+}
+
+void graphWidget::curveStyleChange(int n) {
+    guarded([&] {
+        if (n < 1 || n > styleArray.size())
+            return;
+        if (popupTarget_ == PopupTarget::ReferenceDNI || popupTarget_ == PopupTarget::ReferenceGTI) {
+            restyleReference(popupTarget_ == PopupTarget::ReferenceDNI ? QStringLiteral("ASTM_DNI")
+                                                                       : QStringLiteral("ASTM_GTI"),
+                             n);
+            return;
+        }
+        const auto row = curveRows.constFind(popupIndex_);
+        if (row == curveRows.constEnd())
+            return;
+        row->styleBtn->setIcon(icon(styleIconArray.at(n - 1)));
+        const int i = plotIndexOfKey(popupIndex_);
+        if (i >= 0) {
+            pGraph->p_legendStyle[i] = styleArray.at(n - 1);
+            pGraph->update();
+        }
+    });
+}
+
+void graphWidget::variableColorChange(int n) {
+    guarded([&] {
+        const int v = popupIndex_;
+        if (v < 0 || v >= variableListColorBtns.size() || n < 1 || n > colorArray.size())
+            return;
+        variableListColorBtns.at(v)->setIcon(icon(colorIconArray.at(n - 1)));
+        variableListSelectedColor[v] = colorArray.at(n - 1);
+    });
+}
+
+void graphWidget::variableStyleChange(int n) {
+    guarded([&] {
+        const int v = popupIndex_;
+        if (v < 0 || v >= variableListStyleBtns.size() || n < 1 || n > styleArray.size())
+            return;
+        variableListStyleBtns.at(v)->setIcon(icon(styleIconArray.at(n - 1)));
+        variableListSelectedStyle[v] = styleArray.at(n - 1);
+    });
+}

@@ -1,0 +1,270 @@
+// The FUNCTIONS tab: band-integrated irradiance of one curve (total, PAR 400-700 nm, or a custom band),
+// listed with its unit. Station operators compute these more often than anything else from a spectrum.
+#include "graph/data_vis_graph_widget.h"
+
+#include "app/errorlog.h"
+#include "app/failure.h"
+#include "app/stackedwidget.h"
+#include "graph/customWidgetClasses.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+template <typename Work> void guarded(Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        fc::ErrorLog::error(fc::errorText(e));
+    }
+}
+const QString kBlueButton =
+    QStringLiteral("QPushButton { background-color: #0081E3; color: white; border: none; border-radius: 18px;"
+                   " font-weight: 600; padding: 0 24px; }"
+                   "QPushButton:disabled { background-color: #B0B2B2; }");
+const QString kOutlineButton = QStringLiteral(
+    "QPushButton { background: white; color: #0081E3; border: 1px solid #0081E3; border-radius: 18px;"
+    " font-weight: 600; padding: 0 18px; }"
+    "QPushButton:hover { background: #E6F2FC; }");
+const QString kFieldStyle = QStringLiteral(
+    "QLineEdit { border: none; border-bottom: 1px solid #009ad8; color: #0081E3; font-weight: 600;"
+    " padding: 4px 5px 5px 5px; background: white; }");
+const QString kFieldErrorStyle = QStringLiteral("border: 1px solid red;");
+} // namespace
+
+QWidget* graphWidget::buildFunctionsPanel() {
+    auto* tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("functionsTab"));
+    tab->setAttribute(Qt::WA_StyledBackground, true);
+    tab->setStyleSheet(QStringLiteral("#functionsTab { background: white; }"));
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(tier.mediumGap, tier.largeGap, tier.mediumGap, tier.largeGap);
+    column->setSpacing(tier.smallGap);
+    auto* heading = new QLabel(QStringLiteral("CURRENT FUNCTIONS(S)"), tab);
+    heading->setStyleSheet(QStringLiteral("color: #0055A3; font-weight: 500; font-size: 15px;"));
+    column->addWidget(heading);
+    functionResultList = new QListWidget(tab);
+    functionResultList->setObjectName(QStringLiteral("functionResultList"));
+    functionResultList->setFixedHeight(20);
+    functionResultList->setFrameShape(QFrame::NoFrame);
+    functionResultList->setStyleSheet(
+        QStringLiteral("QListWidget { border: none; color: #0081E3; font-weight: 500; font-size: 14px; }"));
+    column->addWidget(functionResultList);
+    auto* integrate = new QPushButton(QStringLiteral("INTEGRATION"), tab);
+    integrate->setObjectName(QStringLiteral("integrationBtn"));
+    integrate->setFixedHeight(36);
+    integrate->setMinimumWidth(150);
+    integrate->setCursor(Qt::PointingHandCursor);
+    integrate->setStyleSheet(kBlueButton);
+    column->addWidget(integrate, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    auto* clear = new QPushButton(QStringLiteral("CLEAR"), tab);
+    clear->setObjectName(QStringLiteral("functionsClearBtn"));
+    clear->setIcon(icon(QStringLiteral("XBtnBlue.png")));
+    clear->setIconSize(QSize(24, 24));
+    clear->setLayoutDirection(Qt::RightToLeft);
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; }"));
+    column->addWidget(clear, 0, Qt::AlignLeft);
+    connect(integrate, &QPushButton::clicked, this, &graphWidget::integrationBtn_Clicked);
+    connect(clear, &QPushButton::clicked, this, &graphWidget::functionsClearBtn_Clicked);
+    return tab;
+}
+
+QDialog* graphWidget::buildIntegrationDialog() {
+    auto* dialog = new QDialog(this, Qt::Tool | Qt::FramelessWindowHint);
+    dialog->setObjectName(QStringLiteral("integrationDialog"));
+    dialog->setModal(true);
+    dialog->setAttribute(Qt::WA_StyledBackground, true);
+    dialog->setStyleSheet(
+        QStringLiteral("#integrationDialog { background: white; border: 1px solid #DEDEDE; }"));
+    dialog->setFixedSize(desktopWidth >= 1920 ? QSize(560, 480) : QSize(480, 430));
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    integrationStack = new integrationStackedWidget(dialog);
+    integrationStack->setStyleSheet(QStringLiteral("background: white;"));
+    outer->addWidget(integrationStack);
+
+    auto title = [](const QString& text, QWidget* parent) {
+        auto* l = new QLabel(text, parent);
+        l->setAlignment(Qt::AlignHCenter);
+        l->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: #1F2D3A;"));
+        return l;
+    };
+    auto cancelButton = [&](QWidget* parent) {
+        auto* b = new QPushButton(QStringLiteral("Cancel"), parent);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: "
+                                        "#0081E3; font-weight: 500; font-size: 14px; }"));
+        connect(b, &QPushButton::clicked, dialog, &QDialog::reject);
+        return b;
+    };
+    // The curves by the texts of their name fields, in row order.
+    QStringList names;
+    for (int key : curveKeys.keys())
+        names << curveRows.value(key).nameField->text();
+
+    auto* initial = new QWidget;
+    {
+        auto* col = new QVBoxLayout(initial);
+        col->setContentsMargins(40, 40, 40, 30);
+        col->setSpacing(14);
+        col->addWidget(title(QStringLiteral("Choose Integration:"), initial));
+        col->addSpacing(10);
+        const QString captions[] = {QStringLiteral("TOTAL SPECTRAL INTEGRATION"),
+                                    QStringLiteral("  PHOTOSYNTHETICALLY ACTIVE RADIATION  "),
+                                    QStringLiteral("CUSTOM INTEGRATION")};
+        for (int s = 0; s < 3; ++s) {
+            auto* b = new QPushButton(captions[s], initial);
+            b->setObjectName(QStringLiteral("integrationChoice%1").arg(s + 1));
+            b->setFixedHeight(36);
+            b->setCursor(Qt::PointingHandCursor);
+            b->setStyleSheet(kOutlineButton);
+            col->addWidget(b);
+            connect(b, &QPushButton::clicked, integrationStack,
+                    [this, s] { integrationStack->setCurrentIndex(s + 1); });
+        }
+        col->addStretch(1);
+        col->addWidget(cancelButton(initial), 0, Qt::AlignHCenter);
+    }
+    integrationStack->addWidget(initial);
+
+    struct Screen {
+        fc::graph::Band band;
+        QString caption;
+        bool custom;
+    };
+    const Screen screens[] = {{fc::graph::kTotalBand, QStringLiteral("Total Integration:\t"), false},
+                              {fc::graph::kParBand, QStringLiteral("PAR:\t"), false},
+                              {{}, QStringLiteral("Custom Integration:\t"), true}};
+    for (const Screen& s : screens) {
+        auto* page = new QWidget;
+        auto* col = new QVBoxLayout(page);
+        col->setContentsMargins(40, 30, 40, 30);
+        col->setSpacing(12);
+        col->addWidget(title(QStringLiteral("Choose Curve:"), page));
+        auto* list = new QListWidget(page);
+        list->setObjectName(QStringLiteral("integrationCurveList"));
+        list->addItems(names);
+        list->setStyleSheet(
+            QStringLiteral("QListWidget { border: 1px solid #DEDEDE; font-size: 14px; }"
+                           "QListWidget::item { padding: 4px; }"
+                           "QListWidget::item:selected { background: #0081E3; color: white; }"));
+        if (!names.isEmpty())
+            list->setCurrentRow(0);
+        col->addWidget(list, 1);
+        QLineEdit* lower = nullptr;
+        QLineEdit* upper = nullptr;
+        if (s.custom) {
+            auto* band = new QHBoxLayout;
+            lower = new QLineEdit(page);
+            upper = new QLineEdit(page);
+            lower->setObjectName(QStringLiteral("customLowerInput"));
+            upper->setObjectName(QStringLiteral("customUpperInput"));
+            lower->setPlaceholderText(QStringLiteral("400"));
+            upper->setPlaceholderText(QStringLiteral("700"));
+            for (QLineEdit* e : {lower, upper})
+                e->setStyleSheet(kFieldStyle);
+            band->addWidget(new QLabel(QStringLiteral("From (nm):"), page));
+            band->addWidget(lower);
+            band->addWidget(new QLabel(QStringLiteral(" to "), page));
+            band->addWidget(upper);
+            col->addLayout(band);
+        }
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(cancelButton(page));
+        buttons->addStretch(1);
+        auto* select = new QPushButton(QStringLiteral("Select"), page);
+        select->setObjectName(QStringLiteral("integrationSelectBtn"));
+        select->setMinimumWidth(150);
+        select->setFixedHeight(36);
+        select->setCursor(Qt::PointingHandCursor);
+        select->setStyleSheet(kBlueButton);
+        buttons->addWidget(select);
+        col->addLayout(buttons);
+        connect(select, &QPushButton::clicked, this, [this, s, list, lower, upper, dialog] {
+            guarded([&] {
+                fc::graph::Band band = s.band;
+                if (s.custom) {
+                    const auto custom = fc::graph::customBand(lower->text(), upper->text());
+                    if (!custom) {
+                        for (QLineEdit* e : {lower, upper}) {
+                            e->clear();
+                            e->setStyleSheet(kFieldErrorStyle);
+                        }
+                        return;
+                    }
+                    band = *custom;
+                }
+                if (list->currentRow() < 0)
+                    return;
+                integrateCurve(list->currentRow(), band, s.caption);
+                dialog->accept();
+            });
+        });
+        integrationStack->addWidget(page);
+    }
+    return dialog;
+}
+
+void graphWidget::integrationBtn_Clicked() {
+    guarded([&] {
+        if (integrationDialog)
+            integrationDialog->deleteLater();
+        QDialog* dialog = buildIntegrationDialog();
+        integrationDialog = dialog;
+        auto* backdrop = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        backdrop->setAttribute(Qt::WA_DeleteOnClose);
+        backdrop->setStyleSheet(QStringLiteral("background-color: #8CBFD6;"));
+        backdrop->setWindowOpacity(0.6);
+        backdrop->move(0, 0);
+        backdrop->showFullScreen();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->geometry() : QRect(0, 0, desktopWidth, desktopHeight);
+        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+        connect(dialog, &QDialog::finished, backdrop, &QWidget::close);
+        dialog->exec();
+    });
+}
+
+void graphWidget::integrateCurve(int listPosition, fc::graph::Band band, const QString& caption) {
+    // The dialog lists the curve rows; reference spectra among the curves must not shift the choice.
+    if (listPosition < 0 || listPosition >= curveKeys.rows())
+        return;
+    const int i = plotIndexOfKey(curveKeys.keys().at(listPosition));
+    if (i < 0)
+        return;
+    popupGraph& g = *pGraph;
+    const double area = fc::graph::bandIntegral(g.p_graphx.at(i), g.p_graphy.at(i), band);
+    functionResultList->addItem(fc::graph::integrationResultText(caption, area));
+    const int entries = functionResultList->count();
+    if (entries < 5) {
+        const int rowHeight = desktopWidth >= 1920 ? 35 : desktopWidth >= 1600 ? 30 : 28;
+        functionResultList->setFixedHeight((entries + 1) * rowHeight);
+    }
+    g.integrationArray[i] = true;
+    g.integrationRangeArray[i] = {band.lower, band.upper};
+    g.integrationStyleArray[i] = Qt::SolidLine;
+}
+
+void graphWidget::functionsClearBtn_Clicked() {
+    guarded([&] {
+        functionResultList->clear();
+        functionResultList->setFixedHeight(20);
+        popupGraph& g = *pGraph;
+        for (int i = 0; i < g.integrationArray.size(); ++i) {
+            g.integrationArray[i] = false;
+            g.integrationRangeArray[i] = {0.0, 0.0};
+            g.integrationStyleArray[i] = Qt::SolidLine;
+        }
+    });
+}

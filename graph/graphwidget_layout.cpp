@@ -1,0 +1,359 @@
+// Construction of the graph tool: sizes, palette, the canvas with its tool bar, and the two tabs.
+#include "graph/data_vis_graph_widget.h"
+
+#include "app/errorlog.h"
+#include "app/failure.h"
+#include "graph/customWidgetClasses.h"
+#include "graph/librarymodel.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kToolBarButtonStyle = QStringLiteral("QPushButton { border: none; background: transparent; }"
+                                                   "QPushButton:disabled { background: transparent; }");
+const QString kBlueButtonStyle =
+    QStringLiteral("QPushButton { background-color: #0081E3; color: white; border: none; border-radius: 18px;"
+                   " font-weight: 600; padding: 0 24px; }"
+                   "QPushButton:disabled { background-color: #B0B2B2; }");
+const QString kHeadingStyle = QStringLiteral("color: #0055A3; font-weight: 500; font-size: 15px;");
+const QString kIconButtonStyle = QStringLiteral("QPushButton { border: none; background: transparent; }");
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedSize(1, 24);
+    line->setStyleSheet(QStringLiteral("background-color: #DEDEDE; border: none;"));
+    return line;
+}
+} // namespace
+
+graphWidget::graphWidget(int width, int height, fc::ProgramDir dir, int workAreaBottom, QWidget* parent)
+    : QWidget(parent), programDir(std::move(dir)), desktopWidth(width), desktopHeight(height) {
+    try {
+        setFocusPolicy(Qt::StrongFocus);
+
+        QFile style(programDir.path(QStringLiteral("Style/fieldconsole.stylesheet")));
+        if (style.open(QIODevice::ReadOnly | QIODevice::Text))
+            setStyleSheet(QString::fromUtf8(style.readAll()));
+
+        tier = fc::graph::graphTier(desktopWidth);
+        legendBuffer = tier.legendBuffer;
+        legendCharWidth = tier.legendCharWidth;
+        if (workAreaBottom < 0) {
+            const QScreen* screen = QGuiApplication::screenAt(QPoint(0, 0));
+            if (!screen)
+                screen = QGuiApplication::primaryScreen();
+            workAreaBottom = screen ? screen->availableGeometry().bottom() + 1 : desktopHeight;
+        }
+        frameHeight = fc::graph::frameHeight(desktopHeight, workAreaBottom);
+
+        for (const char* c : {"#0333FF", "#01DE83", "#FF40FF", "#00B1FF", "#FF9300", "#C30000", "#8F7CF8",
+                              "#00FA93", "#E450FF", "#00EFDC", "#A24D10", "#810054"})
+            colorArray << QColor(QLatin1String(c));
+        for (int n = 1; n <= 12; ++n)
+            colorIconArray << QStringLiteral("ColorSquare%1.png").arg(n);
+        styleArray = {Qt::SolidLine, Qt::DashLine, Qt::DotLine};
+        styleIconArray = QStringList{QStringLiteral("solidLine.png"), QStringLiteral("dashLine.png"),
+                                     QStringLiteral("dotLine.png")};
+        ASTM_DNI_SelectedColor = colorArray.at(0);
+        ASTM_GTI_SelectedColor = colorArray.at(0);
+
+        openFileDialog = [](QWidget* p, const QString& caption, const QString& folder,
+                            const QString& filter) {
+            return QFileDialog::getOpenFileName(p, caption, folder, filter);
+        };
+        saveFileDialog = [](QWidget* p, const QString& caption, const QString& folder,
+                            const QString& filter) {
+            return QFileDialog::getSaveFileName(p, caption, folder, filter);
+        };
+
+        pGraph = new popupGraph(QString(), QStringLiteral(" "), QStringLiteral(" "), 200, 1100, 0, 2, 100,
+                                0.2, {}, {}, {}, {}, {}, desktopWidth, desktopHeight, this);
+        buildLayout();
+        pGraph->setMouseTracking(true);
+        pGraph->installEventFilter(this);
+    } catch (const std::exception& e) {
+        fc::ErrorLog::error(fc::errorText(e));
+    }
+}
+
+graphWidget::~graphWidget() {
+    if (newCurveDialog)
+        newCurveDialog->deleteLater();
+    if (newCurveBackdrop)
+        newCurveBackdrop->deleteLater();
+}
+
+QString graphWidget::imagePath(const QString& fileName) const {
+    return programDir.path(QStringLiteral("Images/") + fileName);
+}
+
+QIcon graphWidget::icon(const QString& fileName) const {
+    return QIcon(imagePath(fileName));
+}
+
+void graphWidget::buildLayout() {
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(buildCanvasPanel(), 100);
+    columns->addSpacing(20);
+    columns->addStretch(1);
+
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("graphTabs"));
+    tabs->addTab(buildDataTab(), QStringLiteral("DATA"));
+    tabs->addTab(buildGraphTab(), QStringLiteral("GRAPH"));
+    functionsPanel = buildFunctionsPanel();
+    tabs->addTab(functionsPanel, QStringLiteral("FUNCTIONS"));
+    tabs->setMinimumWidth(desktopWidth >= 1920 ? 340 : 290);
+    columns->addWidget(tabs, 15);
+}
+
+QPushButton* graphWidget::toolButton(const QString& name, const QString& iconFile) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    b->setToolTip(name);
+    b->setIcon(icon(iconFile));
+    b->setIconSize(QSize(24, 24));
+    b->setFixedSize(30, 30);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(kToolBarButtonStyle);
+    return b;
+}
+
+QWidget* graphWidget::buildCanvasPanel() {
+    auto* panel = new QWidget(this);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(pGraph, 1);
+    column->addSpacing(20);
+
+    auto* toolBar = new QWidget(panel);
+    toolBar->setObjectName(QStringLiteral("graphToolBar"));
+    toolBar->setAttribute(Qt::WA_StyledBackground, true);
+    toolBar->setStyleSheet(
+        QStringLiteral("#graphToolBar { border-top: 2px solid #0081E3; background: white; }"));
+    auto* row = new QHBoxLayout(toolBar);
+    row->setContentsMargins(25, 8, 25, 8);
+    row->setSpacing(10);
+    hintLbl = new QLabel(QStringLiteral("Select a point on curve to see the exact value."), toolBar);
+    hintLbl->setStyleSheet(QStringLiteral("color: #707070; font-size: %1px;").arg(tier.hintFontPx));
+    row->addWidget(hintLbl);
+    row->addStretch(1);
+
+    zoomInBtn = toolButton(QStringLiteral("Zoom In"), QStringLiteral("ZoomInBtn.png"));
+    zoomOutBtn = toolButton(QStringLiteral("Zoom Out"), QStringLiteral("ZoomOutBtn.png"));
+    dragBtn = toolButton(QStringLiteral("Drag"), QStringLiteral("PanBtn.png"));
+    dragBtn->setCheckable(true);
+    autoscaleBtn = toolButton(QStringLiteral("Autoscale"), QStringLiteral("AutoscaleBtn.png"));
+    lassoBtn = toolButton(QStringLiteral("Lasso"), QStringLiteral("LassoBtn.png"));
+    undoGChngBtn = toolButton(QStringLiteral("Undo"), QStringLiteral("undoBtn.png"));
+    undoGChngBtn->setEnabled(false);
+    saveBtn = toolButton(QStringLiteral("Save"), QStringLiteral("SaveBtn.png"));
+    for (QWidget* w : {static_cast<QWidget*>(zoomInBtn), static_cast<QWidget*>(zoomOutBtn),
+                       static_cast<QWidget*>(dragBtn)})
+        row->addWidget(w);
+    row->addWidget(divider(toolBar));
+    row->addWidget(autoscaleBtn);
+    row->addWidget(lassoBtn);
+    row->addWidget(divider(toolBar));
+    row->addWidget(undoGChngBtn);
+    row->addWidget(saveBtn);
+    column->addWidget(toolBar);
+
+    connect(zoomInBtn, &QPushButton::clicked, this, &graphWidget::zoomInBtn_clicked);
+    connect(zoomOutBtn, &QPushButton::clicked, this, &graphWidget::zoomOutBtn_clicked);
+    connect(dragBtn, &QPushButton::toggled, this, &graphWidget::dragBtn_stateChange);
+    connect(autoscaleBtn, &QPushButton::clicked, this, &graphWidget::autoscale);
+    connect(lassoBtn, &QPushButton::clicked, this, &graphWidget::lassoBtn_clicked);
+    connect(undoGChngBtn, &QPushButton::clicked, this, &graphWidget::undoGChngBtnClicked);
+    connect(saveBtn, &QPushButton::clicked, this, &graphWidget::saveBtn_clicked);
+    return panel;
+}
+
+QWidget* graphWidget::buildReferenceRow(const QString& label, const QString& prefix, QPushButton*& vis,
+                                        QPushButton*& color, QPushButton*& style) {
+    auto* row = new QWidget(this);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(tier.smallGap);
+    auto* text = new QLabel(label, row);
+    text->setStyleSheet(QStringLiteral("color: #0081E3; font-weight: 500;"));
+    line->addWidget(text, 1);
+    vis = new QPushButton(row);
+    vis->setObjectName(prefix + QStringLiteral("VisBtn"));
+    vis->setCheckable(true);
+    vis->setIcon(icon(QStringLiteral("visOffGray.png")));
+    vis->setIconSize(QSize(tier.eyeIcon, tier.eyeIcon));
+    color = new QPushButton(row);
+    color->setObjectName(prefix + QStringLiteral("ColorBtn"));
+    color->setIcon(icon(colorIconArray.at(0)));
+    color->setIconSize(QSize(tier.rowButtonIcon, tier.rowButtonIcon));
+    style = new QPushButton(row);
+    style->setObjectName(prefix + QStringLiteral("StyleBtn"));
+    style->setIcon(icon(styleIconArray.at(0)));
+    style->setIconSize(QSize(tier.rowButtonIcon, tier.rowButtonIcon));
+    for (QPushButton* b : {vis, color, style}) {
+        b->setStyleSheet(kIconButtonStyle);
+        b->setCursor(Qt::PointingHandCursor);
+        line->addWidget(b);
+    }
+    connect(color, &QPushButton::clicked, this, &graphWidget::colorPopup);
+    connect(style, &QPushButton::clicked, this, &graphWidget::stylePopup);
+    return row;
+}
+
+QWidget* graphWidget::buildDataTab() {
+    auto* tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("dataTab"));
+    tab->setAttribute(Qt::WA_StyledBackground, true);
+    tab->setStyleSheet(QStringLiteral("#dataTab { background: white; }"));
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(tier.mediumGap, tier.largeGap, tier.mediumGap, tier.largeGap);
+    column->setSpacing(tier.smallGap);
+
+    auto* heading = new QLabel(QStringLiteral("CURRENT CURVE(S)"), tab);
+    heading->setStyleSheet(kHeadingStyle);
+    column->addWidget(heading);
+
+    curveList = new QListWidget(tab);
+    curveList->setObjectName(QStringLiteral("curveList"));
+    curveList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    curveList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    curveList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    curveList->setSelectionMode(QAbstractItemView::NoSelection);
+    curveList->setFocusPolicy(Qt::NoFocus);
+    curveList->setFrameShape(QFrame::NoFrame);
+    curveList->setStyleSheet(QStringLiteral("QListWidget { background: white; border: none; }"));
+    curveList->setFixedHeight(60);
+    column->addWidget(curveList);
+
+    addCurveBtn = new QPushButton(QStringLiteral("ADD CURVE"), tab);
+    addCurveBtn->setObjectName(QStringLiteral("addCurveBtn"));
+    addCurveBtn->setFixedHeight(36);
+    addCurveBtn->setMinimumWidth(150);
+    addCurveBtn->setCursor(Qt::PointingHandCursor);
+    addCurveBtn->setStyleSheet(kBlueButtonStyle);
+    column->addWidget(addCurveBtn, 0, Qt::AlignHCenter);
+    connect(addCurveBtn, &QPushButton::clicked, this, &graphWidget::createNewLineBtn_Clicked);
+
+    column->addSpacing(tier.mediumGap);
+    auto* refHeading = new QLabel(QStringLiteral("VIEW REFERENCE"), tab);
+    refHeading->setStyleSheet(kHeadingStyle);
+    column->addWidget(refHeading);
+    column->addWidget(buildReferenceRow(QStringLiteral("ASTM DNI G173-03"), QStringLiteral("ASTM_DNI_"),
+                                        ASTM_DNI_VisBtn, ASTM_DNI_ColorBtn, ASTM_DNI_StyleBtn));
+    column->addWidget(buildReferenceRow(QStringLiteral("ASTM GTI G173-03"), QStringLiteral("ASTM_GTI_"),
+                                        ASTM_GTI_VisBtn, ASTM_GTI_ColorBtn, ASTM_GTI_StyleBtn));
+    connect(ASTM_DNI_VisBtn, &QPushButton::clicked, this, &graphWidget::ASTM_DNI_Checked);
+    connect(ASTM_GTI_VisBtn, &QPushButton::clicked, this, &graphWidget::ASTM_GTI_Checked);
+
+    column->addStretch(1);
+    clearAllBtn = new QPushButton(QStringLiteral("Clear All"), tab);
+    clearAllBtn->setObjectName(QStringLiteral("clearAllBtn"));
+    clearAllBtn->setIcon(icon(QStringLiteral("XBtnBlue.png")));
+    clearAllBtn->setIconSize(QSize(24, 24));
+    clearAllBtn->setLayoutDirection(Qt::RightToLeft);
+    clearAllBtn->setCursor(Qt::PointingHandCursor);
+    clearAllBtn->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; }"));
+    column->addWidget(clearAllBtn, 0, Qt::AlignLeft);
+    connect(clearAllBtn, &QPushButton::clicked, this, &graphWidget::p_clearBtnClicked);
+    return tab;
+}
+
+QWidget* graphWidget::buildGraphTab() {
+    auto* tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("graphTab"));
+    tab->setAttribute(Qt::WA_StyledBackground, true);
+    tab->setStyleSheet(QStringLiteral("#graphTab { background: white; } QLabel { color: #4A4A4A; }"));
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(tier.mediumGap, tier.largeGap, tier.mediumGap, tier.largeGap);
+    column->setSpacing(tier.smallGap);
+    auto* heading = new QLabel(QStringLiteral("CUSTOMIZE GRAPH"), tab);
+    heading->setStyleSheet(kHeadingStyle);
+    column->addWidget(heading);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(tier.smallGap);
+    auto field = [&](const QString& text) {
+        auto* e = new QLineEdit(text, tab);
+        e->setStyleSheet(
+            QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #009ad8; color: #0081E3;"
+                           " font-weight: 600; padding: 4px 5px 5px 5px; background: white; }"));
+        return e;
+    };
+    titleInput = field(QString());
+    xAxesLabelInput = field(QStringLiteral(" "));
+    yAxesLabelInput = field(QStringLiteral(" "));
+    xMinInput = field(QStringLiteral("200"));
+    xMaxInput = field(QStringLiteral("1100"));
+    yMinInput = field(QStringLiteral("0"));
+    yMaxInput = field(QStringLiteral("2"));
+    xTicksInput = field(QStringLiteral("100"));
+    yTicksInput = field(QStringLiteral("0.2"));
+    int r = 0;
+    auto textRow = [&](const QString& label, QLineEdit* e) {
+        grid->addWidget(new QLabel(label, tab), r, 0);
+        grid->addWidget(e, r++, 1, 1, 3);
+    };
+    auto rangeRow = [&](const QString& label, QLineEdit* from, QLineEdit* to) {
+        grid->addWidget(new QLabel(label, tab), r, 0);
+        grid->addWidget(from, r, 1);
+        grid->addWidget(new QLabel(QStringLiteral(" to "), tab), r, 2);
+        grid->addWidget(to, r++, 3);
+    };
+    textRow(QStringLiteral("Title:"), titleInput);
+    textRow(QStringLiteral("x Axes Title:"), xAxesLabelInput);
+    textRow(QStringLiteral("y Axes Title:"), yAxesLabelInput);
+    rangeRow(QStringLiteral("x range:"), xMinInput, xMaxInput);
+    rangeRow(QStringLiteral("y range:"), yMinInput, yMaxInput);
+    textRow(QStringLiteral("x Interval:"), xTicksInput);
+    textRow(QStringLiteral("y Interval:"), yTicksInput);
+    column->addLayout(grid);
+
+    auto toggleRow = [&](const QString& text, QPushButton*& btn) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(text, tab), 1);
+        btn = new QPushButton(tab);
+        btn->setObjectName(text);
+        btn->setIcon(icon(QStringLiteral("visOffGray.png")));
+        btn->setIconSize(QSize(tier.eyeIcon, tier.eyeIcon));
+        btn->setStyleSheet(kIconButtonStyle);
+        btn->setCursor(Qt::PointingHandCursor);
+        row->addWidget(btn);
+        column->addLayout(row);
+    };
+    toggleRow(QStringLiteral("Show / hide grid lines"), gridBtn);
+    toggleRow(QStringLiteral("Show / hide graph Legend"), showLegendBtn);
+    connect(gridBtn, &QPushButton::clicked, this, &graphWidget::grid_toggled);
+    connect(showLegendBtn, &QPushButton::clicked, this, &graphWidget::legend_toggled);
+
+    updateBtn = new QPushButton(QStringLiteral("UPDATE"), tab);
+    updateBtn->setFixedHeight(36);
+    updateBtn->setMinimumWidth(150);
+    updateBtn->setCursor(Qt::PointingHandCursor);
+    updateBtn->setStyleSheet(kBlueButtonStyle);
+    column->addSpacing(tier.smallGap);
+    column->addWidget(updateBtn, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(updateBtn, &QPushButton::clicked, this, &graphWidget::updateBtn_clicked);
+    for (QLineEdit* e : {xMinInput, xMaxInput, yMinInput, yMaxInput, xTicksInput, yTicksInput})
+        connect(e, &QLineEdit::textChanged, this, &graphWidget::floatTestCustomMinMaxValues);
+    floatTestCustomMinMaxValues();
+    return tab;
+}

@@ -1,0 +1,22 @@
+// The white, softly shadowed boxes that the dashboard and the settings page are made of.
+#pragma once
+
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace fc {
+
+inline constexpr const char* kBlue = "#0081E3";
+
+// A white panel with a drop shadow (blur 20, offset 0, 5). With a title, the title (18 px, weight
+// 600) sits on top with a 2 px blue rule under it. `body` receives the layout to fill.
+QFrame* makePanel(const QString& title, QVBoxLayout** body, QWidget* parent = nullptr);
+
+// A label with an inline style.
+QLabel* styledLabel(const QString& text, const QString& style, QWidget* parent = nullptr);
+
+} // namespace fc

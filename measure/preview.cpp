@@ -1,0 +1,145 @@
+#include "measure/preview.h"
+
+#include "app/failure.h"
+#include "canvas/data_vis_popupGraph.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fc {
+
+namespace {
+const QString kAxisX = QStringLiteral("Wavelength (nm)");
+const QString kAxisY = QStringLiteral("Spectral Irradiance (W/m2/um)");
+
+// A short line in the curve's colour and style, the label's key to the curve.
+QIcon lineSample(const QColor& color, Qt::PenStyle style) {
+    QPixmap pixmap(28, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    QPen pen(color, 2, style);
+    p.setPen(pen);
+    p.drawLine(2, 6, 26, 6);
+    return QIcon(pixmap);
+}
+} // namespace
+
+LatestPreview::LatestPreview(int screenWidth, int screenHeight, double letterPixelWidth,
+                             ProgramDir programDir, QWidget* parent)
+    : QWidget(parent), programDir_(std::move(programDir)), letterPixelWidth_(letterPixelWidth) {
+    setObjectName(QStringLiteral("latestPreview"));
+    lastmeasImg = new popupGraph(QString(), kAxisX, QStringLiteral("Spectral Irradiance (W/m2/nm)"), 200,
+                                 1100, 0, 2, 100, 0.2, {}, {}, {}, {}, {}, screenWidth, screenHeight, this);
+    lastmeasImg->setObjectName(QStringLiteral("lastmeasImg"));
+    lastmeasImg->yAxesTitleBuffer = 20;
+    lastmeasImg->xAxesTitleBuffer = 5;
+    lastmeasImg->p_xBufferL = 70;
+    lastmeasImg->showLegend = false;
+    lastmeasImg->setFixedHeight(screenWidth >= 1920 ? 560 : screenWidth >= 1600 ? 520 : 475);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(lastmeasImg);
+}
+
+void LatestPreview::setLabels(QPushButton* ghi, QPushButton* dhi, QPushButton* dni) {
+    lastmeasGHIBtn = ghi;
+    lastmeasDHIBtn = dhi;
+    lastmeasDNIBtn = dni;
+    for (QPushButton* label : {ghi, dhi, dni})
+        if (label)
+            label->setIconSize(QSize(28, 12));
+}
+
+void LatestPreview::setLabel(QPushButton* label, const QString& text, const QColor& color,
+                             Qt::PenStyle style) {
+    if (!label)
+        return;
+    label->setText(text.isEmpty() ? QString() : QStringLiteral("  ") + text);
+    label->setIcon(text.isEmpty() ? QIcon() : lineSample(color, style));
+    label->setEnabled(false);
+}
+
+void LatestPreview::reset() {
+    popupGraph& g = *lastmeasImg;
+    g.p_graphx.clear();
+    g.p_graphy.clear();
+    g.p_legendArray.clear();
+    g.p_legendColor.clear();
+    g.p_legendStyle.clear();
+    g.p_xTitleArray.clear();
+    g.p_yTitleArray.clear();
+    g.lineVisabilityArray.clear();
+    g.curveListIndexArray.clear();
+    g.integrationArray.clear();
+    g.integrationRangeArray.clear();
+    g.integrationStyleArray.clear();
+    g.func_graphx.clear();
+    g.func_graphy.clear();
+    g.func_dates.clear();
+    g.func_colors.clear();
+    g.func_ymax = 0;
+    g.func_ymin = 0;
+    g.funcGraphFlag = false;
+    g.legendHeight = 20;
+    g.legendWidth = 200;
+    g.pointHighlighted = QPointF(-5, -5);
+    g.pointClicked = QPointF(0, 0);
+    g.pointClickedAbs = QPointF(0, 0);
+    g.pointClickedFlag = false;
+    g.pointHighlightedInLine = false;
+    g.lineContainingHighlightedPt = -1;
+    g.highlightedPoint = -1;
+    g.highlightedMax = 0;
+    g.update();
+}
+
+void LatestPreview::refresh(bool lastRunWithRSB) {
+    reset();
+    popupGraph& g = *lastmeasImg;
+    auto add = [&](const PlotColumn& x, const PlotColumn& y, const QString& legend, const QColor& color,
+                   Qt::PenStyle style) {
+        g.p_graphx.append(x);
+        g.p_graphy.append(y);
+        g.p_legendArray.append(legend);
+        g.p_legendColor.append(color);
+        g.p_legendStyle.append(style);
+        g.p_xTitleArray.append(kAxisX);
+        g.p_yTitleArray.append(kAxisY);
+        g.lineVisabilityArray.append(true);
+    };
+    const QColor blue(QStringLiteral("#0333FF"));
+    const QColor green(QStringLiteral("#01DE83"));
+    const QColor pink(QStringLiteral("#FF40FF"));
+    if (lastRunWithRSB) {
+        setLabel(lastmeasGHIBtn, QStringLiteral("GHI"), blue, Qt::SolidLine);
+        setLabel(lastmeasDHIBtn, QStringLiteral("DHI"), green, Qt::DashLine);
+        setLabel(lastmeasDNIBtn, QStringLiteral("DNI"), pink, Qt::DashLine);
+        const QString path = programDir_.path(QStringLiteral("Data/RawDataFromSensor/latest_data.rsb.txt"));
+        const auto columns = popupGraph::parse_rsboutputFile(path);
+        if (!columns)
+            throw FileError(QStringLiteral("the latest shadow band file %1 could not be read").arg(path));
+        add(columns->wavelength, columns->ghi, QStringLiteral("lastDateLast GHI"), blue, Qt::SolidLine);
+        add(columns->wavelength, columns->dhi, QStringLiteral("lastDateLast DHI"), green, Qt::DashLine);
+        add(columns->wavelength, columns->dni, QStringLiteral("lastDateLast DNI"), pink, Qt::DashLine);
+        g.legendHeight = 20 * 3 + 20;
+    } else {
+        setLabel(lastmeasGHIBtn, QStringLiteral("Irradiance"), blue, Qt::SolidLine);
+        setLabel(lastmeasDHIBtn, QString(), {}, Qt::SolidLine);
+        setLabel(lastmeasDNIBtn, QString(), {}, Qt::SolidLine);
+        const QString path = programDir_.path(QStringLiteral("Data/RawDataFromSensor/latest_raw.raw.txt"));
+        const auto columns = popupGraph::p_parse_outputFile(path);
+        if (!columns)
+            throw FileError(QStringLiteral("the latest spectrum file %1 could not be read").arg(path));
+        add(columns->wavelength, columns->irradiance, QStringLiteral("Last Measurement -   Irradiance"), blue,
+            Qt::SolidLine);
+        g.legendHeight = 20 * 1 + 20;
+    }
+    const double width = 40 + letterPixelWidth_ * g.p_legendArray.last().size();
+    if (width > g.legendWidth)
+        g.legendWidth = width;
+    g.autoscale();
+}
+
+} // namespace fc

@@ -1,0 +1,583 @@
+#include "settings/settingspage.h"
+
+#include "app/errorlog.h"
+#include "app/failure.h"
+#include "buildconfig.h"
+#include "instrument/serialports.h"
+#include "measure/panels.h"
+#include "settings/settings_validation.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace fc {
+
+namespace {
+constexpr std::chrono::milliseconds kPollInterval{7000};
+
+const QString kFieldLabelStyle = QStringLiteral("font-size: 15px; color: #1F2A36;");
+const QString kReadOnlyStyle =
+    QStringLiteral("QLineEdit { border: none; background: transparent; color: #4A5560; font-size: 15px; }");
+const QString kComboStyle =
+    QStringLiteral("QComboBox { font-size: 15px; color: #0081E3; border: none;"
+                   "border-bottom: 1px solid #0081E3; padding: 2px 6px; min-width: 60px; }");
+
+QStringList systemPorts() {
+    return availableSerialPorts();
+}
+
+std::function<QStringList()>& defaultPortLister() {
+    static std::function<QStringList()> lister;
+    return lister;
+}
+
+QLabel* fieldLabel(const QString& text, QWidget* parent) {
+    return styledLabel(text, kFieldLabelStyle, parent);
+}
+
+QLineEdit* readOnlyText(const QString& text, QWidget* parent) {
+    auto* field = new QLineEdit(text, parent);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setStyleSheet(kReadOnlyStyle);
+    return field;
+}
+
+QLineEdit* numberField(QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setAlignment(Qt::AlignCenter);
+    field->setMaximumWidth(110);
+    return field;
+}
+
+QCheckBox* checkBox(QWidget* parent) {
+    auto* box = new QCheckBox(parent);
+    box->setCursor(Qt::PointingHandCursor);
+    box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 20px; height: 20px; }"));
+    return box;
+}
+} // namespace
+
+void SettingsPage::setDefaultPortLister(std::function<QStringList()> lister) {
+    defaultPortLister() = std::move(lister);
+}
+
+SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, SettingsPageHooks hooks,
+                           QWidget* parent)
+    : QWidget(parent),
+      settingsChangedFlag(hooks.settingsChangedFlag ? *hooks.settingsChangedFlag : ownChangedFlag_),
+      cancelScreenChange(hooks.cancelScreenChange ? *hooks.cancelScreenChange : ownCancelFlag_),
+      dir_(std::move(dir)), imageDir_(std::move(imageDir)), subtitleWidth_(subtitleWidth),
+      hooks_(std::move(hooks)) {
+    if (!hooks_.listPorts)
+        hooks_.listPorts = defaultPortLister() ? defaultPortLister() : systemPorts;
+    setObjectName(QStringLiteral("settingsPage"));
+    setStyleSheet(QStringLiteral("QWidget#settingsPage, QWidget#settingsContent { background: #EEEEEE; }"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(32, 24, 32, 24);
+    outer->setSpacing(20);
+    outer->addWidget(buildHeader());
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
+    auto* shadow = new QGraphicsDropShadowEffect(scroll);
+    shadow->setBlurRadius(20);
+    shadow->setOffset(0, 5);
+    shadow->setColor(QColor(0, 0, 0, 50));
+    scroll->setGraphicsEffect(shadow);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("settingsBody"));
+    content->setStyleSheet(QStringLiteral("QWidget#settingsBody { background: white; }"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(36, 28, 36, 28);
+    column->setSpacing(14);
+    column->addWidget(sectionTitle(QStringLiteral("KX-929 SPECTRORADIOMETER"), 0, content));
+    sections[0] = buildSpectroradiometerSection(content);
+    column->addWidget(sections[0]);
+    column->addSpacing(24);
+    column->addWidget(sectionTitle(QStringLiteral("ROTATING SHADOW BAND"), 1, content));
+    sections[1] = buildBandSection(content);
+    column->addWidget(sections[1]);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    connect(KX929comportCB, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { enablePrefSave(); });
+    connect(RSB_GPS_Chk, &QCheckBox::stateChanged, this, &SettingsPage::GPS_State_Changed);
+    connect(RSB_timeSync_Chk, &QCheckBox::stateChanged, this, [this] { enablePrefSave(); });
+    connect(RSB_Latit_LE, &QLineEdit::textChanged, this, &SettingsPage::latitudeFloatTest);
+    connect(RSB_Longit_LE, &QLineEdit::textChanged, this, &SettingsPage::longitudeFloatTest);
+    connect(RSB_edgeAngle_LE, &QLineEdit::textChanged, this, &SettingsPage::edgeAngleValueTest);
+    connect(RSB_Latit_CB, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &SettingsPage::latLongCB_Changed);
+    connect(RSB_Longit_CB, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &SettingsPage::latLongCB_Changed);
+    connect(set_tab1_saveBtn, &QPushButton::clicked, this, &SettingsPage::savePreferences);
+    connect(edgeAngleInfoBtn, &QPushButton::clicked, this, &SettingsPage::showEdgeAngleExplanation);
+
+    restoreFromStore();
+    // Text set while building runs the checks (so a stored bad value shows red) but is no edit.
+    const QString savedPort = Preferences::instance().text(QStringLiteral("serial_929_comport"));
+    savePrefFlag = KX929comportCB->currentText() != savedPort;
+    styleSaveButton(false);
+    settingsChangedFlag = false;
+    building_ = false;
+}
+
+QWidget* SettingsPage::buildHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(styledLabel(QStringLiteral("Settings"),
+                               QStringLiteral("font-size: 36px; font-weight: 600; color: #1F2A36;"), header));
+    row->addStretch(1);
+    set_tab1_saveBtn = new QPushButton(QStringLiteral("Save"), header);
+    set_tab1_saveBtn->setMinimumSize(100, 40);
+    set_tab1_saveBtn->setMaximumWidth(200);
+    set_tab1_saveBtn->setCursor(Qt::PointingHandCursor);
+    row->addWidget(set_tab1_saveBtn);
+    return header;
+}
+
+void SettingsPage::styleSaveButton(bool enabled) {
+    set_tab1_saveBtn->setEnabled(enabled);
+    set_tab1_saveBtn->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; font-weight: 600;"
+                       "border: none; border-radius: 0; padding: 0 40px; }")
+            .arg(enabled ? QStringLiteral("#0081E3") : QStringLiteral("#B0B2B2")));
+}
+
+QWidget* SettingsPage::sectionTitle(const QString& text, int index, QWidget* parent) {
+    auto* title = new QWidget(parent);
+    title->setObjectName(QStringLiteral("sectionTitle"));
+    title->setStyleSheet(QStringLiteral("QWidget#sectionTitle { border-bottom: 2px solid #0081E3; }"));
+    auto* row = new QHBoxLayout(title);
+    row->setContentsMargins(0, 0, 0, 6);
+    row->addWidget(
+        styledLabel(text, QStringLiteral("font-size: 20px; font-weight: 600; color: #0081E3;"), title));
+    row->addStretch(1);
+    auto* button = new QPushButton(title);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(QIcon(imageDir_ + QStringLiteral("/minusBtn.png")));
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(QStringLiteral("Show or hide this section"));
+    connect(button, &QPushButton::clicked, this, [this, index] { collapse(index); });
+    collapseButtons[index] = button;
+    row->addWidget(button);
+    return title;
+}
+
+QLabel* SettingsPage::subtitle(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(
+        QStringLiteral("min-width: %1px; max-width: %1px; font-size: 24px;"
+                       "font-family: 'Open Sans', sans-serif; font-weight: 600; color: #1F2A36;")
+            .arg(subtitleWidth_));
+    return label;
+}
+
+QWidget* SettingsPage::buildSpectroradiometerSection(QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* grid = new QGridLayout(section);
+    grid->setContentsMargins(0, 10, 0, 0);
+    grid->setHorizontalSpacing(60);
+    grid->setVerticalSpacing(14);
+    grid->addWidget(subtitle(QStringLiteral("Communication"), section), 0, 0, 1, 2);
+    grid->addWidget(subtitle(QStringLiteral("Model Information"), section), 0, 2, 1, 2);
+
+    KX929comportCB = new QComboBox(section);
+    KX929comportCB->setStyleSheet(kComboStyle);
+    KX929comportCB->setMinimumWidth(160);
+    kx929CommStatusLE = readOnlyText(QStringLiteral("Updating"), section);
+    set_T1G1_instModelLE = readOnlyText(QString(), section);
+    set_T1G1_instSerialLE = readOnlyText(QString(), section);
+    set_T1G1_instFirmVerLE = readOnlyText(QString(), section);
+
+    grid->addWidget(fieldLabel(QStringLiteral("COM Port:"), section), 1, 0);
+    grid->addWidget(KX929comportCB, 1, 1, Qt::AlignRight);
+    grid->addWidget(fieldLabel(QStringLiteral("Status:"), section), 2, 0);
+    grid->addWidget(kx929CommStatusLE, 2, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("Model:"), section), 1, 2);
+    grid->addWidget(set_T1G1_instModelLE, 1, 3);
+    grid->addWidget(fieldLabel(QStringLiteral("Serial No:"), section), 2, 2);
+    grid->addWidget(set_T1G1_instSerialLE, 2, 3);
+    grid->addWidget(fieldLabel(QStringLiteral("Firmware Version:"), section), 3, 2);
+    grid->addWidget(set_T1G1_instFirmVerLE, 3, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    if constexpr (kTextTransfer) {
+        // The measurement box of this build keeps its port; the section is not shown.
+        boxComportCB = new QComboBox(this);
+        boxComportCB->hide();
+    }
+    return section;
+}
+
+QWidget* SettingsPage::buildBandSection(QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* grid = new QGridLayout(section);
+    grid->setContentsMargins(0, 10, 0, 0);
+    grid->setHorizontalSpacing(60);
+    grid->setVerticalSpacing(14);
+    grid->addWidget(subtitle(QStringLiteral("Location Information"), section), 0, 0, 1, 2);
+    grid->addWidget(subtitle(QStringLiteral("Time Settings"), section), 0, 2, 1, 2);
+
+    RSB_GPS_Chk = checkBox(section);
+    RSB_timeSync_Chk = checkBox(section);
+    RSB_Latit_LE = numberField(section);
+    RSB_Longit_LE = numberField(section);
+    RSB_Latit_CB = new QComboBox(section);
+    RSB_Latit_CB->addItems({QStringLiteral("N"), QStringLiteral("S")});
+    RSB_Longit_CB = new QComboBox(section);
+    RSB_Longit_CB->addItems({QStringLiteral("E"), QStringLiteral("W")});
+    for (QComboBox* box : {RSB_Latit_CB, RSB_Longit_CB})
+        box->setStyleSheet(kComboStyle);
+    const auto pair = [section](QWidget* a, QWidget* b) {
+        auto* w = new QWidget(section);
+        auto* row = new QHBoxLayout(w);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch(1);
+        row->addWidget(a);
+        if (b)
+            row->addWidget(b);
+        return w;
+    };
+    grid->addWidget(fieldLabel(QStringLiteral("Use GPS Information"), section), 1, 0);
+    grid->addWidget(pair(RSB_GPS_Chk, nullptr), 1, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("Latitude:"), section), 2, 0);
+    grid->addWidget(pair(RSB_Latit_LE, RSB_Latit_CB), 2, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("Longitude:"), section), 3, 0);
+    grid->addWidget(pair(RSB_Longit_LE, RSB_Longit_CB), 3, 1);
+
+    RSB_Time_Lbl = fieldLabel(QStringLiteral("Time:\t"), section);
+    RSB_Time_Lbl->setStyleSheet(QStringLiteral("font-size: 15px; color: #4A5560;"));
+    grid->addWidget(fieldLabel(QStringLiteral("Sync with Internet Time"), section), 1, 2);
+    grid->addWidget(pair(RSB_timeSync_Chk, nullptr), 1, 3);
+    grid->addWidget(RSB_Time_Lbl, 2, 2, 1, 2);
+
+    grid->addWidget(subtitle(QStringLiteral("Operation"), section), 4, 0, 1, 2);
+    RSB_edgeAngle_LE = numberField(section);
+    edgeAngleInfoBtn = new QPushButton(section);
+    edgeAngleInfoBtn->setFlat(true);
+    edgeAngleInfoBtn->setCursor(Qt::PointingHandCursor);
+    edgeAngleInfoBtn->setIcon(QIcon(imageDir_ + QStringLiteral("/infoBtnImg.png")));
+    edgeAngleInfoBtn->setIconSize(QSize(24, 24));
+    edgeAngleInfoBtn->setToolTip(QStringLiteral("What is the edge angle?"));
+    auto* angleRow = new QWidget(section);
+    auto* angleLayout = new QHBoxLayout(angleRow);
+    angleLayout->setContentsMargins(0, 0, 0, 0);
+    angleLayout->addWidget(fieldLabel(QStringLiteral("Edge Angle:"), angleRow));
+    angleLayout->addStretch(1);
+    angleLayout->addWidget(RSB_edgeAngle_LE);
+    angleLayout->addWidget(edgeAngleInfoBtn);
+    grid->addWidget(angleRow, 5, 0, 1, 2);
+
+    edgeAngleExplanation = new QWidget(section);
+    auto* explain = new QHBoxLayout(edgeAngleExplanation);
+    explain->setContentsMargins(0, 0, 0, 0);
+    auto* picture = new QLabel(edgeAngleExplanation);
+    const QPixmap angle(imageDir_ + QStringLiteral("/edgeAngleImg.png"));
+    if (!angle.isNull())
+        picture->setPixmap(angle.scaledToHeight(150, Qt::SmoothTransformation));
+    explain->addWidget(picture);
+    const QStringList lines{QStringLiteral("The 1st and 3rd position of the"),
+                            QStringLiteral("RSB are used respectively to"),
+                            QStringLiteral("measure the spectral GHI and DHI,"),
+                            QStringLiteral("while the 2nd and 4th positions"),
+                            QStringLiteral("are then used to estimate the"),
+                            QStringLiteral("amount of diffuse irradiance lost"),
+                            QStringLiteral("due to the RSB sky coverage.")};
+    explain->addWidget(styledLabel(lines.join(u'\n'), QStringLiteral("font-size: 12px; color: #4A5560;"),
+                                   edgeAngleExplanation));
+    explain->addStretch(1);
+    edgeAngleExplanation->hide();
+    grid->addWidget(edgeAngleExplanation, 5, 2, 2, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return section;
+}
+
+void SettingsPage::fillPortList(QComboBox* box, const QString& saved) {
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItem(kSelectPort);
+    box->addItems(hooks_.listPorts());
+    const int index = box->findText(saved);
+    box->setCurrentIndex(index > 0 ? index : 0);
+}
+
+void SettingsPage::restoreFromStore() {
+    Preferences& store = Preferences::instance();
+    fillPortList(KX929comportCB, store.text(QStringLiteral("serial_929_comport")));
+    if (boxComportCB)
+        fillPortList(boxComportCB, store.text(QStringLiteral("serial_box_comport")));
+    RSB_timeSync_Chk->setChecked(store.flag(QStringLiteral("rsb_timeSync")));
+    RSB_Latit_LE->setText(store.text(QStringLiteral("rsb_latit")).mid(1));
+    RSB_Latit_CB->setCurrentIndex(store.text(QStringLiteral("rsb_NS")).toInt() == 1 ? 1 : 0);
+    RSB_Longit_LE->setText(store.text(QStringLiteral("rsb_longit")).mid(1));
+    RSB_Longit_CB->setCurrentIndex(store.text(QStringLiteral("rsb_EW")).toInt() == 1 ? 1 : 0);
+    RSB_edgeAngle_LE->setText(store.text(QStringLiteral("rsb_edgeAngle")));
+    // GPS last, so the location checks above have run.
+    const bool gps = store.flag(QStringLiteral("rsb_GPS_State"));
+    if (RSB_GPS_Chk->isChecked() == gps)
+        GPS_State_Changed();
+    RSB_GPS_Chk->setChecked(gps);
+}
+
+void SettingsPage::collapse(int sectionIndex) {
+    QWidget* section = sections.at(sectionIndex);
+    QPushButton* button = collapseButtons.at(sectionIndex);
+    const bool hide = section->isVisibleTo(this);
+    section->setVisible(!hide);
+    button->setIcon(
+        QIcon(imageDir_ + (hide ? QStringLiteral("/plusBtn.png") : QStringLiteral("/minusBtn.png"))));
+    button->setIconSize(QSize(16, 16));
+    collapseToggled_ = true;
+}
+
+void SettingsPage::showEdgeAngleExplanation() {
+    edgeAngleExplanation->setVisible(!edgeAngleExplanation->isVisibleTo(this));
+}
+
+void SettingsPage::setLocationEditable(bool editable) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{RSB_Latit_LE, RSB_Longit_LE, RSB_Latit_CB, RSB_Longit_CB})
+        w->setEnabled(editable);
+}
+
+void SettingsPage::GPS_State_Changed() {
+    if (RSB_GPS_Chk->isChecked()) {
+        setLocationEditable(false);
+        RSB_Latit_LE->setStyleSheet(disabledFieldStyle());
+        RSB_Longit_LE->setStyleSheet(disabledFieldStyle());
+    } else {
+        setLocationEditable(true);
+        RSB_Latit_LE->setStyleSheet(validFieldStyle());
+        RSB_Longit_LE->setStyleSheet(validFieldStyle());
+        latitudeFloatTest();
+        longitudeFloatTest();
+    }
+    enablePrefSave();
+}
+
+bool SettingsPage::floatTestSettings(double maxVal, double minVal, QLineEdit* widget) {
+    bool invalid = floatTestInvalid(widget->text(), maxVal, minVal);
+    if (widget == RSB_Latit_LE)
+        invalid = latitudeInvalid(widget->text());
+    else if (widget == RSB_Longit_LE)
+        invalid = longitudeInvalid(widget->text());
+    widget->setStyleSheet(invalid ? invalidFieldStyle() : validFieldStyle());
+    return invalid;
+}
+
+void SettingsPage::latitudeFloatTest() {
+    if (RSB_GPS_Chk->isChecked())
+        return;
+    enablePrefSave();
+    latitudeError = floatTestSettings(90.0, 0.0, RSB_Latit_LE);
+}
+
+void SettingsPage::longitudeFloatTest() {
+    if (RSB_GPS_Chk->isChecked())
+        return;
+    enablePrefSave();
+    longitudeError = floatTestSettings(180.0, 0.0, RSB_Longit_LE);
+}
+
+void SettingsPage::latLongCB_Changed() {
+    if (!RSB_GPS_Chk->isChecked())
+        enablePrefSave();
+}
+
+void SettingsPage::edgeAngleValueTest() {
+    enablePrefSave();
+    edgeAngleError = floatTestSettings(15.0, 5.0, RSB_edgeAngle_LE);
+    if (edgeAngleError)
+        edgeAngleError = floatTestSettings(0.0, 0.0, RSB_edgeAngle_LE);
+}
+
+void SettingsPage::enablePrefSave() {
+    styleSaveButton(true);
+    settingsChangedFlag = true;
+}
+
+SettingsPageValues SettingsPage::pageValues() const {
+    SettingsPageValues v;
+    v.port = KX929comportCB->currentIndex() <= 0 ? QStringLiteral("None") : KX929comportCB->currentText();
+    v.nsIndex = RSB_Latit_CB->currentIndex();
+    v.latitudeText = RSB_Latit_LE->text();
+    v.ewIndex = RSB_Longit_CB->currentIndex();
+    v.longitudeText = RSB_Longit_LE->text();
+    v.useGps = RSB_GPS_Chk->isChecked();
+    v.timeSync = RSB_timeSync_Chk->isChecked();
+    v.edgeAngle = RSB_edgeAngle_LE->text();
+    if (hooks_.coefficientTexts)
+        std::tie(v.coefficientTexts, v.coefficients) = hooks_.coefficientTexts();
+    if (boxComportCB)
+        v.boxPort = boxComportCB->currentIndex() <= 0 ? QStringLiteral("None") : boxComportCB->currentText();
+    return v;
+}
+
+void SettingsPage::savePreferences() {
+    try {
+        bool write = !anyFieldInvalid();
+        if (write && boxComportCB) {
+            const bool shared = KX929comportCB->currentIndex() > 0 &&
+                                boxComportCB->currentText() == KX929comportCB->currentText();
+            const QString border = shared ? QStringLiteral("border-bottom: 1px solid red;")
+                                          : QStringLiteral("border-bottom: 1px solid #0081E3;");
+            KX929comportCB->setStyleSheet(border);
+            boxComportCB->setStyleSheet(border);
+            if (shared) {
+                write = false;
+                if (hooks_.showMessage)
+                    hooks_.showMessage(
+                        QStringLiteral("The CORVANEBOX and KX-929 cannot share the same COM Port,\n"
+                                       " please change one of these selections."));
+            }
+        }
+        if (write) {
+            settingsChangedFlag = false;
+            Preferences::instance().save(dir_, pageValues());
+            styleSaveButton(false);
+            if (hooks_.afterWrite)
+                hooks_.afterWrite();
+        }
+    } catch (const std::exception& e) {
+        if (hooks_.reportFailure)
+            hooks_.reportFailure(e);
+        else
+            ErrorLog::error(errorText(e));
+    }
+    if (QTimer* poll = hooks_.pollTimer) {
+        const bool none =
+            Preferences::instance().text(QStringLiteral("serial_929_comport")) == QLatin1String("None");
+        if (!poll->isActive() && !none)
+            poll->start(kPollInterval);
+        else if (none && poll->isActive())
+            poll->stop();
+    }
+}
+
+void SettingsPage::wantToSaveChangesPopup() {
+    cancelScreenChange = false;
+    backdrop_ = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool);
+    backdrop_->setAttribute(Qt::WA_DeleteOnClose);
+    backdrop_->setStyleSheet(QStringLiteral("background: #8CBFD6;"));
+    backdrop_->setWindowOpacity(0.6);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        backdrop_->setGeometry(screen->geometry());
+    backdrop_->show();
+
+    prompt_ = new QDialog(this, Qt::FramelessWindowHint | Qt::Dialog);
+    prompt_->setObjectName(QStringLiteral("saveChangesPrompt"));
+    prompt_->setModal(true);
+    prompt_->setStyleSheet(QStringLiteral("QDialog#saveChangesPrompt { background: white; }"));
+    auto* column = new QVBoxLayout(prompt_);
+    column->setContentsMargins(80, 60, 80, 40);
+    column->setSpacing(16);
+    auto* lead = styledLabel(QStringLiteral("You have been editing your settings."),
+                             QStringLiteral("font-size: 16px; color: #4A5560;"), prompt_);
+    lead->setAlignment(Qt::AlignCenter);
+    column->addWidget(lead);
+    auto* question =
+        styledLabel(QStringLiteral("Do you want to\nsave the changes?"),
+                    QStringLiteral("font-size: 24px; font-weight: 600; color: #1F2A36;"), prompt_);
+    question->setAlignment(Qt::AlignCenter);
+    column->addWidget(question);
+    column->addSpacing(20);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(20);
+    auto* discard = new QPushButton(QStringLiteral("Discard"), prompt_);
+    discard->setObjectName(QStringLiteral("discardBtn"));
+    discard->setStyleSheet(
+        QStringLiteral("QPushButton { color: #0081E3; background: white; border: 1px solid #0081E3;"
+                       "border-radius: 18px; font-size: 14px; font-weight: 600; min-height: 36px;"
+                       "min-width: 120px; }"));
+    auto* save = new QPushButton(
+        anyFieldInvalid() ? QStringLiteral("Invalid Inputs") : QStringLiteral("Save"), prompt_);
+    save->setObjectName(QStringLiteral("saveBtn"));
+    save->setEnabled(!anyFieldInvalid());
+    save->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 18px;"
+                       "font-size: 14px; font-weight: 600; min-height: 36px; min-width: 120px; }")
+            .arg(anyFieldInvalid() ? QStringLiteral("red") : QStringLiteral("#0081E3")));
+    buttons->addWidget(discard);
+    buttons->addWidget(save);
+    column->addLayout(buttons);
+    auto* cancel = new QPushButton(prompt_);
+    cancel->setObjectName(QStringLiteral("cancelBtn"));
+    cancel->setFlat(true);
+    cancel->setCursor(Qt::PointingHandCursor);
+    cancel->setIcon(QIcon(imageDir_ + QStringLiteral("/XBtnBlue.png")));
+    cancel->setIconSize(QSize(34, 34));
+    cancel->setText(QStringLiteral("Cancel"));
+    cancel->setStyleSheet(
+        QStringLiteral("QPushButton { color: #0081E3; background: white; border: none; font-size: 14px; }"));
+    column->addWidget(cancel, 0, Qt::AlignCenter);
+
+    connect(save, &QPushButton::clicked, this, &SettingsPage::wantToSaveChangesYes);
+    connect(discard, &QPushButton::clicked, this, &SettingsPage::wantToSaveChangesNo);
+    connect(cancel, &QPushButton::clicked, this, &SettingsPage::wantToSaveChangesCancel);
+    // Closing the prompt by other means keeps the operator on the page, as Cancel does.
+    connect(prompt_, &QDialog::rejected, this, [this] {
+        if (prompt_)
+            wantToSaveChangesCancel();
+    });
+    prompt_->exec();
+    delete prompt_;
+    prompt_ = nullptr;
+}
+
+void SettingsPage::closePrompt() {
+    QDialog* prompt = prompt_;
+    prompt_ = nullptr;
+    if (prompt)
+        prompt->accept();
+    if (backdrop_) {
+        backdrop_->close();
+        backdrop_ = nullptr;
+    }
+}
+
+void SettingsPage::wantToSaveChangesYes() {
+    closePrompt();
+    savePreferences();
+}
+
+void SettingsPage::wantToSaveChangesNo() {
+    closePrompt();
+    restoreFromStore();
+    styleSaveButton(false);
+    settingsChangedFlag = false;
+}
+
+void SettingsPage::wantToSaveChangesCancel() {
+    closePrompt();
+    cancelScreenChange = true;
+}
+
+} // namespace fc

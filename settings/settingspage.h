@@ -1,0 +1,134 @@
+// The settings page (page 2 of the main stack): the serial port, what the connection monitor learned
+// about the spectroradiometer, and the shadow band's site, GPS use, clock sync and edge angle. Edits
+// stay on the page until saved; leaving with unsaved edits asks to save, discard or stay.
+#pragma once
+
+#include "app/directories.h"
+#include "app/preferences.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <exception>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace fc {
+
+struct SettingsPageHooks {
+    // The serial ports to offer, in the order the system reports them.
+    std::function<QStringList()> listPorts;
+    // The window's coefficient texts C0..C5 and their joined text.
+    std::function<std::pair<std::array<QString, 6>, QString>()> coefficientTexts;
+    // After a save that wrote the file: the band must be checked again.
+    std::function<void()> afterWrite;
+    // Failures are logged and shown by the window; `showMessage` shows a popup with a given text.
+    std::function<void(const std::exception&)> reportFailure;
+    std::function<void(const QString&)> showMessage;
+    // The connection poll, started or stopped by every save according to the port.
+    QTimer* pollTimer = nullptr;
+    // Where the page keeps its unsaved-changes and stay-on-page marks when the window holds them.
+    bool* settingsChangedFlag = nullptr;
+    bool* cancelScreenChange = nullptr;
+};
+
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kSelectPort = QStringLiteral("- Select -");
+
+    // The ports offered when the window gives no list of its own (tests list simulated ports).
+    static void setDefaultPortLister(std::function<QStringList()> lister);
+
+    SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, SettingsPageHooks hooks,
+                 QWidget* parent = nullptr);
+
+    QComboBox* KX929comportCB = nullptr;
+    QLineEdit* kx929CommStatusLE = nullptr;
+    QLineEdit* set_T1G1_instModelLE = nullptr;
+    QLineEdit* set_T1G1_instSerialLE = nullptr;
+    QLineEdit* set_T1G1_instFirmVerLE = nullptr;
+    QCheckBox* RSB_GPS_Chk = nullptr;
+    QCheckBox* RSB_timeSync_Chk = nullptr;
+    QLineEdit* RSB_Latit_LE = nullptr;
+    QComboBox* RSB_Latit_CB = nullptr;
+    QLineEdit* RSB_Longit_LE = nullptr;
+    QComboBox* RSB_Longit_CB = nullptr;
+    QLabel* RSB_Time_Lbl = nullptr;
+    QLineEdit* RSB_edgeAngle_LE = nullptr;
+    QPushButton* set_tab1_saveBtn = nullptr;
+    QPushButton* edgeAngleInfoBtn = nullptr;
+    QWidget* edgeAngleExplanation = nullptr;
+    std::array<QWidget*, 2> sections{};
+    std::array<QPushButton*, 2> collapseButtons{};
+    // Text-transfer build: the measurement-box port, built but never placed on the page.
+    QComboBox* boxComportCB = nullptr;
+
+private:
+    bool ownChangedFlag_ = false;
+    bool ownCancelFlag_ = false;
+
+public:
+    bool& settingsChangedFlag;
+    bool& cancelScreenChange;
+    bool latitudeError = false;
+    bool longitudeError = false;
+    bool edgeAngleError = false;
+    bool savePrefFlag = false; // the saved port is missing: save once the page is built
+
+    void collapse(int sectionIndex);
+    void showEdgeAngleExplanation();
+    void GPS_State_Changed();
+    void latitudeFloatTest();
+    void longitudeFloatTest();
+    void latLongCB_Changed();
+    void edgeAngleValueTest();
+    bool floatTestSettings(double maxVal, double minVal, QLineEdit* widget);
+    void enablePrefSave();
+    bool anyFieldInvalid() const { return latitudeError || longitudeError || edgeAngleError; }
+
+    // The prompt shown before leaving with unsaved edits; sets cancelScreenChange when the user stays.
+    void wantToSaveChangesPopup();
+    void wantToSaveChangesYes();
+    void wantToSaveChangesNo();
+    void wantToSaveChangesCancel();
+
+    // Writes the settings file from the page and applies it; starts or stops the poll.
+    void savePreferences();
+
+    // The values the page would save.
+    SettingsPageValues pageValues() const;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildSpectroradiometerSection(QWidget* parent);
+    QWidget* buildBandSection(QWidget* parent);
+    QWidget* sectionTitle(const QString& text, int index, QWidget* parent);
+    QLabel* subtitle(const QString& text, QWidget* parent);
+    void fillPortList(QComboBox* box, const QString& saved);
+    void restoreFromStore();
+    void styleSaveButton(bool enabled);
+    void closePrompt();
+    void setLocationEditable(bool editable);
+
+    ProgramDir dir_;
+    QString imageDir_;
+    int subtitleWidth_;
+    SettingsPageHooks hooks_;
+    bool building_ = true;
+    bool collapseToggled_ = false;
+    QDialog* prompt_ = nullptr;
+    QWidget* backdrop_ = nullptr;
+};
+
+} // namespace fc

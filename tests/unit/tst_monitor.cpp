@@ -1,0 +1,328 @@
+// The connection monitor driven by scripted instrument replies: recognition, the band's GPS mode,
+// location and clock, and the cases that must not leave the station stuck.
+#include "app/clock.h"
+#include "app/fieldconsole.h"
+#include "app/preferences.h"
+#include "buildconfig.h"
+#include "measure/dashboardpage.h"
+#include "settings/settingspage.h"
+#include "support/scriptedstationlink.h"
+#include "support/testprogramdir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using fc::test::ScriptedStationLink;
+using fc::test::TestProgramDir;
+
+class MonitorTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void noPortNoCommand();
+    void recognitionReadsAndSaves();
+    void typeReplies_data();
+    void typeReplies();
+    void silentDuringRunKeepsRecognition();
+    void failedCoefficientsRetryAtNextPoll();
+    void bandGpsLocationClock_data();
+    void bandGpsLocationClock();
+    void gpsAdoptsBandLocation();
+    void clockWritesStopAfterThree();
+    void unknownGpsModeRestartsPoll();
+    void bandFailureAndSaveRecheck();
+
+private:
+    void start(const QByteArray& port = "ttySIM");
+    void settle() { QTest::qWait(20); }
+    std::unique_ptr<TestProgramDir> dir_;
+    std::unique_ptr<fc::FakeClock> clock_;
+    std::unique_ptr<FieldConsole> w_;
+    ScriptedStationLink* link_ = nullptr;
+    QStringList popups_;
+};
+
+void MonitorTest::init() {
+    dir_ = std::make_unique<TestProgramDir>();
+    clock_ = std::make_unique<fc::FakeClock>(QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC), 0);
+    fc::Clock::install(clock_.get());
+    popups_.clear();
+    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
+    fc::SettingsPage::setDefaultPortLister([] { return QStringList{"ttySIM"}; });
+    FieldConsole::setStationLinkFactory([this](const fc::ProgramDir&) {
+        auto link = std::make_unique<ScriptedStationLink>();
+        link->replies["ST"] = ScriptedStationLink::ok("KX-929");
+        link->replies["ID"] = ScriptedStationLink::ok("SN0042");
+        link->replies["SER"] = ScriptedStationLink::ok("SN0042");
+        link->replies["FV"] = ScriptedStationLink::ok("2.1.7");
+        link->replies["#GPM"] = ScriptedStationLink::ok("0,1");
+        link->replies["#LO"] = ScriptedStationLink::ok("-105.178,+39.742");
+        link->replies["#TM"] = ScriptedStationLink::ok("2026,03,10,12,00,01");
+        link_ = link.get();
+        return link;
+    });
+}
+
+void MonitorTest::cleanup() {
+    w_.reset();
+    link_ = nullptr;
+    FieldConsole::setStationLinkFactory({});
+    FieldConsole::setPopupObserver({});
+    fc::SettingsPage::setDefaultPortLister({});
+    fc::Clock::install(nullptr);
+    dir_.reset();
+}
+
+void MonitorTest::start(const QByteArray& port) {
+    QByteArray settings = dir_->read("Settings/default.txt");
+    settings.replace("serial_929_comport = None", "serial_929_comport = " + port);
+    dir_->write("Settings/settings.txt", settings);
+    w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir());
+    w_->mainScreenInit();
+    QVERIFY(link_);
+}
+
+void MonitorTest::noPortNoCommand() {
+    start("None");
+    settle();
+    QVERIFY(link_->sent.isEmpty());
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QString());
+    QCOMPARE(w_->settingsPage->kx929CommStatusLE->text(), QStringLiteral("Updating"));
+    QVERIFY(!w_->dashStartRunBtn->isEnabled());
+    QVERIFY(!w_->kx929ConnectionTimer->isActive());
+}
+
+void MonitorTest::recognitionReadsAndSaves() {
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    QCOMPARE(link_->sent, (QStringList{"ST", fc::kTextTransfer ? "SER" : "ID", "FV", "COEFFICIENTS"}));
+    QCOMPARE(w_->settingsPage->kx929CommStatusLE->text(), QStringLiteral("Connected"));
+    QCOMPARE(w_->settingsPage->set_T1G1_instModelLE->text(), QStringLiteral("KX-929"));
+    QCOMPARE(w_->settingsPage->set_T1G1_instSerialLE->text(), QStringLiteral("SN0042"));
+    QCOMPARE(fc::Preferences::instance().text("serialNo"), QStringLiteral("SN0042"));
+    QCOMPARE(fc::Preferences::instance().text("firmwareV"), QStringLiteral("2.1.7"));
+    QCOMPARE(w_->coefficients, QStringLiteral("300.5,1.25,0.001,-1e-06,0,0"));
+    QVERIFY(dir_->read("Settings/settings.txt").contains("coefficients = 300.5,1.25,0.001,-1e-06,0,0\r\n"));
+    QVERIFY(dir_->read("Settings/settings.txt").contains("C3 = -1e-06\r\n"));
+    QVERIFY(w_->kx929Connected);
+    QVERIFY(!w_->commInProgressFlag);
+    QVERIFY(w_->dashStartRunBtn->isEnabled());
+    QVERIFY(w_->kx929ConnectionTimer->isActive());
+    // Later polls do not recognise again.
+    w_->commStatusUpdate();
+    settle();
+    QCOMPARE(link_->sent.count("COEFFICIENTS"), 1);
+}
+
+void MonitorTest::typeReplies_data() {
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("dashText");
+    QTest::addColumn<QString>("settingsText");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("silent") << true << ""
+                            << "Not Connected"
+                            << "Not Connected" << false;
+    QTest::newRow("ERR leaves settings text") << false << "ERR"
+                                              << "Communication Error"
+                                              << "Connected" << false;
+    QTest::newRow("other model") << false << "KX-930"
+                                 << "Communication Error"
+                                 << "Communication Error" << false;
+    QTest::newRow("good") << false << "KX-929"
+                          << "Connected"
+                          << "Connected" << true;
+}
+
+void MonitorTest::typeReplies() {
+    QFETCH(bool, error);
+    QFETCH(QString, reply);
+    QFETCH(QString, dashText);
+    QFETCH(QString, settingsText);
+    QFETCH(bool, connected);
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    link_->replies["ST"] = error ? ScriptedStationLink::silent() : ScriptedStationLink::ok(reply);
+    w_->updateHeaderLabel("KX-929 Timeout Occurred.", true, "x"); // a "more info" link to be cleared
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), dashText);
+    QCOMPARE(w_->settingsPage->kx929CommStatusLE->text(), settingsText);
+    QCOMPARE(w_->kx929Connected, connected);
+    QCOMPARE(w_->dashStartRunBtn->isEnabled(), connected);
+    QVERIFY(!w_->statGBInst1MeasLink->isEnabled());
+    QCOMPARE(w_->statGBInst1MeasLink->text(), QString());
+}
+
+void MonitorTest::silentDuringRunKeepsRecognition() {
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    w_->dashStartRunBtn->setText("STOP");
+    link_->replies["ST"] = ScriptedStationLink::silent();
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Not Connected"));
+    QVERIFY(w_->kx929Connected);
+    QVERIFY(w_->dashStartRunBtn->isEnabled());
+    link_->replies["ST"] = ScriptedStationLink::ok("KX-929");
+    w_->commStatusUpdate();
+    settle();
+    QCOMPARE(link_->sent.count("COEFFICIENTS"), 1);
+}
+
+void MonitorTest::failedCoefficientsRetryAtNextPoll() {
+    fc::Clock::install(nullptr);
+    start();
+    link_->coefficientsFail = true;
+    QTRY_COMPARE(w_->headerStatusLbl->text(), QStringLiteral("There was an error gathering coefficients."));
+    QVERIFY(!w_->commInProgressFlag);
+    QVERIFY(!w_->kx929Connected);
+    QVERIFY(w_->kx929ConnectionTimer->isActive());
+    link_->coefficientsFail = false;
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    QCOMPARE(link_->sent.count("COEFFICIENTS"), 2);
+}
+
+void MonitorTest::bandGpsLocationClock_data() {
+    QTest::addColumn<bool>("gps");
+    QTest::addColumn<QString>("gpm");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<int>("clockOffset");
+    QTest::addColumn<QStringList>("writes");
+    const QString agree = "-105.178,+39.742";
+    QTest::newRow("all agree") << false << "0,1" << agree << -4 << QStringList{};
+    QTest::newRow("GPS switched off") << false << "1,1" << agree << 0 << QStringList{"#GPM,0"};
+    QTest::newRow("GPS switched on") << true << "0,1" << agree << 0 << QStringList{"#GPM,1"};
+    QTest::newRow("location written, longitude first")
+        << false << "0"
+        << "+139.7,-35.6" << 0 << QStringList{"#LO,-105.178,+39.742"};
+    QTest::newRow("clock 5 s behind rewritten")
+        << false << "0" << agree << -5
+        << QStringList{QStringLiteral("#TM,2026,03,10,12,00,0") + QString::number(fc::kTextTransfer ? 4 : 1)};
+}
+
+void MonitorTest::bandGpsLocationClock() {
+    QFETCH(bool, gps);
+    QFETCH(QString, gpm);
+    QFETCH(QString, location);
+    QFETCH(int, clockOffset);
+    QFETCH(QStringList, writes);
+    if (fc::kTextTransfer && clockOffset == -4)
+        clockOffset = -1; // that build accepts 2 s
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    w_->settingsPage->RSB_GPS_Chk->setChecked(gps);
+    w_->savePreferences();
+    const QDateTime band = clock_->utcNow().addSecs(clockOffset);
+    link_->replies["#GPM"] = ScriptedStationLink::ok(gpm);
+    link_->replies["#LO"] = ScriptedStationLink::ok(location);
+    link_->once["#TM"] = {ScriptedStationLink::ok(band.toString("yyyy,MM,dd,HH,mm,ss"))};
+    link_->replies["#TM"] = ScriptedStationLink::ok(clock_->utcNow().toString("yyyy,MM,dd,HH,mm,ss"));
+    link_->sent.clear();
+    QTest::mouseClick(w_->dashMeasRSB_CB, Qt::LeftButton);
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->rsbConnectedFlag);
+    QCOMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Checking Settings"));
+    QVERIFY(!w_->dashStartRunBtn->isEnabled());
+    QStringList written;
+    for (const QString& c : link_->sent)
+        if (c.contains(','))
+            written << c;
+    if (gps && location != "-105.178,+39.742")
+        written.clear();
+    QCOMPARE(written, writes);
+    QVERIFY(w_->kx929ConnectionTimer->isActive());
+    // The next poll confirms the band.
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Connected"));
+    QVERIFY(w_->dashStartRunBtn->isEnabled());
+    QVERIFY(w_->settingsPage->RSB_Time_Lbl->text().startsWith("Current RSB Time & Date:    "));
+}
+
+void MonitorTest::gpsAdoptsBandLocation() {
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    w_->settingsPage->RSB_Latit_LE->setText("38.9");
+    w_->settingsPage->RSB_Latit_CB->setCurrentIndex(0);
+    w_->settingsPage->RSB_Longit_LE->setText("77.5");
+    w_->settingsPage->RSB_Longit_CB->setCurrentIndex(0);
+    w_->settingsPage->RSB_GPS_Chk->setChecked(true);
+    w_->savePreferences();
+    link_->replies["#GPM"] = ScriptedStationLink::ok("1");
+    link_->replies["#LO"] = ScriptedStationLink::ok("-077.5,+38.9");
+    QTest::mouseClick(w_->dashMeasRSB_CB, Qt::LeftButton);
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->rsbConnectedFlag);
+    QCOMPARE(w_->settingsPage->RSB_Longit_LE->text(), QStringLiteral("077.5"));
+    QCOMPARE(w_->settingsPage->RSB_Longit_CB->currentText(), QStringLiteral("W"));
+    QVERIFY(dir_->read("Settings/settings.txt").contains("rsb_longit = -077.5\r\nrsb_EW = 1\r\n"));
+    QVERIFY(!w_->settingsChangedFlag);
+}
+
+void MonitorTest::clockWritesStopAfterThree() {
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    link_->replies["#TM"] = ScriptedStationLink::ok("2026,03,10,11,00,00"); // an hour behind, always
+    QTest::mouseClick(w_->dashMeasRSB_CB, Qt::LeftButton);
+    w_->commStatusUpdate();
+    QTRY_COMPARE(popups_.size(), 1);
+    QCOMPARE(popups_.first(),
+             QStringLiteral("A problem occurred while attempting to update the RSB Time Settings."));
+    int clockWrites = 0;
+    for (const QString& c : link_->sent)
+        clockWrites += c.startsWith("#TM,");
+    QCOMPARE(clockWrites, 3);
+    QVERIFY(!w_->rsbConnectedFlag);
+    QVERIFY(w_->kx929ConnectionTimer->isActive());
+}
+
+void MonitorTest::unknownGpsModeRestartsPoll() {
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    link_->replies["#GPM"] = ScriptedStationLink::ok("7,0");
+    QTest::mouseClick(w_->dashMeasRSB_CB, Qt::LeftButton);
+    link_->sent.clear();
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Checking Settings"));
+    settle();
+    QCOMPARE(link_->sent, (QStringList{"ST", "#GPM"}));
+    QVERIFY(w_->kx929ConnectionTimer->isActive());
+}
+
+void MonitorTest::bandFailureAndSaveRecheck() {
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    QTest::mouseClick(w_->dashMeasRSB_CB, Qt::LeftButton);
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->rsbConnectedFlag);
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Connected"));
+    // A save forces the GPS, location and clock check again.
+    w_->savePreferences();
+    QVERIFY(!w_->rsbConnectedFlag);
+    link_->sent.clear();
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->rsbConnectedFlag);
+    QCOMPARE(link_->sent, (QStringList{"ST", "#GPM", "#LO", "#TM"}));
+    // Empty and ERR replies.
+    link_->replies["#GPM"] = ScriptedStationLink::ok("");
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Incorrect Device"));
+    QVERIFY(!w_->rsbConnectedFlag);
+    QVERIFY(!w_->dashStartRunBtn->isEnabled());
+    link_->replies["#GPM"] = ScriptedStationLink::ok("ERR");
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Communication Error"));
+    // Switching the band off empties its status.
+    QTest::mouseClick(w_->dashMeasRSB_CB, Qt::LeftButton);
+    QCOMPARE(w_->statGBInst2MeasLbl->text(), QString());
+    QVERIFY(w_->dashStartRunBtn->isEnabled());
+}
+
+QTEST_MAIN(MonitorTest)
+#include "tst_monitor.moc"

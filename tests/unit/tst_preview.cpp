@@ -1,0 +1,100 @@
+// The dashboard's latest-measurement preview: what it shows after a shadow band measurement and after a
+// single-spectrum one, and that a refresh always starts from an empty canvas.
+#include "measure/preview.h"
+
+#include "canvas/data_vis_popupGraph.h"
+#include "graphfixture.h"
+
+#include <QPushButton>
+
+using fc::test::shadowBandFile;
+using fc::test::singleSpectrumFile;
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void construction_metrics();
+    void shadowBand_thenSingleSpectrum();
+    void repeatedRefresh_neverAccumulates();
+    void missingFile_throwsAndLeavesEmpty();
+
+private:
+    std::unique_ptr<fc::test::TestProgramDir> dir_;
+};
+
+void PreviewTest::init() {
+    dir_ = std::make_unique<fc::test::TestProgramDir>();
+}
+
+void PreviewTest::construction_metrics() {
+    const std::pair<int, int> tiers[] = {{1920, 560}, {1600, 520}, {1366, 475}};
+    for (const auto& [width, height] : tiers) {
+        fc::LatestPreview preview(width, 1080, width / 1600.0 * 7.75, dir_->dir());
+        QCOMPARE(preview.lastmeasImg->height(), height);
+        QCOMPARE(preview.lastmeasImg->p_xBufferL, 70);
+        QCOMPARE(preview.lastmeasImg->yAxesTitleBuffer, 20);
+        QVERIFY(!preview.lastmeasImg->showLegend);
+        QCOMPARE(preview.lastmeasImg->yAxesTitle, QStringLiteral("Spectral Irradiance (W/m2/nm)"));
+    }
+}
+
+void PreviewTest::shadowBand_thenSingleSpectrum() {
+    fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
+    QPushButton ghi, dhi, dni;
+    preview.setLabels(&ghi, &dhi, &dni);
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(11));
+    dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", singleSpectrumFile(6));
+    preview.refresh(true);
+    const popupGraph& p = *preview.lastmeasImg;
+    QCOMPARE(p.p_legendArray.size(), 3);
+    QCOMPARE(p.p_legendColor, (QList<QColor>{QColor("#0333FF"), QColor("#01DE83"), QColor("#FF40FF")}));
+    QCOMPARE(p.p_legendStyle, (QList<Qt::PenStyle>{Qt::SolidLine, Qt::DashLine, Qt::DashLine}));
+    QCOMPARE(p.p_graphy.at(1).at(0), QStringLiteral("0.3")); // DHI, not DHI- or DHI+
+    QCOMPARE(p.legendHeight, 80.0);
+    QCOMPARE(preview.lastmeasGHIBtn->text().trimmed(), QStringLiteral("GHI"));
+    QCOMPARE(preview.lastmeasDHIBtn->text().trimmed(), QStringLiteral("DHI"));
+    QCOMPARE(preview.lastmeasDNIBtn->text().trimmed(), QStringLiteral("DNI"));
+    QVERIFY(!preview.lastmeasGHIBtn->isEnabled());
+    QCOMPARE(p.p_xMin, 300.0);
+    QCOMPARE(p.p_xMax, 310.0);
+    QCOMPARE(p.p_xResolution, 2.0);
+
+    preview.refresh(false);
+    QCOMPARE(p.p_legendArray, QStringList{"Last Measurement -   Irradiance"});
+    QCOMPARE(p.legendHeight, 40.0);
+    QCOMPARE(preview.lastmeasGHIBtn->text().trimmed(), QStringLiteral("Irradiance"));
+    QCOMPARE(preview.lastmeasDHIBtn->text(), QString());
+    QCOMPARE(preview.lastmeasDNIBtn->text(), QString());
+    QCOMPARE(p.p_yMax, 5.5);
+    QCOMPARE(p.legendWidth, 40 + 1920 / 1600.0 * 7.75 * 31);
+}
+
+void PreviewTest::repeatedRefresh_neverAccumulates() {
+    fc::LatestPreview preview(1366, 768, 1366 / 1600.0 * 7.75, dir_->dir());
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(5));
+    preview.lastmeasImg->lineContainingHighlightedPt = 2;
+    for (int i = 0; i < 3; ++i)
+        preview.refresh(true);
+    QCOMPARE(preview.lastmeasImg->p_graphx.size(), 3);
+    QCOMPARE(preview.lastmeasImg->lineVisabilityArray.size(), 3);
+    QCOMPARE(preview.lastmeasImg->lineContainingHighlightedPt, -1);
+}
+
+void PreviewTest::missingFile_throwsAndLeavesEmpty() {
+    fc::LatestPreview preview(1920, 1080, 6.0, dir_->dir());
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(5));
+    preview.refresh(true);
+    dir_->remove("Data/RawDataFromSensor/latest_raw.raw.txt");
+    bool thrown = false;
+    try {
+        preview.refresh(false);
+    } catch (const fc::FileError&) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(preview.lastmeasImg->p_graphx.size(), 0);
+}
+
+QTEST_MAIN(PreviewTest)
+#include "tst_preview.moc"

@@ -1,0 +1,338 @@
+// The run scheduler in the window, with scripted instruments and a fake clock: single runs,
+// schedules, continuous runs, STOP, a restored run, and the recoveries after failed measurements.
+#include "app/clock.h"
+#include "app/fieldconsole.h"
+#include "app/runstate.h"
+#include "measure/dashboardpage.h"
+#include "settings/settingspage.h"
+#include "support/scriptedstationlink.h"
+#include "support/testprogramdir.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using End = fc::test::ScriptedStationLink::End;
+using fc::test::ScriptedStationLink;
+using fc::test::TestProgramDir;
+
+namespace {
+const QDate kToday(2026, 3, 10);
+QDateTime at(const QString& hhmm, int day = 0) {
+    return QDateTime(kToday.addDays(day), QTime::fromString(hhmm, "HH:mm"), Qt::UTC);
+}
+void typeInto(QLineEdit* field, const QString& text) {
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+} // namespace
+
+class RunSchedulerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void singleMeasurement();
+    void scheduleWaitsAndSkipsOverrun();
+    void afterLastEntryMovesToTomorrow();
+    void continuousRunWaitsOutsideWindow();
+    void localTimeFields();
+    void stopCancels();
+    void unexpectedEndResumesAtNextPoll();
+    void silentPollBetweenStillResumes();
+    void notConnectedAtMomentIsAnError();
+    void restoredRunStartsOnRecognition();
+    void restoredRunAbandoned();
+    void closeInLocalTimeWritesUtc();
+
+private:
+    void start(const fc::RunState* restored = nullptr);
+    void connectInstrument();
+    void setSchedule(const QString& startT, const QString& endT, const QString& interval);
+    qint64 armedSeconds() const {
+        return w_->autoRunTimer->isActive() ? w_->autoRunTimer->interval() / 1000 : -1;
+    }
+    std::unique_ptr<TestProgramDir> dir_;
+    std::unique_ptr<fc::FakeClock> clock_;
+    std::unique_ptr<FieldConsole> w_;
+    ScriptedStationLink* link_ = nullptr;
+    QStringList popups_;
+};
+
+void RunSchedulerTest::init() {
+    dir_ = std::make_unique<TestProgramDir>();
+    clock_ = std::make_unique<fc::FakeClock>(at("08:40"), 0);
+    fc::Clock::install(clock_.get());
+    popups_.clear();
+    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
+    fc::SettingsPage::setDefaultPortLister([] { return QStringList{"ttySIM"}; });
+    FieldConsole::setStationLinkFactory([this](const fc::ProgramDir&) {
+        auto link = std::make_unique<ScriptedStationLink>();
+        link->replies["ST"] = ScriptedStationLink::ok("KX-929");
+        link->replies["ID"] = ScriptedStationLink::ok("SN0042");
+        link->replies["SER"] = ScriptedStationLink::ok("SN0042");
+        link->replies["FV"] = ScriptedStationLink::ok("2.1.7");
+        link_ = link.get();
+        return link;
+    });
+    QByteArray settings = dir_->read("Settings/default.txt");
+    settings.replace("serial_929_comport = None", "serial_929_comport = ttySIM");
+    dir_->write("Settings/settings.txt", settings);
+}
+
+void RunSchedulerTest::cleanup() {
+    w_.reset();
+    FieldConsole::setStationLinkFactory({});
+    FieldConsole::setPopupObserver({});
+    fc::SettingsPage::setDefaultPortLister({});
+    fc::Clock::install(nullptr);
+    dir_.reset();
+}
+
+void RunSchedulerTest::start(const fc::RunState* restored) {
+    if (restored)
+        dir_->write(QString::fromLatin1(fc::kRunStateFile), fc::runStateBytes(*restored));
+    w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir());
+    if (!w_->mainStack)
+        w_->mainScreenInit();
+    w_->show();
+}
+
+void RunSchedulerTest::connectInstrument() {
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+}
+
+void RunSchedulerTest::setSchedule(const QString& startT, const QString& endT, const QString& interval) {
+    QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
+    typeInto(w_->startTimeDashLE, startT);
+    typeInto(w_->endTimeDashLE, endT);
+    typeInto(w_->measIntervalLE, interval);
+}
+
+void RunSchedulerTest::singleMeasurement() {
+    connectInstrument();
+    QVERIFY(w_->dashStartRunBtn->isEnabled());
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QCOMPARE(link_->measurementsStarted, QList<bool>{false});
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Measuring"));
+    QCOMPARE(w_->dashStartRunBtn->text(), QStringLiteral("STOP"));
+    QVERIFY(w_->dashStartRunBtn->isEnabled());
+    QVERIFY(!w_->dashMeasIntvlToggle_CB->isEnabled());
+    QVERIFY(!w_->kx929ConnectionTimer->isActive());
+    QVERIFY(w_->commInProgressFlag);
+    link_->endMeasurement(End::Good);
+    QTRY_COMPARE(w_->dashStartRunBtn->text(), QStringLiteral("MEASURE"));
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    QCOMPARE(w_->headerStatusLbl->text(), FieldConsole::kWelcomeStatus);
+    QVERIFY(w_->dashMeasIntvlToggle_CB->isEnabled());
+    QVERIFY(w_->kx929ConnectionTimer->isActive());
+    QVERIFY(!w_->commInProgressFlag);
+    QVERIFY(!w_->measurementInProgressFlag);
+}
+
+void RunSchedulerTest::scheduleWaitsAndSkipsOverrun() {
+    connectInstrument();
+    setSchedule("08:00", "10:00", "00:30");
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QCOMPARE(w_->measurementSchedule.size(), 5);
+    QCOMPARE(w_->scheduleIndex, 2);
+    QCOMPARE(armedSeconds(), qint64(20 * 60));
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Waiting..."));
+    QCOMPARE(w_->headerStatusLbl->text(), QStringLiteral("Measuring in 00:20:00"));
+    QVERIFY(w_->measurementInProgressFlag);
+    clock_->setUtc(at("08:55"));
+    w_->dashWaitTimeUpdate(w_->startingTime);
+    QCOMPARE(w_->headerStatusLbl->text(), QStringLiteral("Measuring in 00:05:00"));
+    // The timer fires at 09:00; the measurement overruns 09:30.
+    clock_->setUtc(at("09:00"));
+    w_->oneshotMeasurement();
+    QCOMPARE(link_->measurementsStarted.size(), 1);
+    QVERIFY(w_->dashStartRunBtn->isEnabled());
+    clock_->setUtc(at("09:31"));
+    link_->endMeasurement(End::Good);
+    QTRY_VERIFY(w_->autoRunTimer->isActive());
+    QCOMPARE(w_->startingTime, at("10:00"));
+    QCOMPARE(armedSeconds(), qint64(29 * 60));
+    QCOMPARE(w_->dashStartRunBtn->text(), QStringLiteral("STOP"));
+}
+
+void RunSchedulerTest::afterLastEntryMovesToTomorrow() {
+    connectInstrument();
+    clock_->setUtc(at("10:00").addSecs(5));
+    setSchedule("08:00", "10:00", "01:00");
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QCOMPARE(w_->measurementSchedule.first(), at("08:00", 1));
+    QCOMPARE(w_->measurementSchedule.last(), at("10:00", 1));
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Waiting..."));
+    QCOMPARE(armedSeconds(), qint64(22 * 3600 - 5));
+}
+
+void RunSchedulerTest::continuousRunWaitsOutsideWindow() {
+    connectInstrument();
+    clock_->setUtc(at("12:00"));
+    setSchedule("08:00", "18:00", "00:00");
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QVERIFY(w_->noWaitTimeFlag);
+    QCOMPARE(link_->measurementsStarted.size(), 1);
+    clock_->setUtc(at("12:03"));
+    link_->endMeasurement(End::Good);
+    QTRY_COMPARE(link_->measurementsStarted.size(), 2);
+    clock_->setUtc(at("18:00"));
+    link_->endMeasurement(End::Good);
+    QTRY_VERIFY(w_->autoRunTimer->isActive());
+    QCOMPARE(w_->startingTime, at("08:00", 1));
+    QCOMPARE(armedSeconds(), qint64(14 * 3600));
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Waiting..."));
+}
+
+void RunSchedulerTest::localTimeFields() {
+    connectInstrument();
+    clock_->setOffset(9 * 3600);
+    clock_->setUtc(at("20:00"));
+    QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
+    QTest::mouseClick(w_->dash_timezoneBtn1, Qt::LeftButton);
+    typeInto(w_->startTimeDashLE, "06:00");
+    typeInto(w_->endTimeDashLE, "08:00");
+    typeInto(w_->measIntervalLE, "01:00");
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QCOMPARE(w_->measurementSchedule.first(), at("21:00"));
+    QCOMPARE(w_->measurementSchedule.last(), at("23:00"));
+    QCOMPARE(armedSeconds(), qint64(3600));
+}
+
+void RunSchedulerTest::stopCancels() {
+    connectInstrument();
+    setSchedule("08:00", "10:00", "00:30");
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    w_->commStatusUpdate(); // a poll while waiting enables STOP
+    QTRY_VERIFY(w_->dashStartRunBtn->isEnabled());
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QCOMPARE(w_->dashStartRunBtn->text(), QStringLiteral("MEASURE"));
+    QVERIFY(!w_->autoRunTimer->isActive());
+    QVERIFY(!w_->runWaitTimer->isActive());
+    QVERIFY(w_->measurementSchedule.isEmpty());
+    QVERIFY(!w_->measurementInProgressFlag);
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    QVERIFY(w_->kx929ConnectionTimer->isActive());
+    QVERIFY(w_->startTimeDashLE->isEnabled());
+}
+
+void RunSchedulerTest::unexpectedEndResumesAtNextPoll() {
+    connectInstrument();
+    setSchedule("08:00", "10:00", "00:30");
+    clock_->setUtc(at("09:00"));
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QTRY_COMPARE(link_->measurementsStarted.size(), 1); // an entry equal to now starts at once
+    link_->endMeasurement(End::Unexpected);
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Error"));
+    QCOMPARE(w_->headerStatusLbl->text(), QStringLiteral("An error occurred during the measurement."));
+    QVERIFY(!w_->commInProgressFlag);
+    QVERIFY(w_->kx929ConnectionTimer->isActive());
+    clock_->setUtc(at("09:10"));
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->autoRunTimer->isActive());
+    QCOMPARE(w_->startingTime, at("09:30"));
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Waiting..."));
+}
+
+void RunSchedulerTest::silentPollBetweenStillResumes() {
+    connectInstrument();
+    setSchedule("08:00", "10:00", "00:30");
+    clock_->setUtc(at("09:00"));
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QTRY_COMPARE(link_->measurementsStarted.size(), 1);
+    link_->endMeasurement(End::Failed);
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Error"));
+    link_->replies["ST"] = ScriptedStationLink::silent();
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Not Connected"));
+    QVERIFY(!w_->autoRunTimer->isActive());
+    link_->replies["ST"] = ScriptedStationLink::ok("KX-929");
+    clock_->setUtc(at("09:40"));
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->autoRunTimer->isActive());
+    QCOMPARE(w_->startingTime, at("10:00"));
+}
+
+void RunSchedulerTest::notConnectedAtMomentIsAnError() {
+    connectInstrument();
+    setSchedule("08:00", "10:00", "00:30");
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    w_->statGBInst1MeasLbl->setText("Not Connected");
+    clock_->setUtc(at("09:00"));
+    w_->autoRunTimer->stop(); // as when it fires
+    w_->oneshotMeasurement();
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Error"));
+    QVERIFY(link_->measurementsStarted.isEmpty());
+    QVERIFY(w_->kx929ConnectionTimer->isActive());
+    clock_->setUtc(at("09:05"));
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->autoRunTimer->isActive());
+    QCOMPARE(w_->startingTime, at("09:30"));
+}
+
+void RunSchedulerTest::restoredRunStartsOnRecognition() {
+    fc::RunState state;
+    state.measurementInProgress = true;
+    state.startTime = "08:00";
+    state.endTime = "10:00";
+    state.intervalTime = "00:30";
+    state.datetime = "03/09/2026 23:59";
+    start(&state);
+    QCOMPARE(w_->headerStatusLbl->text().left(44),
+             QStringLiteral("Scheduled measurements were interrupted at 0"));
+    QCOMPARE(w_->startTimeDashLE->text(), QStringLiteral("08:00"));
+    QVERIFY(w_->dashMeasIntvlToggle_CB->isChecked());
+    QVERIFY(!w_->startTimeDashLE->isEnabled());
+    QCOMPARE(w_->dashStartRunBtn->text(), QStringLiteral("STOP"));
+    QVERIFY(w_->dashStartRunBtn->isEnabled());
+    QTRY_VERIFY(w_->autoRunTimer->isActive());
+    QCOMPARE(w_->startingTime, at("09:00"));
+    QVERIFY(!w_->restartMeasurementsFlag);
+    QVERIFY(w_->measurementInProgressFlag);
+}
+
+void RunSchedulerTest::restoredRunAbandoned() {
+    fc::RunState state;
+    state.measurementInProgress = true;
+    state.startTime = "08:00";
+    state.endTime = "10:00";
+    state.intervalTime = "00:30";
+    state.datetime = "03/09/2026 23:59";
+    link_ = nullptr;
+    start(&state);
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton); // before the instrument answers
+    QCOMPARE(w_->dashStartRunBtn->text(), QStringLiteral("MEASURE"));
+    QVERIFY(!w_->restartMeasurementsFlag);
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    QVERIFY(!w_->autoRunTimer->isActive());
+    QVERIFY(link_->measurementsStarted.isEmpty());
+}
+
+void RunSchedulerTest::closeInLocalTimeWritesUtc() {
+    connectInstrument();
+    clock_->setOffset(9 * 3600);
+    clock_->setUtc(at("10:00"));
+    QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
+    QTest::mouseClick(w_->dash_timezoneBtn1, Qt::LeftButton);
+    typeInto(w_->startTimeDashLE, "06:00");
+    typeInto(w_->endTimeDashLE, "18:00");
+    typeInto(w_->measIntervalLE, "01:00");
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QVERIFY(w_->autoRunTimer->isActive());
+    QVERIFY(w_->close());
+    const fc::RunState saved = fc::parseRunState(dir_->read(QString::fromLatin1(fc::kRunStateFile)));
+    QVERIFY(saved.measurementInProgress);
+    QCOMPARE(saved.startTime, QStringLiteral("21:00"));
+    QCOMPARE(saved.endTime, QStringLiteral("09:00"));
+    QCOMPARE(saved.intervalTime, QStringLiteral("01:00"));
+    QCOMPARE(saved.datetime, QStringLiteral("03/10/2026 10:00"));
+}
+
+QTEST_MAIN(RunSchedulerTest)
+#include "tst_runscheduler.moc"

@@ -1,0 +1,253 @@
+#include "app/preferences.h"
+#include "settings/settingspage.h"
+#include "support/testprogramdir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using fc::SettingsPage;
+using fc::test::TestProgramDir;
+
+namespace {
+void typeInto(QLineEdit* field, const QString& text) {
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+// Presses a button of the prompt once it is shown.
+void answerPrompt(const char* buttonName) {
+    QTimer::singleShot(0, [buttonName] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+                if (auto* b = dialog->findChild<QPushButton*>(QLatin1String(buttonName))) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            }
+        }
+        QFAIL("no prompt shown");
+    });
+}
+} // namespace
+
+class SettingsPageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startValues();
+    void missingPortIsSavedAsNone();
+    void fieldChecks_data();
+    void fieldChecks();
+    void gpsLocksLocation();
+    void saveWritesPageAndStartsPoll();
+    void invalidFieldNeverReachesFile();
+    void promptDiscardRestores();
+    void promptCancelStays();
+    void promptSaveWithInvalidFieldOffersNoSave();
+
+private:
+    std::unique_ptr<SettingsPage> makePage(QStringList ports = {"ttyS0", "ttyUSB0"});
+    std::unique_ptr<TestProgramDir> dir_;
+    QTimer poll_;
+    int afterWrite_ = 0;
+};
+
+void SettingsPageTest::init() {
+    dir_ = std::make_unique<TestProgramDir>();
+    QByteArray settings = dir_->read("Settings/default.txt");
+    settings.replace("serial_929_comport = None", "serial_929_comport = ttyUSB0");
+    dir_->write("Settings/settings.txt", settings);
+    fc::Preferences::instance().init(dir_->dir());
+    poll_.stop();
+    afterWrite_ = 0;
+}
+
+void SettingsPageTest::cleanup() {
+    dir_.reset();
+}
+
+std::unique_ptr<SettingsPage> SettingsPageTest::makePage(QStringList ports) {
+    fc::SettingsPageHooks hooks;
+    hooks.listPorts = [ports] { return ports; };
+    hooks.pollTimer = &poll_;
+    hooks.afterWrite = [this] { ++afterWrite_; };
+    hooks.coefficientTexts = [] {
+        return std::pair{std::array<QString, 6>{"300.5", "1.25", "0.001", "-1e-06", "0", "0"},
+                         QStringLiteral("300.5,1.25,0.001,-1e-06,0,0")};
+    };
+    auto page = std::make_unique<SettingsPage>(dir_->dir(), dir_->path("Images"), 350, hooks);
+    page->show();
+    return page;
+}
+
+void SettingsPageTest::startValues() {
+    auto page = makePage();
+    QCOMPARE(page->KX929comportCB->currentText(), QStringLiteral("ttyUSB0"));
+    QCOMPARE(page->KX929comportCB->itemText(0), QStringLiteral("- Select -"));
+    QCOMPARE(page->kx929CommStatusLE->text(), QStringLiteral("Updating"));
+    const QString lat = fc::Preferences::instance().text("rsb_latit");
+    QCOMPARE(page->RSB_Latit_LE->text(), lat.mid(1));
+    QVERIFY(!page->set_tab1_saveBtn->isEnabled());
+    QVERIFY(!page->settingsChangedFlag);
+    QVERIFY(!page->savePrefFlag);
+    QVERIFY(!page->edgeAngleExplanation->isVisible());
+    QTest::mouseClick(page->edgeAngleInfoBtn, Qt::LeftButton);
+    QVERIFY(page->edgeAngleExplanation->isVisible());
+    page->collapse(1);
+    QVERIFY(!page->sections[1]->isVisible());
+    page->collapse(1);
+    QVERIFY(page->sections[1]->isVisible());
+}
+
+void SettingsPageTest::missingPortIsSavedAsNone() {
+    auto page = makePage({"ttyS0"});
+    QCOMPARE(page->KX929comportCB->currentText(), QStringLiteral("- Select -"));
+    QVERIFY(page->savePrefFlag);
+    page->savePreferences();
+    QVERIFY(dir_->read("Settings/settings.txt").contains("serial_929_comport = None\r\n"));
+    QVERIFY(dir_->read("Settings/settings.txt").contains("rsb_comport = None\r\n"));
+    QVERIFY(!poll_.isActive());
+}
+
+void SettingsPageTest::fieldChecks_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("edge 0") << "edge"
+                            << "0" << false;
+    QTest::newRow("edge 10.5") << "edge"
+                               << "10.5" << false;
+    QTest::newRow("edge 0.5") << "edge"
+                              << "0.5" << true;
+    QTest::newRow("edge 15.1") << "edge"
+                               << "15.1" << true;
+    QTest::newRow("lat 90") << "lat"
+                            << "90" << false;
+    QTest::newRow("lat 90.1") << "lat"
+                              << "90.1" << true;
+    QTest::newRow("lon 180") << "lon"
+                             << "180" << false;
+    QTest::newRow("lon 180.5") << "lon"
+                               << "180.5" << true;
+    QTest::newRow("lon empty") << "lon"
+                               << "" << true;
+}
+
+void SettingsPageTest::fieldChecks() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, error);
+    auto page = makePage();
+    QLineEdit* le = field == "edge"  ? page->RSB_edgeAngle_LE
+                    : field == "lat" ? page->RSB_Latit_LE
+                                     : page->RSB_Longit_LE;
+    typeInto(le, text);
+    const bool flag = field == "edge"  ? page->edgeAngleError
+                      : field == "lat" ? page->latitudeError
+                                       : page->longitudeError;
+    QCOMPARE(flag, error);
+    QCOMPARE(le->styleSheet().contains("red"), error);
+    QVERIFY(page->settingsChangedFlag);
+    QVERIFY(page->set_tab1_saveBtn->isEnabled());
+}
+
+void SettingsPageTest::gpsLocksLocation() {
+    auto page = makePage();
+    QTest::mouseClick(page->RSB_GPS_Chk, Qt::LeftButton);
+    QVERIFY(!page->RSB_Latit_LE->isEnabled());
+    QVERIFY(!page->RSB_Longit_CB->isEnabled());
+    QVERIFY(page->RSB_Latit_LE->styleSheet().contains("#B0B2B2"));
+    page->settingsChangedFlag = false;
+    // The connection monitor writes the band's location; that is no edit of the operator's.
+    page->RSB_Latit_LE->setText("12.5");
+    page->RSB_Latit_CB->setCurrentIndex(1);
+    QVERIFY(!page->settingsChangedFlag);
+}
+
+void SettingsPageTest::saveWritesPageAndStartsPoll() {
+    auto page = makePage();
+    page->RSB_Latit_CB->setCurrentIndex(1);
+    typeInto(page->RSB_Latit_LE, "12.5");
+    typeInto(page->RSB_edgeAngle_LE, "7.5");
+    QTest::mouseClick(page->set_tab1_saveBtn, Qt::LeftButton);
+    const QByteArray file = dir_->read("Settings/settings.txt");
+    QVERIFY(file.contains("rsb_latit = -12.5\r\nrsb_NS = 1\r\n"));
+    QVERIFY(file.contains("rsb_edgeAngle = 7.5\r\n"));
+    QVERIFY(file.contains("coefficients = 300.5,1.25,0.001,-1e-06,0,0\r\n"));
+    QCOMPARE(fc::Preferences::instance().text("rsb_latit"), QStringLiteral("-12.5"));
+    QVERIFY(!page->set_tab1_saveBtn->isEnabled());
+    QVERIFY(!page->settingsChangedFlag);
+    QCOMPARE(afterWrite_, 1);
+    QVERIFY(poll_.isActive());
+    QCOMPARE(poll_.interval(), 7000);
+    // "- Select -" stops the poll.
+    page->KX929comportCB->setCurrentIndex(0);
+    page->savePreferences();
+    QVERIFY(!poll_.isActive());
+}
+
+void SettingsPageTest::invalidFieldNeverReachesFile() {
+    auto page = makePage();
+    const QByteArray before = dir_->read("Settings/settings.txt");
+    typeInto(page->RSB_Longit_LE, "18O");
+    page->savePreferences();
+    QCOMPARE(dir_->read("Settings/settings.txt"), before);
+    QVERIFY(page->set_tab1_saveBtn->isEnabled());
+    QVERIFY(page->settingsChangedFlag);
+    QCOMPARE(afterWrite_, 0);
+    QVERIFY(poll_.isActive()); // the port is configured: the poll runs whatever the save did
+}
+
+void SettingsPageTest::promptDiscardRestores() {
+    auto page = makePage();
+    const QString saved = page->RSB_edgeAngle_LE->text();
+    typeInto(page->RSB_edgeAngle_LE, "12");
+    answerPrompt("discardBtn");
+    page->wantToSaveChangesPopup();
+    QVERIFY(!page->cancelScreenChange);
+    QCOMPARE(page->RSB_edgeAngle_LE->text(), saved);
+    QVERIFY(!page->settingsChangedFlag);
+    QVERIFY(!page->set_tab1_saveBtn->isEnabled());
+}
+
+void SettingsPageTest::promptCancelStays() {
+    auto page = makePage();
+    typeInto(page->RSB_edgeAngle_LE, "12");
+    answerPrompt("cancelBtn");
+    page->wantToSaveChangesPopup();
+    QVERIFY(page->cancelScreenChange);
+    QCOMPARE(page->RSB_edgeAngle_LE->text(), QStringLiteral("12"));
+    QVERIFY(page->settingsChangedFlag);
+}
+
+void SettingsPageTest::promptSaveWithInvalidFieldOffersNoSave() {
+    auto page = makePage();
+    typeInto(page->RSB_edgeAngle_LE, "12");
+    answerPrompt("saveBtn");
+    page->wantToSaveChangesPopup();
+    QVERIFY(dir_->read("Settings/settings.txt").contains("rsb_edgeAngle = 12\r\n"));
+    typeInto(page->RSB_edgeAngle_LE, "4");
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+                auto* save = dialog->findChild<QPushButton*>("saveBtn");
+                QCOMPARE(save->text(), QStringLiteral("Invalid Inputs"));
+                QVERIFY(!save->isEnabled());
+                QTest::mouseClick(dialog->findChild<QPushButton*>("cancelBtn"), Qt::LeftButton);
+            }
+        }
+    });
+    page->wantToSaveChangesPopup();
+    QVERIFY(page->cancelScreenChange);
+}
+
+QTEST_MAIN(SettingsPageTest)
+#include "tst_settingspage.moc"
