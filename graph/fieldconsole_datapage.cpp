@@ -2,6 +2,7 @@
 #include "app/fieldconsole.h"
 #include "app/stackedwidget.h"
 #include "graph/data_vis_graph_widget.h"
+#include "measure/fieldconsole_preview.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -20,4 +21,5 @@ void FieldConsole::buildDataPage() {
     tool->setObjectName(QStringLiteral("graphTool"));
     column->addWidget(tool, 1);
     mainStack->addWidget(page);
+    fc::installLatestPreview(*this, *tool);
 }

@@ -115,7 +115,7 @@ QWidget* DashboardPage::buildStatusPanel() {
     statGBInst1MeasLink->setEnabled(false);
     statGBInst1MeasLink->setStyleSheet(QStringLiteral(
         "QPushButton { color: #0081E3; font-size: 15px; text-decoration: underline; border: none;"
-        "border-bottom: 1px solid #E6E6E6; padding: 14px 10px; text-align: left; }"));
+        "padding: 14px 10px; text-align: left; }"));
     table->addWidget(statGBInst1MeasLink, 1, 3);
 
     table->addWidget(styledLabel(QStringLiteral("RSB"), cell + QStringLiteral("font-weight: 600;"), panel), 2,

@@ -253,8 +253,10 @@ QWidget* SettingsPage::buildBandSection(QWidget* parent) {
     RSB_Latit_CB->addItems({QStringLiteral("N"), QStringLiteral("S")});
     RSB_Longit_CB = new QComboBox(section);
     RSB_Longit_CB->addItems({QStringLiteral("E"), QStringLiteral("W")});
-    for (QComboBox* box : {RSB_Latit_CB, RSB_Longit_CB})
+    for (QComboBox* box : {RSB_Latit_CB, RSB_Longit_CB}) {
         box->setStyleSheet(kComboStyle);
+        box->setMaximumWidth(70);
+    }
     const auto pair = [section](QWidget* a, QWidget* b) {
         auto* w = new QWidget(section);
         auto* row = new QHBoxLayout(w);

@@ -1,0 +1,79 @@
+// The preview on the dashboard of the real window: refreshed after a measurement, its failure shown
+// with the error popup, and "OPEN IN DATA" loading the latest measurement into the graph tool.
+#include "app/fieldconsole.h"
+#include "app/stackedwidget.h"
+#include "canvas/data_vis_popupGraph.h"
+#include "graph/data_vis_graph_widget.h"
+#include "graphfixture.h"
+#include "measure/dashboardpage.h"
+#include "measure/preview.h"
+
+class OpenInDataTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void refreshAndOpenInData_shadowBandThenSingle();
+    void missingLatestFile_showsErrorAndEmptyPreview();
+
+private:
+    QStringList popups_;
+    std::unique_ptr<fc::test::TestProgramDir> dir_;
+    std::unique_ptr<FieldConsole> w_;
+};
+
+void OpenInDataTest::init() {
+    popups_.clear();
+    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
+    dir_ = std::make_unique<fc::test::TestProgramDir>();
+    QDir().mkpath(dir_->path("Data/RawDataFromSensor"));
+    w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir());
+    QTest::mouseClick(w_->connectBtn, Qt::LeftButton);
+    QVERIFY(w_->mainStack);
+    QVERIFY(w_->updateDashGraph);
+}
+
+void OpenInDataTest::cleanup() {
+    w_.reset();
+    FieldConsole::setPopupObserver({});
+}
+
+void OpenInDataTest::refreshAndOpenInData_shadowBandThenSingle() {
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", fc::test::shadowBandFile(20));
+    dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", fc::test::singleSpectrumFile(20));
+    auto* preview = w_->findChild<fc::LatestPreview*>();
+    auto* tool = w_->findChild<graphWidget*>();
+    QVERIFY(preview && tool);
+
+    w_->lastRunWithRSB = true;
+    w_->updateDashGraph();
+    QCOMPARE(preview->lastmeasImg->p_graphx.size(), 3);
+    QCOMPARE(w_->dashboardPage->lastmeasDNIBtn->text().trimmed(), QStringLiteral("DNI"));
+
+    w_->viewLastMeasGraphBtn->click();
+    QCOMPARE(w_->mainStack->currentIndex(), int(mainStackedWidget::kDataPage));
+    QCOMPARE(tool->pGraph->p_legendArray, (QStringList{"Latest GHI", "Latest DHI", "Latest DNI"}));
+
+    w_->lastRunWithRSB = false;
+    w_->updateDashGraph();
+    QCOMPARE(preview->lastmeasImg->p_graphx.size(), 1);
+    QCOMPARE(w_->dashboardPage->lastmeasGHIBtn->text().trimmed(), QStringLiteral("Irradiance"));
+    QCOMPARE(w_->dashboardPage->lastmeasDHIBtn->text(), QString());
+    w_->viewLastMeasGraphBtn->click(); // the graph tool is cleared first: no curves left over
+    QCOMPARE(tool->pGraph->p_legendArray, QStringList{"Irradiance"});
+    QCOMPARE(tool->curveList->count(), 1);
+    QVERIFY(popups_.isEmpty());
+}
+
+void OpenInDataTest::missingLatestFile_showsErrorAndEmptyPreview() {
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", fc::test::shadowBandFile(5));
+    w_->lastRunWithRSB = true;
+    w_->updateDashGraph();
+    dir_->remove("Data/RawDataFromSensor/latest_data.rsb.txt");
+    w_->updateDashGraph();
+    QCOMPARE(popups_.size(), 1);
+    QCOMPARE(w_->findChild<fc::LatestPreview*>()->lastmeasImg->p_graphx.size(), 0);
+}
+
+QTEST_MAIN(OpenInDataTest)
+#include "tst_openindata.moc"
