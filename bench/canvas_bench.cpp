@@ -132,23 +132,23 @@ double medianOf(std::vector<double>& v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-template <typename Paint> Figures measure(int paints, Paint paint) {
-    for (int i = 0; i < kWarmUp; ++i)
-        paint();
+// Times of one paint routine; the two routines of a comparison are sampled in turn, so that a busy
+// machine slows both alike.
+struct Samples {
     std::vector<double> ms, cpu;
-    ms.reserve(paints);
-    cpu.reserve(paints);
-    QElapsedTimer timer;
-    for (int i = 0; i < paints; ++i) {
+    template <typename Paint> void take(Paint& paint) {
+        QElapsedTimer timer;
         const double cpuStart = threadCpuMs();
         timer.start();
         paint();
         ms.push_back(timer.nsecsElapsed() / 1.0e6);
         cpu.push_back(threadCpuMs() - cpuStart);
     }
-    const double median = medianOf(ms);
-    return {median, ms.front(), ms.back(), medianOf(cpu)};
-}
+    Figures figures() {
+        const double median = medianOf(ms);
+        return {median, ms.front(), ms.back(), medianOf(cpu)};
+    }
+};
 
 void print(const char* who, const Figures& f) {
     std::printf("%s median: %.3f ms\n", who, f.median);
@@ -158,8 +158,22 @@ void print(const char* who, const Figures& f) {
 }
 
 #ifdef FC_HAVE_QCUSTOMPLOT
-Figures measureQCustomPlot(const Scene& s, int paints) {
-    QCustomPlot plot;
+// The same scene in QCustomPlot, painted into an image of the same size.
+class QCustomPlotScene {
+public:
+    explicit QCustomPlotScene(const Scene& s);
+    void operator()() {
+        QCPPainter painter(&image_);
+        plot_.toPainter(&painter, kWidth, kHeight);
+    }
+
+private:
+    QCustomPlot plot_;
+    QImage image_{kWidth, kHeight, QImage::Format_RGB32};
+};
+
+QCustomPlotScene::QCustomPlotScene(const Scene& s) {
+    QCustomPlot& plot = plot_;
     plot.resize(kWidth, kHeight);
     plot.setNotAntialiasedElements(QCP::aeAll);
     plot.setAntialiasedElements(QCP::aeNone);
@@ -191,11 +205,6 @@ Figures measureQCustomPlot(const Scene& s, int paints) {
     plot.xAxis->setLabel(QStringLiteral("Wavelength (nm)"));
     plot.yAxis->setLabel(QStringLiteral("Spectral Irradiance (W/m2/um)"));
     plot.legend->setVisible(true);
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    return measure(paints, [&] {
-        QCPPainter painter(&image);
-        plot.toPainter(&painter, kWidth, kHeight);
-    });
 }
 #endif
 
@@ -222,15 +231,33 @@ int main(int argc, char** argv) {
     canvas.resize(kWidth, kHeight);
     fillCanvas(canvas, scene);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    const Figures own = measure(paints, [&] { canvas.render(&image); });
-    print("canvas", own);
+    auto paintCanvas = [&] { canvas.render(&image); };
+    Samples own;
+#ifdef FC_HAVE_QCUSTOMPLOT
+    QCustomPlotScene paintOther(scene);
+    Samples theirs;
+#endif
+    for (int i = 0; i < kWarmUp; ++i) {
+        paintCanvas();
+#ifdef FC_HAVE_QCUSTOMPLOT
+        paintOther();
+#endif
+    }
+    for (int i = 0; i < paints; ++i) {
+        own.take(paintCanvas);
+#ifdef FC_HAVE_QCUSTOMPLOT
+        theirs.take(paintOther);
+#endif
+    }
+    const Figures mine = own.figures();
+    print("canvas", mine);
     if (!png.isEmpty())
         image.save(png);
 #ifdef FC_HAVE_QCUSTOMPLOT
-    const Figures other = measureQCustomPlot(scene, paints);
+    const Figures other = theirs.figures();
     print("qcustomplot", other);
-    std::printf("canvas/qcustomplot median ratio: %.3f ratio\n", own.median / other.median);
-    std::printf("canvas/qcustomplot cpu median ratio: %.3f ratio\n", own.cpuMedian / other.cpuMedian);
+    std::printf("canvas/qcustomplot median ratio: %.3f ratio\n", mine.median / other.median);
+    std::printf("canvas/qcustomplot cpu median ratio: %.3f ratio\n", mine.cpuMedian / other.cpuMedian);
 #endif
     return 0;
 }

@@ -182,6 +182,8 @@ void popupGraph::paintPlot(QPainter& painter) {
             if (at < 0)
                 throw fc::ValueError(
                     QStringLiteral("'%1' is not in the legend").arg(QLatin1String(ref.label)));
+            if (redrawnAsCurve(at, ref.values))
+                continue;
             p_graph_it(painter, entry(p_legendColor, at, "p_legendColor"),
                        entry(p_legendStyle, at, "p_legendStyle"), 1, ASTM_Standards::wvlgthArray(),
                        ref.values, p_xMax, p_xMin, p_yMax, p_yMin, false);
@@ -236,6 +238,20 @@ void popupGraph::paintPlot(QPainter& painter) {
             p_drawLegend(painter);
     });
     runStep("axis titles", [&] { p_drawAxesTitles(painter); });
+}
+
+bool popupGraph::redrawnAsCurve(int at, const fc::PlotColumn& values) const {
+    // The reference curve that the graph tool keeps in the curve lists is drawn again in the next
+    // step with the same pen, lists and limits, over everything drawn in between: the same pixels,
+    // so drawing it here as well changes nothing. Only a pending click gives this draw an effect of
+    // its own (a match and its label), and only an entry that the next step reaches is redrawn.
+    if (pointClickedFlag)
+        return false;
+    if (at >= p_graphx.size() || at >= p_graphy.size() || at >= lineVisabilityArray.size() ||
+        at >= p_legendColor.size() || at >= p_legendStyle.size())
+        return false;
+    return lineVisabilityArray.at(at) && p_graphx.at(at) == ASTM_Standards::wvlgthArray() &&
+           p_graphy.at(at) == values;
 }
 
 void popupGraph::p_drawBackground(QPainter& painter) {
@@ -379,11 +395,18 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
     // One call strokes every segment on its own (a dash pattern starts afresh on each) and costs far
     // less than a call per segment. Points and segments share one opaque pen without anti-aliasing,
     // so drawing them in two batches covers the same pixels as drawing them in turn.
-    segments_.clear();
-    points_.clear();
+    // Filled through plain pointers: a curve gives at most one segment and one point per step.
+    if (segments_.size() < n)
+        segments_.resize(n);
+    if (points_.size() < n)
+        points_.resize(n);
+    QLineF* const segmentsBegin = segments_.data();
+    QPointF* const pointsBegin = points_.data();
+    QLineF* segment = segmentsBegin;
+    QPointF* point = pointsBegin;
     auto flush = [&] {
-        painter.drawLines(segments_);
-        painter.drawPoints(points_.constData(), int(points_.size()));
+        painter.drawLines(segmentsBegin, int(segment - segmentsBegin));
+        painter.drawPoints(pointsBegin, int(point - pointsBegin));
     };
     try {
         if (n > 1 && frame.zeroRange())
@@ -404,13 +427,7 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
         }
 
         // The mapping of PlotFrame, written out so each point is mapped once, not as Q and again as P.
-        const double left = frame.left(), gw = frame.graphWidth(), gh = frame.graphHeight();
-        const double height = frame.canvas().height(), xRange = xMax - xMin, yRange = yMax - yMin;
-        const double vertical = p_yBuffer;
-        auto pixel = [&](int i) {
-            return QPointF(left + gw * (xs[i] - xMin) / xRange,
-                           height - vertical - gh * (ys[i] - yMin) / yRange);
-        };
+        auto pixel = [&](int i) { return QPointF(frame.column(xs[i]), frame.row(ys[i])); };
         auto sides = [&](int i) {
             const double vx = xs[i], vy = ys[i];
             return (vx < xMin   ? fc::Left
@@ -455,17 +472,17 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
                 const int qSides = sides(i);
                 if (pSides == fc::Inside && qSides == fc::Inside && i > 1 && p.x() != q.x()) {
                     // Both ends inside, the common case: what clipStep gives, without asking it.
-                    points_.append(q);
+                    *point++ = q;
                     selectionSteps(i, q);
-                    segments_.append(QLineF(p, q));
+                    *segment++ = QLineF(p, q);
                 } else {
                     const fc::CurveStep step = fc::clipStep(frame, p, pSides, q, qSides, i == 1);
                     if (step.drawQ) {
-                        points_.append(q);
+                        *point++ = q;
                         selectionSteps(i, q);
                     }
                     if (step.line)
-                        segments_.append(*step.line);
+                        *segment++ = *step.line;
                 }
                 p = q;
                 pSides = qSides;

@@ -159,6 +159,7 @@ private:
     void runStep(const char* step, const std::function<void()>& body);
     void logOnce(const QString& key, const QString& message);
     fc::TickForm tickForm(bool xAxis) const;
+    bool redrawnAsCurve(int legendIndex, const fc::PlotColumn& values) const;
     void drawPointLabel(QPainter& painter, const QColor& color);
 
     QFont tickFont_, labelFont_, axesTitleFont_, titleFont_, legendFont_;

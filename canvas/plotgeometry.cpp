@@ -10,7 +10,8 @@ namespace fc {
 PlotFrame::PlotFrame(QSizeF canvas, double leftMargin, double rightMargin, double verticalMargin, double xMin,
                      double xMax, double yMin, double yMax)
     : canvas_(canvas), left_(leftMargin), rightMargin_(rightMargin), vertical_(verticalMargin), xMin_(xMin),
-      xMax_(xMax), yMin_(yMin), yMax_(yMax) {}
+      xMax_(xMax), yMin_(yMin), yMax_(yMax), xScale_(graphWidth() / (xMax - xMin)),
+      yScale_(graphHeight() / (yMax - yMin)) {}
 
 QPointF PlotFrame::toData(QPointF pixel) const {
     const double gw = graphWidth();

@@ -15,7 +15,8 @@
 namespace fc {
 
 // The plot area of a canvas and its data limits: column = left + graph width * (x - xMin) / (xMax - xMin),
-// row = height - bottom margin - graph height * (y - yMin) / (yMax - yMin).
+// row = height - bottom margin - graph height * (y - yMin) / (yMax - yMin). The scale factors are
+// divided out once, so mapping a point costs two multiplications (a paint maps every point).
 class PlotFrame {
 public:
     PlotFrame(QSizeF canvas, double leftMargin, double rightMargin, double verticalMargin, double xMin,
@@ -36,10 +37,8 @@ public:
     // A zero range on either axis leaves the curves and the axis step out.
     bool zeroRange() const { return xMax_ == xMin_ || yMax_ == yMin_; }
 
-    double column(double x) const { return left_ + graphWidth() * (x - xMin_) / (xMax_ - xMin_); }
-    double row(double y) const {
-        return canvas_.height() - vertical_ - graphHeight() * (y - yMin_) / (yMax_ - yMin_);
-    }
+    double column(double x) const { return left_ + (x - xMin_) * xScale_; }
+    double row(double y) const { return bottom() - (y - yMin_) * yScale_; }
     QPointF toPixel(QPointF data) const { return {column(data.x()), row(data.y())}; }
     QPointF toData(QPointF pixel) const;
 
@@ -50,6 +49,7 @@ private:
     QSizeF canvas_;
     double left_, rightMargin_, vertical_;
     double xMin_, xMax_, yMin_, yMax_;
+    double xScale_, yScale_; // pixels per data unit
 };
 
 enum Side : int { Inside = 0, Left = 1, Right = 2, Below = 4, Above = 8 };

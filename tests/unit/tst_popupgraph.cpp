@@ -106,6 +106,7 @@ private Q_SLOTS:
     void unreadableValue_endsCurveThere();
     void shortCurveList_failsItsStepOnly();
     void referenceSpectra_drawnFromTable();
+    void referenceCurveInList_looksTheSameWithFlagOnOrOff();
     void lasso_drawsRectangle();
     void save_writesImageOfWidgetSize_data();
     void save_writesImageOfWidgetSize();
@@ -479,6 +480,24 @@ void PopupGraphTest::referenceSpectra_drawnFromTable() {
     g->p_legendStyle = {Qt::SolidLine};
     const QImage image = render(*g);
     QVERIFY(countColor(image, refColor, kPlotInterior) > 300);
+}
+
+void PopupGraphTest::referenceCurveInList_looksTheSameWithFlagOnOrOff() {
+    // The graph tool keeps a shown reference spectrum in the curve lists too; the drawing under the
+    // curves is then covered by the drawing in list order, whatever lies between.
+    auto g = makeCanvas();
+    g->p_yMax = 200;
+    g->p_yResolution = 20;
+    const QColor refColor(0, 160, 0);
+    addCurve(*g, ASTM_Standards::wvlgthArray(), ASTM_Standards::g173_DNI(), refColor);
+    g->p_legendArray.last() = QStringLiteral("ASTM_DNI");
+    addCurve(*g, {"300", "700", "1000"}, {"10", "150", "40"}, kRed, Qt::DashLine);
+    g->ASTM_DNI = false;
+    const QImage off = render(*g);
+    g->ASTM_DNI = true;
+    QCOMPARE(render(*g), off);
+    QVERIFY(countColor(off, refColor, kPlotInterior) > 300);
+    QVERIFY(logLines().isEmpty());
 }
 
 void PopupGraphTest::lasso_drawsRectangle() {
