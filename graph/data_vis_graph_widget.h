@@ -257,6 +257,8 @@ public:
     void addCurveBtnClicked();
     void addLastMeasurementCurves(bool lastRunWithRSB);
     void fillVariableList(const QString& path);
+    // Forgets the variable rows of the previous file and their choices.
+    void clearVariableRows();
 
     // ---- Functions panel
     void integrationBtn_Clicked();
@@ -281,6 +283,14 @@ private:
     void addCurveRowWidgets(int key, const QString& legend, const QString& dateTime, const QColor& color,
                             Qt::PenStyle style, bool lineBeneath);
     void showPopup(QWidget* popup, QRect place);
+    // Finds which row a popup opened by `sender` acts for, remembers it, and gives the popup's place;
+    // nullopt for a sender that is no such row button.
+    std::optional<QRect> aimPopup(QObject* sender, fc::graph::PopupKind kind);
+    // The reference spectrum the open popup acts for ("ASTM_DNI", "ASTM_GTI"), empty for any other row.
+    QString popupReference() const;
+    // Gives the curve row the open popup acts for its new mark on `button`; returns the curve's
+    // plot-model index, -1 when the row or its curve is gone.
+    int markPopupRow(QPushButton* (*button)(const CurveRow&), const QIcon& mark);
     void referenceChecked(const QString& legend, bool checked);
     void recolourReference(const QString& legend, int colorNumber);
     void restyleReference(const QString& legend, int styleNumber);

@@ -2,11 +2,11 @@
 // library, tick variables with their colours and styles) and the latest measurement at once.
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/errorlog.h"
 #include "app/failure.h"
 #include "app/stackedwidget.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/datasources.h"
+#include "graph/graphui.h"
 #include "graph/librarymodel.h"
 
 #include <QApplication>
@@ -23,21 +23,9 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename Work> void guarded(Work&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        fc::ErrorLog::error(fc::errorText(e));
-    }
-}
+using fc::graph::guarded;
 
 const QString kMeasurementFolder = QStringLiteral("Data/RawDataFromSensor");
-const QString kBlueButton =
-    QStringLiteral("QPushButton { background-color: #0081E3; color: white; border: none; border-radius: 18px;"
-                   " font-weight: 600; padding: 0 24px; }"
-                   "QPushButton:disabled { background-color: #B0B2B2; }");
-const QString kCancelButton = QStringLiteral("QPushButton { border: none; background: transparent; color: "
-                                             "#0081E3; font-weight: 500; font-size: 14px; }");
 
 // The first two lines of a measurement file: its date and its time.
 std::pair<QString, QString> headLines(const QString& path) {
@@ -51,6 +39,15 @@ std::pair<QString, QString> headLines(const QString& path) {
     return {first, second};
 }
 
+// The date-time text of a latest file; unlike a file from the dialog, a latest file must have a date.
+QString latestDateTime(const QString& path) {
+    const auto [first, second] = headLines(path);
+    const auto dateTime = fc::graph::dateTimeText(first, second);
+    if (!dateTime)
+        throw fc::ValueError(QStringLiteral("%1 has no valid date in its first line").arg(path));
+    return *dateTime;
+}
+
 QPushButton* cancelButton(QWidget* parent, const QString& text, const QIcon& icon) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QStringLiteral("cancelBtn"));
@@ -58,8 +55,26 @@ QPushButton* cancelButton(QWidget* parent, const QString& text, const QIcon& ico
     b->setIconSize(QSize(24, 24));
     b->setLayoutDirection(Qt::RightToLeft);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(kCancelButton);
+    b->setStyleSheet(fc::graph::kTextButtonStyle);
     return b;
+}
+
+// A dialog screen's column with its margins (left and right always 40 px).
+QVBoxLayout* screenColumn(QWidget* screen, int top, int bottom, int spacing) {
+    auto* col = new QVBoxLayout(screen);
+    col->setContentsMargins(40, top, 40, bottom);
+    if (spacing >= 0)
+        col->setSpacing(spacing);
+    return col;
+}
+
+// The foot of a dialog screen: Cancel on the left, the screen's action on the right.
+QHBoxLayout* dialogFoot(QPushButton* cancel, QPushButton* action) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    buttons->addWidget(action);
+    return buttons;
 }
 
 QLabel* heading(const QString& text, QWidget* parent) {
@@ -91,8 +106,7 @@ QDialog* graphWidget::buildNewCurveDialog() {
     // Screen 1: where the file comes from.
     auto* initial = new QWidget;
     {
-        auto* col = new QVBoxLayout(initial);
-        col->setContentsMargins(40, 50, 40, 30);
+        auto* col = screenColumn(initial, 50, 30, -1);
         col->addWidget(heading(QStringLiteral("Choose file:"), initial));
         col->addStretch(1);
         auto* choices = new QHBoxLayout;
@@ -136,9 +150,7 @@ QDialog* graphWidget::buildNewCurveDialog() {
     // Screen 2: the library.
     auto* library = new QWidget;
     {
-        auto* col = new QVBoxLayout(library);
-        col->setContentsMargins(40, 40, 40, 30);
-        col->setSpacing(15);
+        auto* col = screenColumn(library, 40, 30, 15);
         col->addWidget(heading(QStringLiteral("Choose Data File:"), library));
         libraryList = new QListView(library);
         libraryList->setObjectName(QStringLiteral("libraryList"));
@@ -154,18 +166,10 @@ QDialog* graphWidget::buildNewCurveDialog() {
         libraryModel = new fc::graph::LibraryModel(libraryList);
         libraryList->setModel(libraryModel);
         col->addWidget(libraryList, 1);
-        auto* buttons = new QHBoxLayout;
         auto* cancel = cancelButton(library, QStringLiteral("Cancel"), QIcon());
-        librarySelectBtn = new QPushButton(QStringLiteral("Select"), library);
-        librarySelectBtn->setObjectName(QStringLiteral("librarySelectBtn"));
-        librarySelectBtn->setMinimumWidth(150);
-        librarySelectBtn->setFixedHeight(36);
-        librarySelectBtn->setCursor(Qt::PointingHandCursor);
-        librarySelectBtn->setStyleSheet(kBlueButton);
-        buttons->addWidget(cancel);
-        buttons->addStretch(1);
-        buttons->addWidget(librarySelectBtn);
-        col->addLayout(buttons);
+        librarySelectBtn =
+            fc::graph::blueButton(QStringLiteral("Select"), QStringLiteral("librarySelectBtn"), 150, library);
+        col->addLayout(dialogFoot(cancel, librarySelectBtn));
         connect(cancel, &QPushButton::clicked, this, &graphWidget::closeNewLineWindow);
         connect(librarySelectBtn, &QPushButton::clicked, this, &graphWidget::newCurveLibSelected);
         connect(libraryList, &QListView::doubleClicked, this, &graphWidget::newCurveLibSelected);
@@ -174,9 +178,7 @@ QDialog* graphWidget::buildNewCurveDialog() {
     // Screen 3: the variables of the chosen file.
     auto* variables = new QWidget;
     {
-        auto* col = new QVBoxLayout(variables);
-        col->setContentsMargins(40, 30, 40, 30);
-        col->setSpacing(8);
+        auto* col = screenColumn(variables, 30, 30, 8);
         variableStatusImg = new QLabel(variables);
         variableStatusImg->setObjectName(QStringLiteral("variableStatusImg"));
         variableStatusImg->setAlignment(Qt::AlignHCenter);
@@ -207,18 +209,9 @@ QDialog* graphWidget::buildNewCurveDialog() {
         col->addWidget(variableHeadingLbl);
         col->addWidget(variableList);
         col->addStretch(1);
-        auto* buttons = new QHBoxLayout;
         auto* cancel = cancelButton(variables, QStringLiteral("Cancel"), QIcon());
-        doneBtn = new QPushButton(QStringLiteral("Done"), variables);
-        doneBtn->setObjectName(QStringLiteral("doneBtn"));
-        doneBtn->setMinimumWidth(120);
-        doneBtn->setFixedHeight(36);
-        doneBtn->setCursor(Qt::PointingHandCursor);
-        doneBtn->setStyleSheet(kBlueButton);
-        buttons->addWidget(cancel);
-        buttons->addStretch(1);
-        buttons->addWidget(doneBtn);
-        col->addLayout(buttons);
+        doneBtn = fc::graph::blueButton(QStringLiteral("Done"), QStringLiteral("doneBtn"), 120, variables);
+        col->addLayout(dialogFoot(cancel, doneBtn));
         connect(cancel, &QPushButton::clicked, this, &graphWidget::closeNewLineWindow);
         connect(doneBtn, &QPushButton::clicked, this, &graphWidget::addCurveBtnClicked);
     }
@@ -238,36 +231,15 @@ void graphWidget::createNewLineBtn_Clicked() {
             newCurveDialog->deleteLater();
         if (newCurveBackdrop)
             newCurveBackdrop->deleteLater();
-        variableListCBs.clear();
-        variableListColorBtns.clear();
-        variableListStyleBtns.clear();
-        variableListSelectedColor.clear();
-        variableListSelectedStyle.clear();
-        variablesSelected.clear();
+        clearVariableRows();
         variableLabelList.clear();
-        variableIndex = 0;
 
         QDialog* dialog = buildNewCurveDialog();
         libraryModel->setNames(*names);
         newCurveDialog = dialog;
 
-        auto* backdrop = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-        backdrop->setObjectName(QStringLiteral("newCurveBackdrop"));
-        backdrop->setAttribute(Qt::WA_DeleteOnClose);
-        backdrop->setStyleSheet(QStringLiteral("background-color: #8CBFD6;"));
-        backdrop->setWindowOpacity(0.6);
-        // Without a window manager a full-screen request alone leaves the default size: cover the
-        // screen explicitly.
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            backdrop->setGeometry(screen->geometry());
-        else
-            backdrop->move(0, 0);
-        backdrop->showFullScreen();
-        newCurveBackdrop = backdrop;
-
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->geometry() : QRect(0, 0, desktopWidth, desktopHeight);
-        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+        newCurveBackdrop = fc::graph::showBackdrop(QStringLiteral("newCurveBackdrop"));
+        fc::graph::centreOnScreen(dialog, QSize(desktopWidth, desktopHeight));
         dialog->exec();
     });
 }
@@ -312,9 +284,7 @@ void graphWidget::newCurveLibSelected() {
     });
 }
 
-void graphWidget::fillVariableList(const QString& path) {
-    variableFileNameLbl->setText(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-    variableList->clear();
+void graphWidget::clearVariableRows() {
     variableListCBs.clear();
     variableListColorBtns.clear();
     variableListStyleBtns.clear();
@@ -322,6 +292,12 @@ void graphWidget::fillVariableList(const QString& path) {
     variableListSelectedStyle.clear();
     variablesSelected.clear();
     variableIndex = 0;
+}
+
+void graphWidget::fillVariableList(const QString& path) {
+    variableFileNameLbl->setText(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    variableList->clear();
+    clearVariableRows();
     variableList->setFixedHeight(40);
 
     const fc::graph::FileKind kind = fc::graph::fileKind(path);
@@ -441,30 +417,24 @@ void graphWidget::addLastMeasurementCurves(bool lastRunWithRSB) {
         xAxesLabelInput->setText(QStringLiteral("Wavelength (nm)"));
         if (lastRunWithRSB) {
             const QString path = programDir.path(kMeasurementFolder + QStringLiteral("/latest_data.rsb.txt"));
-            const auto [first, second] = headLines(path);
-            const auto dateTime = fc::graph::dateTimeText(first, second);
-            if (!dateTime)
-                throw fc::ValueError(QStringLiteral("%1 has no valid date in its first line").arg(path));
+            const QString dateTime = latestDateTime(path);
             const auto columns = popupGraph::parse_rsboutputFile(path);
             if (!columns)
                 return;
-            registerFileCurve(columns->wavelength, columns->ghi, QStringLiteral("Latest GHI"), *dateTime,
+            registerFileCurve(columns->wavelength, columns->ghi, QStringLiteral("Latest GHI"), dateTime,
                               colorArray.at(0), Qt::SolidLine, false, legendCharWidth);
-            registerFileCurve(columns->wavelength, columns->dhi, QStringLiteral("Latest DHI"), *dateTime,
+            registerFileCurve(columns->wavelength, columns->dhi, QStringLiteral("Latest DHI"), dateTime,
                               colorArray.at(1), Qt::DashLine, false, legendCharWidth);
-            registerFileCurve(columns->wavelength, columns->dni, QStringLiteral("Latest DNI"), *dateTime,
+            registerFileCurve(columns->wavelength, columns->dni, QStringLiteral("Latest DNI"), dateTime,
                               colorArray.at(2), Qt::DashLine, false, legendCharWidth);
         } else {
             const QString path = programDir.path(kMeasurementFolder + QStringLiteral("/latest_raw.raw.txt"));
-            const auto [first, second] = headLines(path);
-            const auto dateTime = fc::graph::dateTimeText(first, second);
-            if (!dateTime)
-                throw fc::ValueError(QStringLiteral("%1 has no valid date in its first line").arg(path));
+            const QString dateTime = latestDateTime(path);
             const auto columns = popupGraph::p_parse_outputFile(path);
             if (!columns)
                 return;
             registerFileCurve(columns->wavelength, columns->irradiance, QStringLiteral("Irradiance"),
-                              *dateTime, colorArray.at(0), Qt::SolidLine, false);
+                              dateTime, colorArray.at(0), Qt::SolidLine, false);
         }
         autoscale();
     });

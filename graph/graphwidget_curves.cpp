@@ -2,10 +2,11 @@
 // the operations on a row, Clear All, and the colour and style popups.
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/errorlog.h"
 #include "app/failure.h"
 #include "buildconfig.h"
 #include "graph/customWidgetClasses.h"
+#include "graph/graphui.h"
+#include "graph/plotmodel.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -18,15 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename Work> void guarded(Work&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        fc::ErrorLog::error(fc::errorText(e));
-    }
-}
-const QString kAxisX = QStringLiteral("Wavelength (nm)");
-const QString kAxisY = QStringLiteral("Spectral Irradiance (W/m2/um)");
+using fc::graph::guarded;
 } // namespace
 
 int graphWidget::colorNumber(const QColor& color) const {
@@ -45,19 +38,7 @@ int graphWidget::plotIndexOfKey(int key) const {
 
 void graphWidget::appendCurveEntries(const fc::PlotColumn& x, const fc::PlotColumn& y, const QString& legend,
                                      const QColor& color, Qt::PenStyle style, const QVariant& key) {
-    popupGraph& g = *pGraph;
-    g.p_graphx.append(x);
-    g.p_graphy.append(y);
-    g.p_legendArray.append(legend);
-    g.p_legendColor.append(color);
-    g.p_legendStyle.append(style);
-    g.p_xTitleArray.append(kAxisX);
-    g.p_yTitleArray.append(kAxisY);
-    g.lineVisabilityArray.append(true);
-    g.integrationArray.append(false);
-    g.integrationRangeArray.append({0.0, 0.0});
-    g.integrationStyleArray.append(Qt::SolidLine);
-    g.curveListIndexArray.append(key);
+    fc::graph::appendCurve(*pGraph, x, y, legend, color, style, key);
 }
 
 void graphWidget::removeCurveEntries(int i) {
@@ -99,19 +80,7 @@ void graphWidget::placeLegendAtRight() {
 }
 
 void graphWidget::clearHighlight(bool resetLineChange) {
-    popupGraph& g = *pGraph;
-    g.pointHighlighted = QPointF(-5, -5);
-    g.pointClickedFlag = false;
-    g.pointClicked = QPointF(0, 0);
-    g.pointClickedAbs = QPointF(0, 0);
-    g.pointHighlightedInLine = false;
-    g.lineContainingHighlightedPt = -1;
-    g.highlightedPoint = -1;
-    g.highlightedMax = 0;
-    if (resetLineChange) {
-        g.lineChangeFlag = false;
-        g.currentClosest_xAbs = 0;
-    }
+    fc::graph::clearSelection(*pGraph, resetLineChange);
 }
 
 void graphWidget::fixHighlightForRemoval(int i) {
@@ -246,22 +215,7 @@ void graphWidget::legendLabelChanged(const QString& text) {
 void graphWidget::p_clearBtnClicked() {
     guarded([&] {
         popupGraph& g = *pGraph;
-        g.p_graphx.clear();
-        g.p_graphy.clear();
-        g.p_legendArray.clear();
-        g.p_legendColor.clear();
-        g.p_legendStyle.clear();
-        g.p_xTitleArray.clear();
-        g.p_yTitleArray.clear();
-        g.lineVisabilityArray.clear();
-        g.integrationArray.clear();
-        g.integrationRangeArray.clear();
-        g.integrationStyleArray.clear();
-        g.curveListIndexArray.clear();
-        g.func_graphx.clear();
-        g.func_graphy.clear();
-        g.func_dates.clear();
-        g.func_colors.clear();
+        fc::graph::clearCurves(g);
         g.legendHeight = 20;
         g.legendWidth = 200;
         clearHighlight(false);
@@ -299,62 +253,80 @@ void graphWidget::showPopup(QWidget* popup, QRect place) {
 }
 
 namespace {
-QWidget* popupFrame(QWidget* parent) {
+QWidget* popupFrame(QWidget* parent, const QString& name) {
     auto* popup = new QFrame(parent, Qt::Popup | Qt::FramelessWindowHint);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setObjectName(QStringLiteral("graphPopup"));
-    popup->setStyleSheet(QStringLiteral("#graphPopup { background: white; border: 1px solid #DEDEDE; }"
+    popup->setObjectName(name);
+    popup->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #DEDEDE; }"
                                         "QPushButton { border: none; background: transparent; padding: 0; }"
-                                        "QPushButton:hover { background: #E6F2FC; }"));
+                                        "QPushButton:hover { background: #E6F2FC; }")
+                             .arg(name));
     return popup;
+}
+
+// One choice of a popup: a borderless button showing `icon` at the popup-square size.
+QPushButton* choiceButton(QWidget* popup, const QString& name, const QIcon& icon, int square, QSize size) {
+    auto* b = new QPushButton(popup);
+    b->setObjectName(name);
+    b->setIcon(icon);
+    b->setIconSize(QSize(square, square));
+    b->setFixedSize(size);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
 }
 } // namespace
 
-void graphWidget::colorPopup() {
-    QObject* s = sender();
+std::optional<QRect> graphWidget::aimPopup(QObject* s, fc::graph::PopupKind kind) {
     if (!s)
-        return;
+        return std::nullopt;
+    const bool colour = kind == fc::graph::PopupKind::Colour;
+    const QString button = colour ? QStringLiteral("ColorBtn") : QStringLiteral("StyleBtn");
     const QString name = s->objectName();
-    QRect place;
-    using fc::graph::PopupKind;
-    if (name == QLatin1String("ASTM_DNI_ColorBtn") || name == QLatin1String("ASTM_GTI_ColorBtn")) {
+    if (name == QStringLiteral("ASTM_DNI_") + button || name == QStringLiteral("ASTM_GTI_") + button) {
         popupTarget_ = name.startsWith(QLatin1String("ASTM_DNI")) ? PopupTarget::ReferenceDNI
                                                                   : PopupTarget::ReferenceGTI;
-        auto* btn = static_cast<QWidget*>(s);
-        place = fc::graph::referencePopupRect(PopupKind::Colour, desktopWidth, desktopHeight, frameHeight,
-                                              btn->parentWidget()->y(), tier.popupSquare);
-    } else if (auto* c = qobject_cast<newCurveColorBtn*>(s)) {
+        return fc::graph::referencePopupRect(kind, desktopWidth, desktopHeight, frameHeight,
+                                             static_cast<QWidget*>(s)->parentWidget()->y(), tier.popupSquare);
+    }
+    int key = -1;
+    if (auto* c = qobject_cast<newCurveColorBtn*>(s); c && colour)
+        key = c->curveIndex;
+    else if (auto* st = qobject_cast<newCurveStyleBtn*>(s); st && !colour)
+        key = st->curveIndex;
+    if (key >= 0) {
         popupTarget_ = PopupTarget::Curve;
-        popupIndex_ = c->curveIndex;
+        popupIndex_ = key;
         const QScrollBar* bar = curveList->verticalScrollBar();
         const double span = bar->maximum() - bar->minimum() + bar->pageStep();
-        place =
-            fc::graph::curvePopupRect(PopupKind::Colour, desktopWidth, desktopHeight, frameHeight,
-                                      curveList->y(), curveKeys.listPosition(c->curveIndex), curveKeys.rows(),
-                                      span > 0 ? bar->value() / span : 0.0, tier.popupSquare);
-    } else if (auto* v = qobject_cast<newVariableColorBtn*>(s)) {
-        popupTarget_ = PopupTarget::Variable;
-        popupIndex_ = v->variableIndex;
-        place = fc::graph::variablePopupRect(PopupKind::Colour, desktopWidth,
-                                             variableList ? variableList->y() : 0, v->variableIndex,
-                                             tier.popupSquare, fc::kTextTransfer);
-    } else {
-        return;
+        return fc::graph::curvePopupRect(kind, desktopWidth, desktopHeight, frameHeight, curveList->y(),
+                                         curveKeys.listPosition(key), curveKeys.rows(),
+                                         span > 0 ? bar->value() / span : 0.0, tier.popupSquare);
     }
-    QWidget* popup = popupFrame(this);
-    popup->setObjectName(QStringLiteral("colorPopup"));
-    popup->setStyleSheet(
-        popup->styleSheet().replace(QStringLiteral("#graphPopup"), QStringLiteral("#colorPopup")));
+    int variable = -1;
+    if (auto* c = qobject_cast<newVariableColorBtn*>(s); c && colour)
+        variable = c->variableIndex;
+    else if (auto* st = qobject_cast<newVariableStyleBtn*>(s); st && !colour)
+        variable = st->variableIndex;
+    if (variable < 0)
+        return std::nullopt;
+    popupTarget_ = PopupTarget::Variable;
+    popupIndex_ = variable;
+    return fc::graph::variablePopupRect(kind, desktopWidth, variableList ? variableList->y() : 0, variable,
+                                        tier.popupSquare, fc::kTextTransfer);
+}
+
+void graphWidget::colorPopup() {
+    const std::optional<QRect> place = aimPopup(sender(), fc::graph::PopupKind::Colour);
+    if (!place)
+        return;
+    QWidget* popup = popupFrame(this, QStringLiteral("colorPopup"));
     auto* grid = new QGridLayout(popup);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(2);
     for (int n = 1; n <= 12; ++n) {
-        auto* b = new QPushButton(popup);
-        b->setObjectName(QStringLiteral("colorChoice%1").arg(n));
-        b->setIcon(icon(QStringLiteral("ColorSquare%1Large.png").arg(n)));
-        b->setIconSize(QSize(tier.popupSquare, tier.popupSquare));
-        b->setFixedSize(tier.popupSquare + 4, tier.popupSquare + 4);
-        b->setCursor(Qt::PointingHandCursor);
+        auto* b = choiceButton(popup, QStringLiteral("colorChoice%1").arg(n),
+                               icon(QStringLiteral("ColorSquare%1Large.png").arg(n)), tier.popupSquare,
+                               QSize(tier.popupSquare + 4, tier.popupSquare + 4));
         grid->addWidget(b, (n - 1) / 4, (n - 1) % 4);
         connect(b, &QPushButton::clicked, this, [this, n, popup] {
             if (popupTarget_ == PopupTarget::Variable)
@@ -364,54 +336,20 @@ void graphWidget::colorPopup() {
             popup->close();
         });
     }
-    showPopup(popup, place);
+    showPopup(popup, *place);
 }
 
 void graphWidget::stylePopup() {
-    QObject* s = sender();
-    if (!s)
+    const std::optional<QRect> place = aimPopup(sender(), fc::graph::PopupKind::Style);
+    if (!place)
         return;
-    const QString name = s->objectName();
-    QRect place;
-    using fc::graph::PopupKind;
-    if (name == QLatin1String("ASTM_DNI_StyleBtn") || name == QLatin1String("ASTM_GTI_StyleBtn")) {
-        popupTarget_ = name.startsWith(QLatin1String("ASTM_DNI")) ? PopupTarget::ReferenceDNI
-                                                                  : PopupTarget::ReferenceGTI;
-        auto* btn = static_cast<QWidget*>(s);
-        place = fc::graph::referencePopupRect(PopupKind::Style, desktopWidth, desktopHeight, frameHeight,
-                                              btn->parentWidget()->y(), tier.popupSquare);
-    } else if (auto* c = qobject_cast<newCurveStyleBtn*>(s)) {
-        popupTarget_ = PopupTarget::Curve;
-        popupIndex_ = c->curveIndex;
-        const QScrollBar* bar = curveList->verticalScrollBar();
-        const double span = bar->maximum() - bar->minimum() + bar->pageStep();
-        place =
-            fc::graph::curvePopupRect(PopupKind::Style, desktopWidth, desktopHeight, frameHeight,
-                                      curveList->y(), curveKeys.listPosition(c->curveIndex), curveKeys.rows(),
-                                      span > 0 ? bar->value() / span : 0.0, tier.popupSquare);
-    } else if (auto* v = qobject_cast<newVariableStyleBtn*>(s)) {
-        popupTarget_ = PopupTarget::Variable;
-        popupIndex_ = v->variableIndex;
-        place =
-            fc::graph::variablePopupRect(PopupKind::Style, desktopWidth, variableList ? variableList->y() : 0,
-                                         v->variableIndex, tier.popupSquare, fc::kTextTransfer);
-    } else {
-        return;
-    }
-    QWidget* popup = popupFrame(this);
-    popup->setObjectName(QStringLiteral("stylePopup"));
-    popup->setStyleSheet(
-        popup->styleSheet().replace(QStringLiteral("#graphPopup"), QStringLiteral("#stylePopup")));
+    QWidget* popup = popupFrame(this, QStringLiteral("stylePopup"));
     auto* row = new QHBoxLayout(popup);
     row->setContentsMargins(5, 3, 5, 3);
     row->setSpacing(5);
     for (int n = 1; n <= 3; ++n) {
-        auto* b = new QPushButton(popup);
-        b->setObjectName(QStringLiteral("styleChoice%1").arg(n));
-        b->setIcon(icon(styleIconArray.at(n - 1)));
-        b->setIconSize(QSize(tier.popupSquare, tier.popupSquare));
-        b->setFixedSize(tier.popupSquare + 10, tier.popupSquare + 4);
-        b->setCursor(Qt::PointingHandCursor);
+        auto* b = choiceButton(popup, QStringLiteral("styleChoice%1").arg(n), icon(styleIconArray.at(n - 1)),
+                               tier.popupSquare, QSize(tier.popupSquare + 10, tier.popupSquare + 4));
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, n, popup] {
             if (popupTarget_ == PopupTarget::Variable) {
@@ -423,27 +361,40 @@ void graphWidget::stylePopup() {
             popup->close();
         });
     }
-    showPopup(popup, place);
+    showPopup(popup, *place);
+}
+
+QString graphWidget::popupReference() const {
+    switch (popupTarget_) {
+    case PopupTarget::ReferenceDNI:
+        return QStringLiteral("ASTM_DNI");
+    case PopupTarget::ReferenceGTI:
+        return QStringLiteral("ASTM_GTI");
+    default:
+        return {};
+    }
+}
+
+int graphWidget::markPopupRow(QPushButton* (*button)(const CurveRow&), const QIcon& mark) {
+    const auto row = curveRows.constFind(popupIndex_);
+    if (row == curveRows.constEnd())
+        return -1;
+    button(*row)->setIcon(mark);
+    return plotIndexOfKey(popupIndex_);
 }
 
 void graphWidget::curveColorChange(int n) {
     guarded([&] {
         if (n < 1 || n > colorArray.size())
             return;
-        const QColor colour = colorArray.at(n - 1);
-        if (popupTarget_ == PopupTarget::ReferenceDNI || popupTarget_ == PopupTarget::ReferenceGTI) {
-            recolourReference(popupTarget_ == PopupTarget::ReferenceDNI ? QStringLiteral("ASTM_DNI")
-                                                                        : QStringLiteral("ASTM_GTI"),
-                              n);
+        if (const QString reference = popupReference(); !reference.isEmpty()) {
+            recolourReference(reference, n);
             return;
         }
-        const auto row = curveRows.constFind(popupIndex_);
-        if (row == curveRows.constEnd())
-            return;
-        row->colorBtn->setIcon(icon(colorIconArray.at(n - 1)));
-        const int i = plotIndexOfKey(popupIndex_);
+        const int i = markPopupRow([](const CurveRow& r) -> QPushButton* { return r.colorBtn; },
+                                   icon(colorIconArray.at(n - 1)));
         if (i >= 0) {
-            pGraph->p_legendColor[i] = colour;
+            pGraph->p_legendColor[i] = colorArray.at(n - 1);
             pGraph->update();
         }
     });
@@ -453,17 +404,12 @@ void graphWidget::curveStyleChange(int n) {
     guarded([&] {
         if (n < 1 || n > styleArray.size())
             return;
-        if (popupTarget_ == PopupTarget::ReferenceDNI || popupTarget_ == PopupTarget::ReferenceGTI) {
-            restyleReference(popupTarget_ == PopupTarget::ReferenceDNI ? QStringLiteral("ASTM_DNI")
-                                                                       : QStringLiteral("ASTM_GTI"),
-                             n);
+        if (const QString reference = popupReference(); !reference.isEmpty()) {
+            restyleReference(reference, n);
             return;
         }
-        const auto row = curveRows.constFind(popupIndex_);
-        if (row == curveRows.constEnd())
-            return;
-        row->styleBtn->setIcon(icon(styleIconArray.at(n - 1)));
-        const int i = plotIndexOfKey(popupIndex_);
+        const int i = markPopupRow([](const CurveRow& r) -> QPushButton* { return r.styleBtn; },
+                                   icon(styleIconArray.at(n - 1)));
         if (i >= 0) {
             pGraph->p_legendStyle[i] = styleArray.at(n - 1);
             pGraph->update();

@@ -2,10 +2,10 @@
 // listed with its unit. Station operators compute these more often than anything else from a spectrum.
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/errorlog.h"
 #include "app/failure.h"
 #include "app/stackedwidget.h"
 #include "graph/customWidgetClasses.h"
+#include "graph/graphui.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -19,17 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename Work> void guarded(Work&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        fc::ErrorLog::error(fc::errorText(e));
-    }
-}
-const QString kBlueButton =
-    QStringLiteral("QPushButton { background-color: #0081E3; color: white; border: none; border-radius: 18px;"
-                   " font-weight: 600; padding: 0 24px; }"
-                   "QPushButton:disabled { background-color: #B0B2B2; }");
+using fc::graph::guarded;
 const QString kOutlineButton = QStringLiteral(
     "QPushButton { background: white; color: #0081E3; border: 1px solid #0081E3; border-radius: 18px;"
     " font-weight: 600; padding: 0 18px; }"
@@ -58,12 +48,8 @@ QWidget* graphWidget::buildFunctionsPanel() {
     functionResultList->setStyleSheet(
         QStringLiteral("QListWidget { border: none; color: #0081E3; font-weight: 500; font-size: 14px; }"));
     column->addWidget(functionResultList);
-    auto* integrate = new QPushButton(QStringLiteral("INTEGRATION"), tab);
-    integrate->setObjectName(QStringLiteral("integrationBtn"));
-    integrate->setFixedHeight(36);
-    integrate->setMinimumWidth(150);
-    integrate->setCursor(Qt::PointingHandCursor);
-    integrate->setStyleSheet(kBlueButton);
+    auto* integrate =
+        fc::graph::blueButton(QStringLiteral("INTEGRATION"), QStringLiteral("integrationBtn"), 150, tab);
     column->addWidget(integrate, 0, Qt::AlignHCenter);
     column->addStretch(1);
     auto* clear = new QPushButton(QStringLiteral("CLEAR"), tab);
@@ -103,8 +89,7 @@ QDialog* graphWidget::buildIntegrationDialog() {
     auto cancelButton = [&](QWidget* parent) {
         auto* b = new QPushButton(QStringLiteral("Cancel"), parent);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: "
-                                        "#0081E3; font-weight: 500; font-size: 14px; }"));
+        b->setStyleSheet(fc::graph::kTextButtonStyle);
         connect(b, &QPushButton::clicked, dialog, &QDialog::reject);
         return b;
     };
@@ -183,12 +168,8 @@ QDialog* graphWidget::buildIntegrationDialog() {
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(cancelButton(page));
         buttons->addStretch(1);
-        auto* select = new QPushButton(QStringLiteral("Select"), page);
-        select->setObjectName(QStringLiteral("integrationSelectBtn"));
-        select->setMinimumWidth(150);
-        select->setFixedHeight(36);
-        select->setCursor(Qt::PointingHandCursor);
-        select->setStyleSheet(kBlueButton);
+        auto* select = fc::graph::blueButton(QStringLiteral("Select"), QStringLiteral("integrationSelectBtn"),
+                                             150, page);
         buttons->addWidget(select);
         col->addLayout(buttons);
         connect(select, &QPushButton::clicked, this, [this, s, list, lower, upper, dialog] {
@@ -222,20 +203,8 @@ void graphWidget::integrationBtn_Clicked() {
             integrationDialog->deleteLater();
         QDialog* dialog = buildIntegrationDialog();
         integrationDialog = dialog;
-        auto* backdrop = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-        backdrop->setAttribute(Qt::WA_DeleteOnClose);
-        backdrop->setStyleSheet(QStringLiteral("background-color: #8CBFD6;"));
-        backdrop->setWindowOpacity(0.6);
-        // Without a window manager a full-screen request alone leaves the default size: cover the
-        // screen explicitly.
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            backdrop->setGeometry(screen->geometry());
-        else
-            backdrop->move(0, 0);
-        backdrop->showFullScreen();
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->geometry() : QRect(0, 0, desktopWidth, desktopHeight);
-        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+        QWidget* backdrop = fc::graph::showBackdrop(QStringLiteral("integrationBackdrop"));
+        fc::graph::centreOnScreen(dialog, QSize(desktopWidth, desktopHeight));
         connect(dialog, &QDialog::finished, backdrop, &QWidget::close);
         dialog->exec();
     });

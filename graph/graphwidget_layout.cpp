@@ -4,6 +4,7 @@
 #include "app/errorlog.h"
 #include "app/failure.h"
 #include "graph/customWidgetClasses.h"
+#include "graph/graphui.h"
 #include "graph/librarymodel.h"
 
 #include <QFile>
@@ -26,10 +27,6 @@
 namespace {
 const QString kToolBarButtonStyle = QStringLiteral("QPushButton { border: none; background: transparent; }"
                                                    "QPushButton:disabled { background: transparent; }");
-const QString kBlueButtonStyle =
-    QStringLiteral("QPushButton { background-color: #0081E3; color: white; border: none; border-radius: 18px;"
-                   " font-weight: 600; padding: 0 24px; }"
-                   "QPushButton:disabled { background-color: #B0B2B2; }");
 const QString kHeadingStyle = QStringLiteral("color: #0055A3; font-weight: 500; font-size: 15px;");
 const QString kIconButtonStyle = QStringLiteral("QPushButton { border: none; background: transparent; }");
 
@@ -254,12 +251,7 @@ QWidget* graphWidget::buildDataTab() {
     curveList->setFixedHeight(60);
     column->addWidget(curveList);
 
-    addCurveBtn = new QPushButton(QStringLiteral("ADD CURVE"), tab);
-    addCurveBtn->setObjectName(QStringLiteral("addCurveBtn"));
-    addCurveBtn->setFixedHeight(36);
-    addCurveBtn->setMinimumWidth(150);
-    addCurveBtn->setCursor(Qt::PointingHandCursor);
-    addCurveBtn->setStyleSheet(kBlueButtonStyle);
+    addCurveBtn = fc::graph::blueButton(QStringLiteral("ADD CURVE"), QStringLiteral("addCurveBtn"), 150, tab);
     column->addWidget(addCurveBtn, 0, Qt::AlignHCenter);
     connect(addCurveBtn, &QPushButton::clicked, this, &graphWidget::createNewLineBtn_Clicked);
 
@@ -356,11 +348,7 @@ QWidget* graphWidget::buildGraphTab() {
     connect(gridBtn, &QPushButton::clicked, this, &graphWidget::grid_toggled);
     connect(showLegendBtn, &QPushButton::clicked, this, &graphWidget::legend_toggled);
 
-    updateBtn = new QPushButton(QStringLiteral("UPDATE"), tab);
-    updateBtn->setFixedHeight(36);
-    updateBtn->setMinimumWidth(150);
-    updateBtn->setCursor(Qt::PointingHandCursor);
-    updateBtn->setStyleSheet(kBlueButtonStyle);
+    updateBtn = fc::graph::blueButton(QStringLiteral("UPDATE"), QStringLiteral("updateBtn"), 150, tab);
     column->addSpacing(tier.smallGap);
     column->addWidget(updateBtn, 0, Qt::AlignHCenter);
     column->addStretch(1);

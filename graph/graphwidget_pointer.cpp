@@ -2,21 +2,15 @@
 // resizing the legend, point selection, and stepping the selection with the arrow keys.
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/errorlog.h"
 #include "app/failure.h"
+#include "graph/graphui.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
 namespace {
-template <typename Work> void guarded(Work&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        fc::ErrorLog::error(fc::errorText(e));
-    }
-}
+using fc::graph::guarded;
 } // namespace
 
 bool graphWidget::eventFilter(QObject* source, QEvent* event) {

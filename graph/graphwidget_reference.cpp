@@ -3,20 +3,14 @@
 // whose name field was edited to read "ASTM_DNI" or "ASTM_GTI".
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/errorlog.h"
 #include "app/failure.h"
 #include "canvas/ASTM_Standards.h"
+#include "graph/graphui.h"
 
 #include <QPushButton>
 
 namespace {
-template <typename Work> void guarded(Work&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        fc::ErrorLog::error(fc::errorText(e));
-    }
-}
+using fc::graph::guarded;
 const QString kDni = QStringLiteral("ASTM_DNI");
 } // namespace
 

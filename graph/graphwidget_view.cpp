@@ -2,21 +2,15 @@
 // tool bar's Zoom Out, Autoscale, Undo, Save and the arming of Zoom In, Lasso and Drag.
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/errorlog.h"
 #include "app/failure.h"
 #include "buildconfig.h"
+#include "graph/graphui.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
-template <typename Work> void guarded(Work&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        fc::ErrorLog::error(fc::errorText(e));
-    }
-}
+using fc::graph::guarded;
 
 const QString kAcceptedStyle = QStringLiteral(
     "QLineEdit { color: #0081E3; font-weight: 600; border: none; border-bottom: 1px solid #009ad8;"

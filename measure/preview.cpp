@@ -2,6 +2,7 @@
 
 #include "app/failure.h"
 #include "canvas/data_vis_popupGraph.h"
+#include "graph/plotmodel.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -10,8 +11,6 @@
 namespace fc {
 
 namespace {
-const QString kAxisX = QStringLiteral("Wavelength (nm)");
-const QString kAxisY = QStringLiteral("Spectral Irradiance (W/m2/um)");
 
 // A short line in the curve's colour and style, the label's key to the curve.
 QIcon lineSample(const QColor& color, Qt::PenStyle style) {
@@ -33,8 +32,9 @@ LatestPreview::LatestPreview(int screenWidth, int screenHeight, double letterPix
                              ProgramDir programDir, QWidget* parent)
     : QWidget(parent), programDir_(std::move(programDir)), letterPixelWidth_(letterPixelWidth) {
     setObjectName(QStringLiteral("latestPreview"));
-    lastmeasImg = new popupGraph(QString(), kAxisX, QStringLiteral("Spectral Irradiance (W/m2/nm)"), 200,
-                                 1100, 0, 2, 100, 0.2, {}, {}, {}, {}, {}, screenWidth, screenHeight, this);
+    lastmeasImg = new popupGraph(QString(), graph::kWavelengthAxisTitle,
+                                 QStringLiteral("Spectral Irradiance (W/m2/nm)"), 200, 1100, 0, 2, 100, 0.2,
+                                 {}, {}, {}, {}, {}, screenWidth, screenHeight, this);
     lastmeasImg->setObjectName(QStringLiteral("lastmeasImg"));
     lastmeasImg->yAxesTitleBuffer = 20;
     lastmeasImg->xAxesTitleBuffer = 5;
@@ -67,35 +67,13 @@ void LatestPreview::setLabel(QPushButton* label, const QString& text, const QCol
 
 void LatestPreview::reset() {
     popupGraph& g = *lastmeasImg;
-    g.p_graphx.clear();
-    g.p_graphy.clear();
-    g.p_legendArray.clear();
-    g.p_legendColor.clear();
-    g.p_legendStyle.clear();
-    g.p_xTitleArray.clear();
-    g.p_yTitleArray.clear();
-    g.lineVisabilityArray.clear();
-    g.curveListIndexArray.clear();
-    g.integrationArray.clear();
-    g.integrationRangeArray.clear();
-    g.integrationStyleArray.clear();
-    g.func_graphx.clear();
-    g.func_graphy.clear();
-    g.func_dates.clear();
-    g.func_colors.clear();
+    graph::clearCurves(g);
     g.func_ymax = 0;
     g.func_ymin = 0;
     g.funcGraphFlag = false;
     g.legendHeight = 20;
     g.legendWidth = 200;
-    g.pointHighlighted = QPointF(-5, -5);
-    g.pointClicked = QPointF(0, 0);
-    g.pointClickedAbs = QPointF(0, 0);
-    g.pointClickedFlag = false;
-    g.pointHighlightedInLine = false;
-    g.lineContainingHighlightedPt = -1;
-    g.highlightedPoint = -1;
-    g.highlightedMax = 0;
+    graph::clearSelection(g, false);
     g.update();
 }
 
@@ -103,16 +81,7 @@ void LatestPreview::refresh(bool lastRunWithRSB) {
     reset();
     popupGraph& g = *lastmeasImg;
     auto add = [&](const PlotColumn& x, const PlotColumn& y, const QString& legend, const QColor& color,
-                   Qt::PenStyle style) {
-        g.p_graphx.append(x);
-        g.p_graphy.append(y);
-        g.p_legendArray.append(legend);
-        g.p_legendColor.append(color);
-        g.p_legendStyle.append(style);
-        g.p_xTitleArray.append(kAxisX);
-        g.p_yTitleArray.append(kAxisY);
-        g.lineVisabilityArray.append(true);
-    };
+                   Qt::PenStyle style) { graph::appendCurve(g, x, y, legend, color, style); };
     const QColor blue(QStringLiteral("#0333FF"));
     const QColor green(QStringLiteral("#01DE83"));
     const QColor pink(QStringLiteral("#FF40FF"));

@@ -1,0 +1,42 @@
+// Small pieces the graph tool's pages and dialogs share: the catch-all its handlers run in, its button
+// styles, and the shaded backdrop its modal dialogs stand on.
+#pragma once
+
+#include "app/errorlog.h"
+#include "app/failure.h"
+
+#include <QSize>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace fc::graph {
+
+// Runs `work`; a failure goes to the error log and is shown to nobody.
+template <typename Work> void guarded(Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        fc::ErrorLog::error(fc::errorText(e));
+    }
+}
+
+inline const QString kBlueButtonStyle =
+    QStringLiteral("QPushButton { background-color: #0081E3; color: white; border: none; border-radius: 18px;"
+                   " font-weight: 600; padding: 0 24px; }"
+                   "QPushButton:disabled { background-color: #B0B2B2; }");
+inline const QString kTextButtonStyle =
+    QStringLiteral("QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; "
+                   "font-size: 14px; }");
+
+// A rounded blue action button, 36 px high and at least `minimumWidth` wide.
+QPushButton* blueButton(const QString& text, const QString& objectName, int minimumWidth, QWidget* parent);
+
+// Shows the shaded, frameless backdrop that covers the screen under a modal dialog.
+QWidget* showBackdrop(const QString& objectName);
+
+// Moves `dialog` to the middle of the primary screen (of `fallback` without one).
+void centreOnScreen(QWidget* dialog, QSize fallback);
+
+} // namespace fc::graph
