@@ -50,6 +50,8 @@ private Q_SLOTS:
     void drag_followsPointerFromPress();
     void legend_moveAndResize();
     void armingMode_clearsLegendHover();
+    void legend_startsInsidePlotAtRealSize_data();
+    void legend_startsInsidePlotAtRealSize();
     void keys_rightLeftAtCurveEnds();
     void keys_upDownWrapAcrossCurves();
 
@@ -325,6 +327,51 @@ void GraphViewTest::armingMode_clearsLegendHover() {
     QVERIFY(!g_->insideLegend);
     press(c, {800, 90});
     QVERIFY(!g_->dragLegend);
+}
+
+void GraphViewTest::legend_startsInsidePlotAtRealSize_data() {
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1700, 950);
+    QTest::newRow("1366x768") << QSize(1366, 768) << QSize(1200, 650);
+}
+
+// The canvas is built before any layout gives it a size; the legend must still appear in the plot
+// area's top-right corner, clear of the y tick labels, and follow that corner until the user moves it.
+void GraphViewTest::legend_startsInsidePlotAtRealSize() {
+    QFETCH(QSize, desktop);
+    QFETCH(QSize, window);
+    graphWidget g(desktop.width(), desktop.height(), dir_->dir(), desktop.height() - 40);
+    popupGraph& p = *g.pGraph;
+    g.resize(window);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.showLegendBtn->click();
+    addCurve(g, "GHI");
+    auto plotArea = [&p] {
+        return QRectF(p.p_xBufferL, p.p_yBuffer, p.width() - p.p_xBufferL - p.p_xBufferR,
+                      p.height() - 2 * p.p_yBuffer);
+    };
+    auto legend = [&p] { return QRectF(p.legendX, p.legendY, p.legendWidth, p.legendHeight); };
+    const int fullWidth = p.width();
+    QVERIFY2(plotArea().contains(legend()),
+             qPrintable(QStringLiteral("legend at x %1 in a %2 px canvas").arg(p.legendX).arg(p.width())));
+    QCOMPARE(legend().right(), p.width() - 30.0);
+    QCOMPARE(p.legendY, p.p_yBuffer + 5.0);
+
+    g.resize(window - QSize(300, 100)); // a smaller window: the legend keeps to the corner
+    QTRY_COMPARE(legend().right(), p.width() - 30.0);
+    QVERIFY(plotArea().contains(legend()));
+
+    const QPointF inside = legend().center();
+    hover(&p, inside);
+    press(&p, inside);
+    dragTo(&p, inside - QPointF(200, 0));
+    release(&p, inside - QPointF(200, 0));
+    const double moved = p.legendX;
+    g.resize(window); // once moved by the user, the legend stays where it was put
+    QTRY_COMPARE(p.width(), fullWidth);
+    QCOMPARE(p.legendX, moved);
 }
 
 void GraphViewTest::keys_rightLeftAtCurveEnds() {
