@@ -83,6 +83,9 @@ popupGraph::popupGraph(const QString& title, const QString& xTitle, const QStrin
     xTickLabelsWhole = whole(xMin) && whole(xResolution);
     yTickLabelsWhole = whole(yMin) && whole(yResolution);
 
+    // Every paint starts by covering the whole widget with white, so nothing behind needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
     legendX = width() / 2.0;
     legendY = p_yBuffer + 5;
     legendWidth = 200;
@@ -392,9 +395,9 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
     const fc::PlotFrame frame(QSizeF(size()), p_xBufferL, p_xBufferR, p_yBuffer, xMin, xMax, yMin, yMax);
     const int n = x.size();
     bool clickMatched = false;
-    // One call strokes every segment on its own (a dash pattern starts afresh on each) and costs far
-    // less than a call per segment. Points and segments share one opaque pen without anti-aliasing,
-    // so drawing them in two batches covers the same pixels as drawing them in turn.
+    // The segments and points are collected and painted in one batch at the end, every segment still
+    // stroked on its own (see CurvePixels). Points and segments share one opaque pen without
+    // anti-aliasing, so painting them in two batches covers the same pixels as painting them in turn.
     // Filled through plain pointers: a curve gives at most one segment and one point per step.
     if (segments_.size() < n)
         segments_.resize(n);
@@ -405,8 +408,8 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
     QLineF* segment = segmentsBegin;
     QPointF* point = pointsBegin;
     auto flush = [&] {
-        painter.drawLines(segmentsBegin, int(segment - segmentsBegin));
-        painter.drawPoints(pointsBegin, int(point - pointsBegin));
+        curvePixels_.paint(painter, segmentsBegin, int(segment - segmentsBegin), pointsBegin,
+                           int(point - pointsBegin));
     };
     try {
         if (n > 1 && frame.zeroRange())
