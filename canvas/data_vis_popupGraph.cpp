@@ -429,8 +429,10 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
             last = std::min(end - 1, int(std::upper_bound(xs, xs + end, xMax) - xs));
         }
 
-        // The mapping of PlotFrame, written out so each point is mapped once, not as Q and again as P.
-        auto pixel = [&](int i) { return QPointF(frame.column(xs[i]), frame.row(ys[i])); };
+        // The mapping of PlotFrame, written out so each point is mapped once, not as Q and again as P,
+        // from locals that the stores below cannot be taken to change.
+        const fc::PlotFrame local = frame;
+        auto pixel = [&local, xs, ys](int i) { return QPointF(local.column(xs[i]), local.row(ys[i])); };
         auto sides = [&](int i) {
             const double vx = xs[i], vy = ys[i];
             return (vx < xMin   ? fc::Left
@@ -440,7 +442,11 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
                     : vy > yMax ? fc::Above
                                 : 0);
         };
+        // Most curves have nothing to select: no click waits and the curve is not the selected one.
+        const bool selectionWork = pointClickedFlag || selected;
         auto selectionSteps = [&](int i, QPointF q) {
+            if (!selectionWork)
+                return;
             if (pointClickedFlag) {
                 if (std::abs(pointHighlighted.x() - q.x()) < kClickTolerance &&
                     std::abs(pointHighlighted.y() - q.y()) < kClickTolerance) {
