@@ -154,11 +154,13 @@ void PixelMap::reset(int width, int height) {
 }
 
 void PixelMap::clear(const QRect& r) {
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const std::size_t at = std::size_t(y) * std::size_t(width_) + std::size_t(x);
-            bits_[at >> 6] = 0; // every bit set in it belongs to this curve
-        }
+    // Every bit set in a word belongs to this curve: whole words are cleared.
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const std::size_t row = std::size_t(y) * std::size_t(width_);
+        const std::size_t first = (row + std::size_t(r.left())) >> 6,
+                          last = (row + std::size_t(r.right())) >> 6;
+        std::fill(bits_.begin() + std::ptrdiff_t(first), bits_.begin() + std::ptrdiff_t(last) + 1, 0);
+    }
 }
 
 void CurvePixels::paint(QPainter& painter, const QLineF* lines, int lineCount, const QPointF* points,
