@@ -16,30 +16,6 @@ const QString kUnsupported =
 const QString kModel = QStringLiteral("KX-929");
 } // namespace
 
-// ---- executeCommand
-
-void executeCommand::start(const QString& command) {
-    wait();
-    {
-        QMutexLocker lock(&mutex);
-        command_ = command;
-    }
-    launch();
-}
-
-QString executeCommand::command() const {
-    QMutexLocker lock(&mutex);
-    return command_;
-}
-
-void executeCommand::work() {
-    emit busy();
-    const ExchangeResult r = exchange(Variant::S1, command());
-    setResult(r.response, r.errorFlag, r.detailedResponse);
-    emit returnResponse(r.response, r.errorFlag, r.detailedResponse);
-    emit notBusy(r.response, r.errorFlag, r.detailedResponse);
-}
-
 // ---- getCoefficients
 
 void getCoefficients::start() {
@@ -103,16 +79,10 @@ QString oneShotMeasurement::LogFile() const {
     return logFile_;
 }
 
-void oneShotMeasurement::report(const QString& status, bool errorFlag) {
-    setResult(status, errorFlag, QString());
-    emit returnResponse(status, errorFlag, QString());
-}
-
 ExchangeResult oneShotMeasurement::commandExchange(const QString& command) {
     ExchangeResult r = exchange(Variant::S3, command);
     if (r.errorFlag) {
-        setResult(r.response, r.errorFlag, r.detailedResponse);
-        emit returnResponse(r.response, r.errorFlag, r.detailedResponse);
+        respond(r);
         exitFlag.store(true);
     }
     return r;

@@ -5,6 +5,7 @@
 
 #include "app/directories.h"
 #include "instrument/exchange.h"
+#include "instrument/onecommand.h"
 #include "instrument/worker.h"
 
 #include <QStringList>
@@ -12,26 +13,11 @@
 namespace fc::commands_instrument {
 
 // Runs one command (single read) and reports its triple: `busy`, `returnResponse`, `notBusy`.
-class executeCommand final : public InstrumentWorker {
+class executeCommand final : public OneCommandWorker {
     Q_OBJECT
 public:
-    explicit executeCommand(QObject* parent = nullptr) : InstrumentWorker(parent) {}
+    explicit executeCommand(QObject* parent = nullptr) : OneCommandWorker(Variant::S1, parent) {}
     ~executeCommand() override { wait(); }
-
-    // Waits for the previous run, then sends `command` on the worker's thread.
-    void start(const QString& command);
-    QString command() const;
-
-signals:
-    void busy();
-    void returnResponse(QString response, bool errorFlag, QString detailedResponse);
-    void notBusy(QString response, bool errorFlag, QString detailedResponse);
-
-protected:
-    void work() override;
-
-private:
-    QString command_;
 };
 
 // Reads "C0" .. "C5". `coeffArray` holds the six texts and their comma-joined text after a complete
@@ -46,7 +32,6 @@ public:
     QStringList coeffArray() const;
 
 signals:
-    void returnResponse(QString response, bool errorFlag, QString detailedResponse);
     void notBusy(QStringList coeffArray, bool errorFlag, QString detailedResponse);
     void finished();
 
@@ -72,7 +57,6 @@ public:
     QString LogFile() const;
 
 signals:
-    void returnResponse(QString response, bool errorFlag, QString detailedResponse);
     void updateLatestGraph();
     void finished();
     void nextMeasurementUpdate();
@@ -82,7 +66,6 @@ protected:
 
 private:
     void run();
-    void report(const QString& status, bool errorFlag = false);
     ExchangeResult commandExchange(const QString& command);
 
     ProgramDir dir_;

@@ -11,6 +11,19 @@
 
 namespace fc::commands_instrument_rsb {
 
+// What the log and the header say while the band moves to one of its shading positions, and the status
+// that starts the spectrum taken there.
+struct SolarPosition {
+    QString azimuth, elevation, shade;
+    double elevationDegrees = 0.0;
+};
+
+struct ShadePosition {
+    QString logEntry;
+    QString status;
+    QString begin;
+};
+
 namespace {
 const QString kUnsupported =
     QStringLiteral("The Spectroradiometer you are using is not yet supported by the CORVANE Box.");
@@ -18,11 +31,17 @@ const QString kModel = QStringLiteral("KX-929");
 const QString kBeginExposure = QStringLiteral("Begin Automatic Exposure Measurement.");
 const QString kReadingStatus = QStringLiteral("Reading Measurement Data.");
 const QString kReadEntry = QStringLiteral("Read Measurement Data.");
+const QString kFirstPartialMove = QStringLiteral("RSB moving to first partial shading position.");
 
-struct SolarPosition {
-    QString azimuth, elevation, shade;
-    double elevationDegrees = 0.0;
-};
+const ShadePosition kFirstPartial{kFirstPartialMove, kFirstPartialMove,
+                                  QStringLiteral("Beginning first partial shade Measurement.")};
+const ShadePosition kFullShade{QStringLiteral("Moving RSB to Shading Position."),
+                               QStringLiteral("RSB moving to full shade position."),
+                               QStringLiteral("Beginning full shade Measurement.")};
+const ShadePosition kSecondPartial{QStringLiteral("Moving RSB to Partial Shading Position."),
+                                   QStringLiteral("RSB moving to second partial shading position."),
+                                   QStringLiteral("Beginning second partial shade Measurement.")};
+const QString kFullShadeMove = QStringLiteral("MB,0");
 
 SolarPosition parsePosition(const QString& reply) {
     const QStringList fields = reply.split(QLatin1Char(','));
@@ -43,30 +62,6 @@ std::vector<double> numbersOf(const QStringList& texts) {
 
 } // namespace
 
-// ---- executeCommand
-
-void executeCommand::start(const QString& command) {
-    wait();
-    {
-        QMutexLocker lock(&mutex);
-        command_ = command;
-    }
-    launch();
-}
-
-QString executeCommand::command() const {
-    QMutexLocker lock(&mutex);
-    return command_;
-}
-
-void executeCommand::work() {
-    emit busy();
-    const ExchangeResult r = exchange(Variant::B1, command());
-    setResult(r.response, r.errorFlag, r.detailedResponse);
-    emit returnResponse(r.response, r.errorFlag, r.detailedResponse);
-    emit notBusy(r.response, r.errorFlag, r.detailedResponse);
-}
-
 // ---- oneShotMeasurement
 
 oneShotMeasurement::oneShotMeasurement(ProgramDir dir, QObject* parent)
@@ -86,16 +81,10 @@ QString oneShotMeasurement::LogFile() const {
     return logFile_;
 }
 
-void oneShotMeasurement::report(const QString& status, bool errorFlag) {
-    setResult(status, errorFlag, QString());
-    emit returnResponse(status, errorFlag, QString());
-}
-
 ExchangeResult oneShotMeasurement::KX929command(const QString& command) {
     ExchangeResult r = exchange(Variant::S4, command);
     if (r.errorFlag) {
-        setResult(r.response, r.errorFlag, r.detailedResponse);
-        emit returnResponse(r.response, r.errorFlag, r.detailedResponse);
+        respond(r);
         if constexpr (kTextTransfer)
             exitFlag.store(true);
     }
@@ -144,6 +133,20 @@ oneShotMeasurement::takeSpectrum(const QString& begin, const QString& readEntry,
     return reading;
 }
 
+bool oneShotMeasurement::moveBand(const QString& logEntry, const QString& status, const QString& command) {
+    log_ << logEntry;
+    report(status);
+    return check(commandRSB(command));
+}
+
+std::optional<oneShotMeasurement::Reading>
+oneShotMeasurement::shadedSpectrum(const ShadePosition& position, const QString& moveCommand, bool moves,
+                                   const std::vector<double>& factors) {
+    if (moves && !moveBand(position.logEntry, position.status, moveCommand))
+        return std::nullopt;
+    return takeSpectrum(position.begin, kReadEntry, factors);
+}
+
 void oneShotMeasurement::work() {
     try {
         if constexpr (kTextTransfer)
@@ -176,21 +179,31 @@ void oneShotMeasurement::finishRun(const QDateTime& started, bool closingMoveOk,
         emit nextMeasurementUpdate();
 }
 
-void oneShotMeasurement::runStandard() {
+QDateTime oneShotMeasurement::beginRun() {
     exitFlag.store(false);
     log_.clear();
     log_ << QStringLiteral("RSB Measurement Initiated.");
     report(QStringLiteral("RSB measurement initiated."));
-    const QDateTime started = Clock::current().utcNow();
-    log_ << QStringLiteral("Calculating Solar Position.");
+    return Clock::current().utcNow();
+}
 
+std::optional<SolarPosition> oneShotMeasurement::solarPosition() {
+    log_ << QStringLiteral("Calculating Solar Position.");
     const ExchangeResult cp = commandRSB(QStringLiteral("CP"));
     if (!check(cp))
-        return finishRun(started, false, false);
+        return std::nullopt;
     const SolarPosition sun = parsePosition(cp.response);
     log_ << QStringLiteral("Solar Azimuth = ") + sun.azimuth
          << QStringLiteral("Solar Elevation Angle = ") + sun.elevation
          << QStringLiteral("Sunshielding Angle = ") + sun.shade;
+    return sun;
+}
+
+void oneShotMeasurement::runStandard() {
+    const QDateTime started = beginRun();
+    const auto sun = solarPosition();
+    if (!sun)
+        return finishRun(started, false, false);
 
     const ExchangeResult calb = KX929command(QStringLiteral("CALB"));
     if (!check(calb))
@@ -203,36 +216,21 @@ void oneShotMeasurement::runStandard() {
         return finishRun(started, false, false);
 
     BandSpectrumFile file;
-    file.azimuth = sun.azimuth;
-    file.elevation = sun.elevation;
-    file.shade = sun.shade;
+    file.azimuth = sun->azimuth;
+    file.elevation = sun->elevation;
+    file.shade = sun->shade;
     file.ghi = ghi->texts;
-    const double zenith = 90.0 - sun.elevationDegrees;
+    const double zenith = 90.0 - sun->elevationDegrees;
 
-    if (sun.elevationDegrees > 0 && replyNumber(edgeAngle_) > 0) {
+    if (sun->elevationDegrees > 0 && replyNumber(edgeAngle_) > 0) {
         [&] {
-            log_ << QStringLiteral("RSB moving to first partial shading position.");
-            report(QStringLiteral("RSB moving to first partial shading position."));
-            if (!check(commandRSB(firstMove_)))
-                return;
-            const auto minus = takeSpectrum(QStringLiteral("Beginning first partial shade Measurement."),
-                                            kReadEntry, factors);
+            const auto minus = shadedSpectrum(kFirstPartial, firstMove_, true, factors);
             if (!minus)
                 return;
-            log_ << QStringLiteral("Moving RSB to Shading Position.");
-            report(QStringLiteral("RSB moving to full shade position."));
-            if (!check(commandRSB(QStringLiteral("MB,0"))))
-                return;
-            const auto full =
-                takeSpectrum(QStringLiteral("Beginning full shade Measurement."), kReadEntry, factors);
+            const auto full = shadedSpectrum(kFullShade, kFullShadeMove, true, factors);
             if (!full)
                 return;
-            log_ << QStringLiteral("Moving RSB to Partial Shading Position.");
-            report(QStringLiteral("RSB moving to second partial shading position."));
-            if (!check(commandRSB(secondMove_)))
-                return;
-            const auto plus = takeSpectrum(QStringLiteral("Beginning second partial shade Measurement."),
-                                           kReadEntry, factors);
+            const auto plus = shadedSpectrum(kSecondPartial, secondMove_, true, factors);
             if (!plus)
                 return;
             file.dni = directNormal(ghi->values, full->values, zenith);
@@ -247,16 +245,11 @@ void oneShotMeasurement::runStandard() {
         }();
     } else {
         [&] {
-            log_ << QStringLiteral("Moving RSB to Shading Position.");
-            report(QStringLiteral("RSB moving to full shade position."));
-            if (!check(commandRSB(QStringLiteral("MB,0"))))
-                return;
-            const auto full =
-                takeSpectrum(QStringLiteral("Beginning full shade Measurement."), kReadEntry, factors);
+            const auto full = shadedSpectrum(kFullShade, kFullShadeMove, true, factors);
             if (!full)
                 return;
             file.zenith = formatNumber(zenith);
-            if (sun.elevationDegrees > 0) {
+            if (sun->elevationDegrees > 0) {
                 file.dni = directNormal(ghi->values, full->values, zenith);
             } else {
                 for (qsizetype i = 0; i < file.ghi.size(); ++i)
@@ -274,16 +267,12 @@ void oneShotMeasurement::runStandard() {
     log_ << QStringLiteral("Moving RSB to Home Position.");
     report(QStringLiteral("RSB moving to Home Position."));
     const ExchangeResult home =
-        commandRSB(sun.elevationDegrees < 90 ? QStringLiteral("RB") : QStringLiteral("MB,180"));
+        commandRSB(sun->elevationDegrees < 90 ? QStringLiteral("RB") : QStringLiteral("MB,180"));
     finishRun(started, !home.errorFlag, true);
 }
 
 void oneShotMeasurement::runTextTransfer() {
-    exitFlag.store(false);
-    log_.clear();
-    log_ << QStringLiteral("RSB Measurement Initiated.");
-    report(QStringLiteral("RSB measurement initiated."));
-    const QDateTime started = Clock::current().utcNow();
+    const QDateTime started = beginRun();
     log_ << QStringLiteral("Initiating serial connection...") << QStringLiteral("Checking Sensor Type.");
 
     const ExchangeResult st = KX929command(QStringLiteral("ST"));
@@ -300,65 +289,39 @@ void oneShotMeasurement::runTextTransfer() {
     log_ << st.response;
     emit updateProgressWheel(progressPercentage());
 
-    log_ << QStringLiteral("Moving Shadow Band to Origin Position.");
-    report(QStringLiteral("Moving Shadow Band to Origin Position."));
-    if (!check(commandRSB(QStringLiteral("MO"))))
+    const QString toOrigin = QStringLiteral("Moving Shadow Band to Origin Position.");
+    if (!moveBand(toOrigin, toOrigin, QStringLiteral("MO")))
         return finishRun(started, false, false);
 
-    log_ << QStringLiteral("Calculating Solar Position.");
-    const ExchangeResult cp = commandRSB(QStringLiteral("CP"));
-    if (!check(cp))
+    const auto sun = solarPosition();
+    if (!sun)
         return finishRun(started, false, false);
-    const SolarPosition sun = parsePosition(cp.response);
-    log_ << QStringLiteral("Solar Azimuth = ") + sun.azimuth
-         << QStringLiteral("Solar Elevation Angle = ") + sun.elevation
-         << QStringLiteral("Sunshielding Angle = ") + sun.shade;
     if (!check(commandRSB(QStringLiteral("RB"))))
         return finishRun(started, false, false);
     takePaths();
 
     const std::vector<double> noFactors;
-    const bool moves = sun.elevationDegrees > 0;
+    const bool moves = sun->elevationDegrees > 0;
     const auto ghi = takeSpectrum(QStringLiteral("Beginning first measurement."), kReadingStatus, noFactors);
     if (!ghi)
         return finishRun(started, false, false);
-    if (moves) {
-        log_ << QStringLiteral("RSB moving to first partial shading position.");
-        report(QStringLiteral("RSB moving to first partial shading position."));
-        if (!check(commandRSB(firstMove_)))
-            return finishRun(started, false, false);
-    }
-    const auto minus =
-        takeSpectrum(QStringLiteral("Beginning first partial shade Measurement."), kReadEntry, noFactors);
+    // At night the band stays where it is and the four spectra are taken all the same.
+    const auto minus = shadedSpectrum(kFirstPartial, firstMove_, moves, noFactors);
     if (!minus)
         return finishRun(started, false, false);
-    if (moves) {
-        log_ << QStringLiteral("Moving RSB to Shading Position.");
-        report(QStringLiteral("RSB moving to full shade position."));
-        if (!check(commandRSB(QStringLiteral("MB,0"))))
-            return finishRun(started, false, false);
-    }
-    const auto full =
-        takeSpectrum(QStringLiteral("Beginning full shade Measurement."), kReadEntry, noFactors);
+    const auto full = shadedSpectrum(kFullShade, kFullShadeMove, moves, noFactors);
     if (!full)
         return finishRun(started, false, false);
-    if (moves) {
-        log_ << QStringLiteral("Moving RSB to Partial Shading Position.");
-        report(QStringLiteral("RSB moving to second partial shading position."));
-        if (!check(commandRSB(secondMove_)))
-            return finishRun(started, false, false);
-    }
-    const auto plus =
-        takeSpectrum(QStringLiteral("Beginning second partial shade Measurement."), kReadEntry, noFactors);
+    const auto plus = shadedSpectrum(kSecondPartial, secondMove_, moves, noFactors);
     if (!plus)
         return finishRun(started, false, false);
 
     BandSpectrumFile file;
     file.sensorType = st.response;
-    file.azimuth = sun.azimuth;
-    file.elevation = sun.elevation;
-    file.shade = sun.shade;
-    const double zenith = 90.0 - sun.elevationDegrees;
+    file.azimuth = sun->azimuth;
+    file.elevation = sun->elevation;
+    file.shade = sun->shade;
+    const double zenith = 90.0 - sun->elevationDegrees;
     file.zenith = formatNumber(zenith);
     file.exposure = plus->exposure;
     file.columnHeaderInLatest = false;

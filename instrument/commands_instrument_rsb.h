@@ -4,6 +4,7 @@
 
 #include "app/directories.h"
 #include "instrument/exchange.h"
+#include "instrument/onecommand.h"
 #include "instrument/spectrum.h"
 #include "instrument/worker.h"
 
@@ -12,26 +13,15 @@
 
 namespace fc::commands_instrument_rsb {
 
+struct ShadePosition;
+struct SolarPosition;
+
 // Runs one band command, "#" included in `command` (single read), and reports its triple.
-class executeCommand final : public InstrumentWorker {
+class executeCommand final : public OneCommandWorker {
     Q_OBJECT
 public:
-    explicit executeCommand(QObject* parent = nullptr) : InstrumentWorker(parent) {}
+    explicit executeCommand(QObject* parent = nullptr) : OneCommandWorker(Variant::B1, parent) {}
     ~executeCommand() override { wait(); }
-
-    void start(const QString& command);
-    QString command() const;
-
-signals:
-    void busy();
-    void returnResponse(QString response, bool errorFlag, QString detailedResponse);
-    void notBusy(QString response, bool errorFlag, QString detailedResponse);
-
-protected:
-    void work() override;
-
-private:
-    QString command_;
 };
 
 // The four-position / full-shade measurement. The edge angle and the two partial-shade moves are fixed
@@ -53,7 +43,6 @@ public:
     int progressPercentage() const { return 0; }
 
 signals:
-    void returnResponse(QString response, bool errorFlag, QString detailedResponse);
     void finished();
     void updateLatestGraph();
     void updateProgressWheel(int percentage);
@@ -69,10 +58,13 @@ private:
         std::vector<double> values; // for DNI
     };
 
+    // Clears the flag and the log and reports the start; the run's start time.
+    QDateTime beginRun();
+    // "CP" and its log entries; empty when it failed or a stop was asked for.
+    std::optional<SolarPosition> solarPosition();
     void runStandard();
     void runTextTransfer();
     void finishRun(const QDateTime& started, bool closingMoveOk, bool reachedClosing);
-    void report(const QString& status, bool errorFlag = false);
     bool check(const ExchangeResult& r) const { return !r.errorFlag && !exitFlag.load(); }
     // Spectroradiometer side: on failure the triple is reported.
     ExchangeResult KX929command(const QString& command);
@@ -81,6 +73,11 @@ private:
     // "AM,0" and the reading command with their log entries and statuses; empty optional on failure.
     std::optional<Reading> takeSpectrum(const QString& begin, const QString& readEntry,
                                         const std::vector<double>& factors);
+    // Logs and shows the move, then sends it; false when it failed or a stop was asked for.
+    bool moveBand(const QString& logEntry, const QString& status, const QString& command);
+    // The move to a shading position (only where `moves`) and the spectrum taken there.
+    std::optional<Reading> shadedSpectrum(const ShadePosition& position, const QString& moveCommand,
+                                          bool moves, const std::vector<double>& factors);
     void takePaths();
 
     ProgramDir dir_;

@@ -1,5 +1,7 @@
 #include "instrument/worker.h"
 
+#include "instrument/exchange.h"
+
 #include <QMutexLocker>
 
 namespace fc {
@@ -31,6 +33,15 @@ void InstrumentWorker::launch() {
 void InstrumentWorker::setResult(const QString& response, bool errorFlag, const QString& detailedResponse) {
     QMutexLocker lock(&mutex);
     triple_ = {response, errorFlag, detailedResponse};
+}
+
+void InstrumentWorker::respond(const QString& response, bool errorFlag, const QString& detailedResponse) {
+    setResult(response, errorFlag, detailedResponse);
+    emit returnResponse(response, errorFlag, detailedResponse);
+}
+
+void InstrumentWorker::respond(const ExchangeResult& r) {
+    respond(r.response, r.errorFlag, r.detailedResponse);
 }
 
 } // namespace fc

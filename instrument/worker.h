@@ -14,6 +14,8 @@
 
 namespace fc {
 
+struct ExchangeResult;
+
 struct ResultTriple {
     QString response;
     bool errorFlag = false;
@@ -35,12 +37,21 @@ public:
 
     ResultTriple result() const;
 
+signals:
+    // Every worker's status and reply texts; the triple is set before it is emitted.
+    void returnResponse(QString response, bool errorFlag, QString detailedResponse);
+
 protected:
     // Starts `work` on the worker's thread after the previous run has ended.
     void launch();
     virtual void work() = 0;
 
     void setResult(const QString& response, bool errorFlag, const QString& detailedResponse);
+    // Sets the triple and emits `returnResponse` with it.
+    void respond(const QString& response, bool errorFlag, const QString& detailedResponse);
+    void respond(const ExchangeResult& r);
+    // A status text of a measurement: no detail.
+    void report(const QString& status, bool errorFlag = false) { respond(status, errorFlag, QString()); }
 
     std::atomic_bool exitFlag{false};
     mutable QMutex mutex;

@@ -27,6 +27,8 @@ private Q_SLOTS:
 
     void oneCommand_notifiesInOrder_data();
     void oneCommand_notifiesInOrder();
+    void oneCommand_failsWithItsTargetsTexts_data();
+    void oneCommand_failsWithItsTargetsTexts();
     void oneCommand_deliveredQueuedToOwnerThread();
     void coefficients_success();
     void coefficients_failureOrStop_data();
@@ -83,6 +85,49 @@ void CommandWorkersTest::oneCommand_notifiesInOrder() {
     }
     QCOMPARE(log.entries(), (QStringList{"busy", "returnResponse: " + triple, "notBusy: " + triple}));
     QCOMPARE(line->commands(), QStringList{command});
+}
+
+// The two one-command workers share their frame; what keeps them apart is the exchange kind, and that
+// shows in the failure texts each reports.
+void CommandWorkersTest::oneCommand_failsWithItsTargetsTexts_data() {
+    QTest::addColumn<bool>("band");
+    QTest::addColumn<bool>("portFails");
+    QTest::addColumn<QString>("triple");
+    const QString portText = QStringLiteral("No such file or directory");
+    QTest::newRow("instrument, port")
+        << false << true
+        << "Application and Spectroradiometer are not communicating. Check connections and try again.|true|" +
+               portText;
+    QTest::newRow("band, port")
+        << true << true
+        << "CORVANE Box and Spectroradiometer not communicating. Check connections and try again.|true|" +
+               portText;
+    QTest::newRow("band, silence")
+        << true << false
+        << (fc::kTextTransfer
+                ? QStringLiteral("RSB Comm Timeout Occurred.|true| CORVANE Box and Spectroradiometer "
+                                 "not communicating. Check connections and try again.")
+                : "Timeout Occurred.|true|" + kNotComm);
+}
+
+void CommandWorkersTest::oneCommand_failsWithItsTargetsTexts() {
+    QFETCH(bool, band);
+    QFETCH(bool, portFails);
+    QFETCH(QString, triple);
+    if (portFails)
+        line->failOpen(QStringLiteral("No such file or directory"));
+    std::unique_ptr<fc::OneCommandWorker> worker;
+    if (band)
+        worker = std::make_unique<fc::commands_instrument_rsb::executeCommand>();
+    else
+        worker = std::make_unique<fc::commands_instrument::executeCommand>();
+    SignalLog log;
+    log.record(worker.get(), &fc::OneCommandWorker::notBusy, "notBusy");
+    worker->start(band ? "#LO" : "ID");
+    QVERIFY(worker->wait(QDeadlineTimer(10000)));
+    QCOMPARE(log.entries(), QStringList{"notBusy: " + triple});
+    const fc::ResultTriple t = worker->result();
+    QCOMPARE(t.response + '|' + (t.errorFlag ? "true" : "false") + '|' + t.detailedResponse, triple);
 }
 
 void CommandWorkersTest::oneCommand_deliveredQueuedToOwnerThread() {
