@@ -118,6 +118,10 @@ public:
     bool onLeft = false, onRight = false, onTop = false, onBottom = false;
     fc::view::LegendEdge legendEdgeHeld = fc::view::LegendEdge::None;
     int leftButtonStartx = 0, leftButtonStarty = 0;
+    // The legend box keeps to the top-right corner of the plot area, also when the canvas is resized,
+    // until the user moves or resizes it.
+    bool legendPlacedByUser = false;
+    void placeLegendAtRight();
     int legClickX = 0, legClickY = 0, legDragX = 0, legDragY = 0;
 
     // ---- Undo snapshot (one level)

@@ -89,8 +89,13 @@ void graphWidget::refreshLegendSize(const QString& legend, double charWidth) {
     const double w = legendBuffer + (charWidth > 0 ? charWidth : pGraph->legendCharWidth) * legend.size();
     if (w > pGraph->legendWidth) {
         pGraph->legendWidth = w;
-        pGraph->legendX = pGraph->width() - pGraph->legendWidth - 30;
+        placeLegendAtRight();
+        legendPlacedByUser = false;
     }
+}
+
+void graphWidget::placeLegendAtRight() {
+    pGraph->legendX = pGraph->width() - pGraph->legendWidth - 30;
 }
 
 void graphWidget::clearHighlight(bool resetLineChange) {

@@ -44,6 +44,11 @@ bool graphWidget::eventFilter(QObject* source, QEvent* event) {
                 onLeftRelease(e);
             break;
         }
+        case QEvent::Resize:
+            // The canvas is built before the page is laid out; its real size arrives here.
+            if (!legendPlacedByUser)
+                placeLegendAtRight();
+            break;
         default:
             break;
         }
@@ -171,12 +176,14 @@ void graphWidget::onLeftMove(QMouseEvent* e) {
         g.legendY = box.y;
         g.legendWidth = box.width;
         g.legendHeight = box.height;
+        legendPlacedByUser = true;
         g.update();
     } else if (dragLegend) {
         if (!undoSnapshot)
             return;
         g.legendX = undoSnapshot->legend.x + (p.x() - legDragX);
         g.legendY = undoSnapshot->legend.y + (p.y() - legDragY);
+        legendPlacedByUser = true;
         g.update();
     } else {
         g.rectFlag = false;

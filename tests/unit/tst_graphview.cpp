@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 
 using fc::test::addCurve;
 
@@ -50,6 +52,10 @@ private Q_SLOTS:
     void drag_followsPointerFromPress();
     void legend_moveAndResize();
     void armingMode_clearsLegendHover();
+    void legend_startsInsidePlotAtRealSize_data();
+    void legend_startsInsidePlotAtRealSize();
+    void tabLabels_showWhole_data();
+    void tabLabels_showWhole();
     void keys_rightLeftAtCurveEnds();
     void keys_upDownWrapAcrossCurves();
 
@@ -325,6 +331,81 @@ void GraphViewTest::armingMode_clearsLegendHover() {
     QVERIFY(!g_->insideLegend);
     press(c, {800, 90});
     QVERIFY(!g_->dragLegend);
+}
+
+void GraphViewTest::legend_startsInsidePlotAtRealSize_data() {
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1700, 950);
+    QTest::newRow("1366x768") << QSize(1366, 768) << QSize(1200, 650);
+}
+
+// The canvas is built before any layout gives it a size; the legend must still appear in the plot
+// area's top-right corner, clear of the y tick labels, and follow that corner until the user moves it.
+void GraphViewTest::legend_startsInsidePlotAtRealSize() {
+    QFETCH(QSize, desktop);
+    QFETCH(QSize, window);
+    graphWidget g(desktop.width(), desktop.height(), dir_->dir(), desktop.height() - 40);
+    popupGraph& p = *g.pGraph;
+    g.resize(window);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.showLegendBtn->click();
+    addCurve(g, "GHI");
+    auto plotArea = [&p] {
+        return QRectF(p.p_xBufferL, p.p_yBuffer, p.width() - p.p_xBufferL - p.p_xBufferR,
+                      p.height() - 2 * p.p_yBuffer);
+    };
+    auto legend = [&p] { return QRectF(p.legendX, p.legendY, p.legendWidth, p.legendHeight); };
+    const int fullWidth = p.width();
+    QVERIFY2(plotArea().contains(legend()),
+             qPrintable(QStringLiteral("legend at x %1 in a %2 px canvas").arg(p.legendX).arg(p.width())));
+    QCOMPARE(legend().right(), p.width() - 30.0);
+    QCOMPARE(p.legendY, p.p_yBuffer + 5.0);
+
+    g.resize(window - QSize(300, 100)); // a smaller window: the legend keeps to the corner
+    QTRY_COMPARE(legend().right(), p.width() - 30.0);
+    QVERIFY(plotArea().contains(legend()));
+
+    const QPointF inside = legend().center();
+    hover(&p, inside);
+    press(&p, inside);
+    dragTo(&p, inside - QPointF(200, 0));
+    release(&p, inside - QPointF(200, 0));
+    const double moved = p.legendX;
+    g.resize(window); // once moved by the user, the legend stays where it was put
+    QTRY_COMPARE(p.width(), fullWidth);
+    QCOMPARE(p.legendX, moved);
+}
+
+void GraphViewTest::tabLabels_showWhole_data() {
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<int>("width"); // what the data page leaves the graph tool at that desktop
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 1650;
+    QTest::newRow("1366x768") << QSize(1366, 768) << 1060;
+}
+
+// The style sheet draws the tab labels semi-bold in its 14 px face; each tab must be wide enough for
+// its label in that face plus the sheet's 18 px padding on both sides, and the bar must fit the widget.
+void GraphViewTest::tabLabels_showWhole() {
+    QFETCH(QSize, desktop);
+    QFETCH(int, width);
+    graphWidget g(desktop.width(), desktop.height(), dir_->dir(), desktop.height() - 40);
+    g.resize(width, desktop.height() - 250);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QFont drawn(QStringLiteral("Open Sans"));
+    drawn.setPixelSize(14);
+    drawn.setWeight(QFont::DemiBold);
+    const QFontMetrics metrics(drawn);
+    QTabBar* bar = g.tabs->tabBar();
+    QCOMPARE(bar->count(), 3);
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect tab = bar->tabRect(i);
+        QVERIFY2(tab.width() >= metrics.horizontalAdvance(bar->tabText(i)) + 2 * 18,
+                 qPrintable(bar->tabText(i) + QStringLiteral(" in %1 px").arg(tab.width())));
+        QVERIFY2(bar->mapTo(g.tabs, tab.topRight()).x() < g.tabs->width(), qPrintable(bar->tabText(i)));
+    }
 }
 
 void GraphViewTest::keys_rightLeftAtCurveEnds() {
