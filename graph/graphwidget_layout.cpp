@@ -17,8 +17,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QString kToolBarButtonStyle = QStringLiteral("QPushButton { border: none; background: transparent; }"
@@ -117,7 +120,17 @@ void graphWidget::buildLayout() {
     tabs->addTab(buildGraphTab(), QStringLiteral("GRAPH"));
     functionsPanel = buildFunctionsPanel();
     tabs->addTab(functionsPanel, QStringLiteral("FUNCTIONS"));
-    tabs->setMinimumWidth(desktopWidth >= 1920 ? 340 : 290);
+    // The tab labels are drawn semi-bold by the style sheet; the bar must measure them in that weight,
+    // and must take the room it needs rather than elide or scroll, or a narrow screen clips a label.
+    QTabBar* bar = tabs->tabBar();
+    QFont labelFont = bar->font();
+    labelFont.setWeight(QFont::DemiBold);
+    bar->setFont(labelFont);
+    bar->setElideMode(Qt::ElideNone);
+    bar->setUsesScrollButtons(false);
+    bar->setExpanding(false);
+    bar->ensurePolished();
+    tabs->setMinimumWidth(std::max(desktopWidth >= 1920 ? 340 : 290, bar->sizeHint().width()));
     columns->addWidget(tabs, 15);
 }
 

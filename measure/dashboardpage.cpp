@@ -259,21 +259,20 @@ QWidget* DashboardPage::buildLatestPanel() {
     side->addSpacing(metrics_.stand3);
     side->addWidget(styledLabel(QStringLiteral("KX-929:"),
                                 QStringLiteral("font-size: 15px; font-weight: 600; color: #1F2A36;"), panel));
-    const auto curveLabel = [&](const QString& text, const char* colour, bool ruled) {
+    const auto curveLabel = [&](const QString& text, const char* colour) {
         auto* label = new QPushButton(text, panel);
         label->setFlat(true);
         label->setEnabled(false);
-        label->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; font-size: 15px; font-weight: 600;"
-                           "text-align: left; border: none; padding: 4px 0; %2 }")
-                .arg(QLatin1String(colour),
-                     ruled ? QStringLiteral("border-bottom: 2px solid #0081E3;") : QString()));
+        label->setFocusPolicy(Qt::NoFocus);
+        label->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 15px; font-weight: 600;"
+                                            "text-align: left; border: none; padding: 4px 0; }")
+                                 .arg(QLatin1String(colour)));
         side->addWidget(label);
         return label;
     };
-    lastmeasGHIBtn = curveLabel(QStringLiteral("GHI"), "#0333FF", false);
-    lastmeasDHIBtn = curveLabel(QStringLiteral("DHI"), "#01DE83", false);
-    lastmeasDNIBtn = curveLabel(QStringLiteral("DNI"), "#FF40FF", true);
+    lastmeasGHIBtn = curveLabel(QStringLiteral("GHI"), "#0333FF");
+    lastmeasDHIBtn = curveLabel(QStringLiteral("DHI"), "#01DE83");
+    lastmeasDNIBtn = curveLabel(QStringLiteral("DNI"), "#FF40FF");
     side->addStretch(1);
     auto* sideBox = new QWidget(panel);
     sideBox->setLayout(side);

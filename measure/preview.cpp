@@ -21,7 +21,11 @@ QIcon lineSample(const QColor& color, Qt::PenStyle style) {
     QPen pen(color, 2, style);
     p.setPen(pen);
     p.drawLine(2, 6, 26, 6);
-    return QIcon(pixmap);
+    p.end();
+    // The labels are disabled buttons: without its own disabled picture the sample would turn grey.
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Disabled);
+    return icon;
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 
 using fc::test::addCurve;
 
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void armingMode_clearsLegendHover();
     void legend_startsInsidePlotAtRealSize_data();
     void legend_startsInsidePlotAtRealSize();
+    void tabLabels_showWhole_data();
+    void tabLabels_showWhole();
     void keys_rightLeftAtCurveEnds();
     void keys_upDownWrapAcrossCurves();
 
@@ -372,6 +376,36 @@ void GraphViewTest::legend_startsInsidePlotAtRealSize() {
     g.resize(window); // once moved by the user, the legend stays where it was put
     QTRY_COMPARE(p.width(), fullWidth);
     QCOMPARE(p.legendX, moved);
+}
+
+void GraphViewTest::tabLabels_showWhole_data() {
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<int>("width"); // what the data page leaves the graph tool at that desktop
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 1650;
+    QTest::newRow("1366x768") << QSize(1366, 768) << 1060;
+}
+
+// The style sheet draws the tab labels semi-bold in its 14 px face; each tab must be wide enough for
+// its label in that face plus the sheet's 18 px padding on both sides, and the bar must fit the widget.
+void GraphViewTest::tabLabels_showWhole() {
+    QFETCH(QSize, desktop);
+    QFETCH(int, width);
+    graphWidget g(desktop.width(), desktop.height(), dir_->dir(), desktop.height() - 40);
+    g.resize(width, desktop.height() - 250);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QFont drawn(QStringLiteral("Open Sans"));
+    drawn.setPixelSize(14);
+    drawn.setWeight(QFont::DemiBold);
+    const QFontMetrics metrics(drawn);
+    QTabBar* bar = g.tabs->tabBar();
+    QCOMPARE(bar->count(), 3);
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect tab = bar->tabRect(i);
+        QVERIFY2(tab.width() >= metrics.horizontalAdvance(bar->tabText(i)) + 2 * 18,
+                 qPrintable(bar->tabText(i) + QStringLiteral(" in %1 px").arg(tab.width())));
+        QVERIFY2(bar->mapTo(g.tabs, tab.topRight()).x() < g.tabs->width(), qPrintable(bar->tabText(i)));
+    }
 }
 
 void GraphViewTest::keys_rightLeftAtCurveEnds() {

@@ -2,6 +2,8 @@
 // single-spectrum one, and that a refresh always starts from an empty canvas.
 #include "measure/preview.h"
 
+#include "measure/dashboardpage.h"
+
 #include "canvas/data_vis_popupGraph.h"
 #include "graphfixture.h"
 
@@ -18,6 +20,7 @@ private Q_SLOTS:
     void shadowBand_thenSingleSpectrum();
     void repeatedRefresh_neverAccumulates();
     void missingFile_throwsAndLeavesEmpty();
+    void dashboardLabels_colouredSamplesWithoutRule();
 
 private:
     std::unique_ptr<fc::test::TestProgramDir> dir_;
@@ -94,6 +97,35 @@ void PreviewTest::missingFile_throwsAndLeavesEmpty() {
     }
     QVERIFY(thrown);
     QCOMPARE(preview.lastmeasImg->p_graphx.size(), 0);
+}
+
+// The curve labels beside the dashboard's canvas, as drawn: each shows a line sample in its curve's
+// colour (the labels are disabled, which must not grey the sample), and none carries a blue rule.
+void PreviewTest::dashboardLabels_colouredSamplesWithoutRule() {
+    fc::DashboardPage page(QString(), fc::DashboardMetrics{});
+    fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
+    preview.setLabels(page.lastmeasGHIBtn, page.lastmeasDHIBtn, page.lastmeasDNIBtn);
+    page.setPreviewWidget(&preview);
+    page.resize(1600, 1000);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(11));
+    preview.refresh(true);
+    const std::pair<QPushButton*, QColor> labels[] = {{page.lastmeasGHIBtn, QColor("#0333FF")},
+                                                      {page.lastmeasDHIBtn, QColor("#01DE83")},
+                                                      {page.lastmeasDNIBtn, QColor("#FF40FF")}};
+    for (const auto& [label, colour] : labels) {
+        const QImage shot = label->grab().toImage();
+        int sample = 0, rule = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                sample += c == colour && x < 30; // the sample; the text starts further right
+                rule += c == QColor("#0081E3");
+            }
+        QVERIFY2(sample > 0, qPrintable(label->text()));
+        QCOMPARE(rule, 0);
+    }
 }
 
 QTEST_MAIN(PreviewTest)
