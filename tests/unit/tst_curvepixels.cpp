@@ -38,33 +38,42 @@ Curve makeCurve(unsigned seed, QSize size) {
     return c;
 }
 
-QImage reference(const Curve& c, const QPen& pen, QSize size, QImage::Format format, QPoint shift,
-                 bool antialiased) {
-    QImage image(size, format);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.translate(shift);
-    painter.setRenderHint(QPainter::Antialiasing, antialiased);
-    painter.setPen(pen);
-    for (const QLineF& line : c.lines)
-        painter.drawLine(line);
-    for (const QPointF& p : c.points)
-        painter.drawPoint(p);
-    return image;
+// How the curve is painted, with the painter set up alike for both ways.
+struct Setup {
+    QPen pen;
+    QSize size;
+    QImage::Format format;
+    QPoint shift;
+    bool antialiased;
+
+    template <typename Paint> QImage paint(Paint&& body) const {
+        QImage image(size, format);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(shift);
+        painter.setRenderHint(QPainter::Antialiasing, antialiased);
+        painter.setPen(pen);
+        body(painter);
+        return image;
+    }
+};
+
+// One call per segment and per point: what the canvas must look like.
+QImage reference(const Curve& c, const Setup& setup) {
+    return setup.paint([&](QPainter& painter) {
+        for (const QLineF& line : c.lines)
+            painter.drawLine(line);
+        for (const QPointF& p : c.points)
+            painter.drawPoint(p);
+    });
 }
 
-QImage batched(const Curve& c, const QPen& pen, QSize size, QImage::Format format, QPoint shift,
-               bool antialiased, bool* shortcut) {
-    QImage image(size, format);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.translate(shift);
-    painter.setRenderHint(QPainter::Antialiasing, antialiased);
-    painter.setPen(pen);
-    fc::CurvePixels pixels;
-    pixels.paint(painter, c.lines.data(), int(c.lines.size()), c.points.data(), int(c.points.size()));
-    *shortcut = pixels.lastPaintWasShortcut();
-    return image;
+QImage batched(const Curve& c, const Setup& setup, bool* shortcut) {
+    return setup.paint([&](QPainter& painter) {
+        fc::CurvePixels pixels;
+        pixels.paint(painter, c.lines.data(), int(c.lines.size()), c.points.data(), int(c.points.size()));
+        *shortcut = pixels.lastPaintWasShortcut();
+    });
 }
 
 } // namespace
@@ -118,8 +127,9 @@ void CurvePixelsTest::samePixelsAsOneCallPerSegment() {
     for (unsigned seed : {1u, 2u, 3u}) {
         const Curve c = makeCurve(seed, size);
         bool tookShortcut = false;
-        const QImage mine = batched(c, pen, size, QImage::Format(format), shift, antialiased, &tookShortcut);
-        const QImage theirs = reference(c, pen, size, QImage::Format(format), shift, antialiased);
+        const Setup setup{pen, size, QImage::Format(format), shift, antialiased};
+        const QImage mine = batched(c, setup, &tookShortcut);
+        const QImage theirs = reference(c, setup);
         QCOMPARE(tookShortcut, shortcut);
         QVERIFY2(mine == theirs, qPrintable(QStringLiteral("seed %1").arg(seed)));
     }
