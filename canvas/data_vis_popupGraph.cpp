@@ -83,6 +83,9 @@ popupGraph::popupGraph(const QString& title, const QString& xTitle, const QStrin
     xTickLabelsWhole = whole(xMin) && whole(xResolution);
     yTickLabelsWhole = whole(yMin) && whole(yResolution);
 
+    // Every paint starts by covering the whole widget with white, so nothing behind needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
     legendX = width() / 2.0;
     legendY = p_yBuffer + 5;
     legendWidth = 200;
@@ -392,9 +395,9 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
     const fc::PlotFrame frame(QSizeF(size()), p_xBufferL, p_xBufferR, p_yBuffer, xMin, xMax, yMin, yMax);
     const int n = x.size();
     bool clickMatched = false;
-    // One call strokes every segment on its own (a dash pattern starts afresh on each) and costs far
-    // less than a call per segment. Points and segments share one opaque pen without anti-aliasing,
-    // so drawing them in two batches covers the same pixels as drawing them in turn.
+    // The segments and points are collected and painted in one batch at the end, every segment still
+    // stroked on its own (see CurvePixels). Points and segments share one opaque pen without
+    // anti-aliasing, so painting them in two batches covers the same pixels as painting them in turn.
     // Filled through plain pointers: a curve gives at most one segment and one point per step.
     if (segments_.size() < n)
         segments_.resize(n);
@@ -405,8 +408,8 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
     QLineF* segment = segmentsBegin;
     QPointF* point = pointsBegin;
     auto flush = [&] {
-        painter.drawLines(segmentsBegin, int(segment - segmentsBegin));
-        painter.drawPoints(pointsBegin, int(point - pointsBegin));
+        curvePixels_.paint(painter, segmentsBegin, int(segment - segmentsBegin), pointsBegin,
+                           int(point - pointsBegin));
     };
     try {
         if (n > 1 && frame.zeroRange())
@@ -426,8 +429,10 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
             last = std::min(end - 1, int(std::upper_bound(xs, xs + end, xMax) - xs));
         }
 
-        // The mapping of PlotFrame, written out so each point is mapped once, not as Q and again as P.
-        auto pixel = [&](int i) { return QPointF(frame.column(xs[i]), frame.row(ys[i])); };
+        // The mapping of PlotFrame, written out so each point is mapped once, not as Q and again as P,
+        // from locals that the stores below cannot be taken to change.
+        const fc::PlotFrame local = frame;
+        auto pixel = [&local, xs, ys](int i) { return QPointF(local.column(xs[i]), local.row(ys[i])); };
         auto sides = [&](int i) {
             const double vx = xs[i], vy = ys[i];
             return (vx < xMin   ? fc::Left
@@ -437,7 +442,11 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
                     : vy > yMax ? fc::Above
                                 : 0);
         };
+        // Most curves have nothing to select: no click waits and the curve is not the selected one.
+        const bool selectionWork = pointClickedFlag || selected;
         auto selectionSteps = [&](int i, QPointF q) {
+            if (!selectionWork)
+                return;
             if (pointClickedFlag) {
                 if (std::abs(pointHighlighted.x() - q.x()) < kClickTolerance &&
                     std::abs(pointHighlighted.y() - q.y()) < kClickTolerance) {

@@ -13,6 +13,7 @@
 // to change values, assign a new list. There is no cache to refresh by hand.
 #pragma once
 
+#include "canvas/curvepixels.h"
 #include "canvas/plotcolumn.h"
 #include "canvas/plotgeometry.h"
 #include "canvas/spectrumreaders.h"
@@ -166,5 +167,6 @@ private:
     double constructionXMin_, constructionXRes_, constructionYMin_, constructionYRes_;
     QVector<QLineF> segments_; // reused between curves and paints
     QVector<QPointF> points_;
+    fc::CurvePixels curvePixels_;
     QHash<QString, QString> lastStepFailure_;
 };

@@ -36,7 +36,15 @@ private Q_SLOTS:
     void hangUpMidReply_failsAtOnce();
 
 private:
+    struct BandRun {
+        bool ended = false;
+        QStringList notifications; // updateLatestGraph, finished, nextMeasurementUpdate
+        QString logFile;
+    };
+
     void point(const Kx929Sim& sim);
+    // One shadow band measurement with an edge angle of 5 degrees on the port `point` chose.
+    BandRun runBand();
     std::unique_ptr<fc::test::TestProgramDir> dir;
 };
 
@@ -55,6 +63,22 @@ void Kx929SimTest::cleanup() {
 void Kx929SimTest::point(const Kx929Sim& sim) {
     QVERIFY2(!sim.port().isEmpty(), "the simulator did not start");
     fc::Preferences::instance().setValue("serial_929_comport", sim.port());
+}
+
+Kx929SimTest::BandRun Kx929SimTest::runBand() {
+    fc::Preferences::instance().setValue("rsb_edgeAngle", "5");
+    fc::commands_instrument_rsb::oneShotMeasurement w(dir->dir());
+    SignalLog log;
+    log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::updateLatestGraph, "updateLatestGraph");
+    log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::finished, "finished");
+    log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::nextMeasurementUpdate,
+               "nextMeasurementUpdate");
+    w.start();
+    BandRun run;
+    run.ended = w.wait(QDeadlineTimer(120000));
+    run.notifications = log.names();
+    run.logFile = w.LogFile();
+    return run;
 }
 
 void Kx929SimTest::identifyAndCoefficients() {
@@ -114,16 +138,9 @@ void Kx929SimTest::singleSpectrum() {
 void Kx929SimTest::fourPositionRun() {
     Kx929Sim sim({"--sun", "180.2,35.0,2.5"});
     point(sim);
-    fc::Preferences::instance().setValue("rsb_edgeAngle", "5");
-    fc::commands_instrument_rsb::oneShotMeasurement w(dir->dir());
-    SignalLog log;
-    log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::updateLatestGraph, "updateLatestGraph");
-    log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::finished, "finished");
-    log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::nextMeasurementUpdate,
-               "nextMeasurementUpdate");
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(120000)));
-    QCOMPARE(log.names(), (QStringList{"updateLatestGraph", "finished", "nextMeasurementUpdate"}));
+    const BandRun run = runBand();
+    QVERIFY(run.ended);
+    QCOMPARE(run.notifications, (QStringList{"updateLatestGraph", "finished", "nextMeasurementUpdate"}));
     const QStringList spectrum =
         fc::kTextTransfer ? QStringList{"AM,0", "DT,0"} : QStringList{"AM,0", "RB,0"};
     const QStringList start =
@@ -147,16 +164,9 @@ void Kx929SimTest::bandFailureMidBranch_closingMoveStillSent() {
         shortenPauses(4);
     Kx929Sim sim({"--sun", "180.2,35.0,2.5", "--fault", "#MB, -5=invalid-utf8"});
     point(sim);
-    fc::Preferences::instance().setValue("rsb_edgeAngle", "5");
-    fc::commands_instrument_rsb::oneShotMeasurement w(dir->dir());
-    SignalLog log;
-    log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::updateLatestGraph, "updateLatestGraph");
-    log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::finished, "finished");
-    log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::nextMeasurementUpdate,
-               "nextMeasurementUpdate");
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(120000)));
-    QCOMPARE(log.names(), QStringList{"finished"});
+    const BandRun run = runBand();
+    QVERIFY(run.ended);
+    QCOMPARE(run.notifications, QStringList{"finished"});
     const QStringList commands = sim.commands();
     if constexpr (fc::kTextTransfer) {
         QCOMPARE(commands.constLast(), QStringLiteral("#MB, -5")); // no closing move before files exist
@@ -164,7 +174,7 @@ void Kx929SimTest::bandFailureMidBranch_closingMoveStillSent() {
         QCOMPARE(commands.mid(commands.size() - 2), (QStringList{"#MB, -5", "#RB"}));
     }
     QVERIFY(QDir(dir->path("Data/RawDataFromSensor")).entryList({"*.rsb.txt"}).isEmpty());
-    QVERIFY(QFile::exists(w.LogFile()));
+    QVERIFY(QFile::exists(run.logFile));
 }
 
 void Kx929SimTest::hangUpMidReply_failsAtOnce() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "instrument/seriallink.h"
+#include "instrument/worker.h"
 
 #include <QByteArray>
 #include <QList>
@@ -54,6 +55,13 @@ public:
     void failOpen(const QString& systemText) { openFailure_ = systemText; }
     // Called on the exchange's thread right after a command is written (to stop a worker mid-exchange).
     void onWrite(std::function<void(const QString& command)> hook) { onWrite_ = std::move(hook); }
+    // Asks `worker` to stop while `command` is being exchanged; the exchange itself runs to its end.
+    void stopOn(const QString& command, InstrumentWorker& worker) {
+        onWrite([command, &worker](const QString& c) {
+            if (c == command)
+                worker.stop();
+        });
+    }
 
     QStringList commands() const;        // in order, without CR
     QList<QByteArray> wireBytes() const; // as written

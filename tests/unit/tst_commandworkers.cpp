@@ -185,10 +185,7 @@ void CommandWorkersTest::coefficients_failureOrStop() {
 
     line->reply("C0", "9,OK\r\n");
     if (stopInsteadOfFail)
-        line->onWrite([&](const QString& c) {
-            if (c == "C2")
-                worker.stop();
-        });
+        line->stopOn("C2", worker);
     else
         line->reply("C3", FakeReply::silence());
     SignalLog log;

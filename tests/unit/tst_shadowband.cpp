@@ -4,6 +4,7 @@
 #include "app/preferences.h"
 #include "instrument/commands_instrument_rsb.h"
 #include "support/fakeserial.h"
+#include "support/measurementstation.h"
 #include "support/signallog.h"
 #include "support/testprogramdir.h"
 
@@ -87,15 +88,8 @@ private:
 
 void ShadowBandTest::init() {
     dir = std::make_unique<fc::test::TestProgramDir>();
-    auto& prefs = fc::Preferences::instance();
-    prefs.init(dir->dir());
-    prefs.setValue("serial_929_comport", "/dev/ttyFAKE");
-    prefs.setValue("C0", 300.0);
-    prefs.setValue("C1", 0.5);
-    prefs.setValue("coefficients", "300,0.5,0,0,0,0");
-    prefs.setValue("serialNo", "SN-4471");
-    prefs.setValue("firmwareV", "2.1.7");
-    prefs.setValue("rsb_edgeAngle", "5");
+    fc::test::initMeasurementStation(dir->dir());
+    fc::Preferences::instance().setValue("rsb_edgeAngle", "5");
     line = std::make_unique<FakeLine>();
     log.clear();
 }
@@ -127,11 +121,9 @@ void ShadowBandTest::record(Worker& w) {
 }
 
 QByteArray ShadowBandTest::header(const QString& exposure, const QString& elevation, bool edge) const {
-    QByteArray text = "Date_(mm/dd/yyyy): 03/07/2026\r\nUTC_Time_(HH:MM:SS): 14:05:09\r\n"
-                      "Latitude_Longitude_(Lat,Long): +39.742,-105.178\r\n";
+    QByteArray text = fc::test::kStationHeaderStart;
     text += "Exposure_Time_(seconds): " + exposure.toLatin1() + "\r\n";
-    text += "Sensor_Type: KX-929\r\nSerial_Number: SN-4471\r\nFirmware_Version: 2.1.7\r\n"
-            "Coefficients: 300,0.5,0,0,0,0\r\nSolar_AzimuthAngle: 180.2\r\n";
+    text += "Sensor_Type: KX-929\r\n" + fc::test::kStationInstrumentLines + "Solar_AzimuthAngle: 180.2\r\n";
     text += "Solar_ElevationAngle: " + elevation.toLatin1() + "\r\n";
     text += "Solar_ZenithAngle: " + fc::formatNumber(90.0 - elevation.toDouble()).toLatin1() + "\r\n";
     text += "Solar_ShadeAngle: 2.5\r\n";
@@ -359,10 +351,7 @@ void ShadowBandTest::stopAfterUnshadedSpectrum_stillParksBand() {
     serveCompleteRun("180.2,35.0,2.5");
     Worker w(dir->dir());
     record(w);
-    line->onWrite([&](const QString& c) {
-        if (c == "#MB, -5")
-            w.stop();
-    });
+    line->stopOn("#MB, -5", w);
     w.start();
     QVERIFY(w.wait(QDeadlineTimer(10000)));
     if constexpr (fc::kTextTransfer)

@@ -4,6 +4,7 @@
 #include "app/preferences.h"
 #include "instrument/commands_instrument.h"
 #include "support/fakeserial.h"
+#include "support/measurementstation.h"
 #include "support/signallog.h"
 #include "support/testprogramdir.h"
 
@@ -56,14 +57,7 @@ void SingleSpectrumTest::initTestCase() {
 
 void SingleSpectrumTest::init() {
     dir = std::make_unique<fc::test::TestProgramDir>();
-    auto& prefs = fc::Preferences::instance();
-    prefs.init(dir->dir());
-    prefs.setValue("serial_929_comport", "/dev/ttyFAKE");
-    prefs.setValue("C0", 300.0);
-    prefs.setValue("C1", 0.5);
-    prefs.setValue("coefficients", "300,0.5,0,0,0,0");
-    prefs.setValue("serialNo", "SN-4471");
-    prefs.setValue("firmwareV", "2.1.7");
+    fc::test::initMeasurementStation(dir->dir());
     line = std::make_unique<FakeLine>();
     log.clear();
     if constexpr (fc::kTextTransfer) {
@@ -91,13 +85,10 @@ void SingleSpectrumTest::record(Worker& w) {
 
 QByteArray SingleSpectrumTest::expectedFile(const QString& exposure, const QString& sensor,
                                             const QStringList& irradiance) const {
-    QByteArray text = "Date_(mm/dd/yyyy): 03/07/2026\r\n"
-                      "UTC_Time_(HH:MM:SS): 14:05:09\r\n"
-                      "Latitude_Longitude_(Lat,Long): +39.742,-105.178\r\n";
+    QByteArray text = fc::test::kStationHeaderStart;
     text += "Exposure_Time_(seconds): " + exposure.toLatin1() + "\r\n";
     text += "Sensor_Type: " + sensor.toLatin1() + "\r\n";
-    text += "Serial_Number: SN-4471\r\nFirmware_Version: 2.1.7\r\nCoefficients: 300,0.5,0,0,0,0\r\n"
-            "Wavelength (nm)\tSpectral Irradiance (W/m2/um)\r\n";
+    text += fc::test::kStationInstrumentLines + "Wavelength (nm)\tSpectral Irradiance (W/m2/um)\r\n";
     for (int i = 0; i < irradiance.size(); ++i)
         text += fc::formatNumber(300.0 + 0.5 * i).toLatin1() + '\t' + irradiance[i].toLatin1() + "\r\n";
     return text;
@@ -185,10 +176,7 @@ void SingleSpectrumTest::failedExchange_noFilesNoLog() {
 void SingleSpectrumTest::stopDuringExposure_skipsReading() {
     Worker w(dir->dir());
     record(w);
-    line->onWrite([&](const QString& c) {
-        if (c == "AM,0")
-            w.stop();
-    });
+    line->stopOn("AM,0", w);
     w.start();
     QVERIFY(w.wait(QDeadlineTimer(10000)));
     QCOMPARE(line->commands().constLast(), QStringLiteral("AM,0"));
