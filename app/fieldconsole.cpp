@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -62,6 +63,8 @@ FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir
     // Steps before the error log exists report to the standard output only and leave the window empty.
     try {
         imageDir = programDir.path(QStringLiteral("Images"));
+        // The style sheet names its pictures as "images:<file>".
+        QDir::setSearchPaths(QStringLiteral("images"), {imageDir});
         letterPixelWidth = fc::letterPixelWidthFor(screenWidth);
         workAreaBottom = workAreaBottomAtOrigin(screenHeight - 1);
         restartMeasurementsFlag = fc::readRestartFlag(programDir);

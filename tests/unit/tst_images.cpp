@@ -56,6 +56,7 @@ void ImagesTest::pictureLoads_data() {
                                  "listIconBlue.png",
                                  "lineUnselected.png",
                                  "lineSelected.png",
+                                 "checkTick.png",
                                  "ZoomInBtn.png",
                                  "ZoomOutBtn.png",
                                  "SaveBtn.png",

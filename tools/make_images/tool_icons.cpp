@@ -221,6 +221,13 @@ void drawToolIcons(Writer& out) {
     };
     out.save(indicator(false), QStringLiteral("lineUnselected.png"));
     out.save(indicator(true), QStringLiteral("lineSelected.png"));
+    // The tick of the window's check boxes: white on nothing, over the box's own colour.
+    out.save(gridIcon(32,
+                      [](QPainter& p) {
+                          p.setPen(strokePen(kWhite, 3.2));
+                          p.drawPolyline(QPolygonF({QPointF(5.5, 12.5), QPointF(10, 17), QPointF(18.5, 7)}));
+                      }),
+             QStringLiteral("checkTick.png"));
 
     out.save(gridIcon(kToolPixels,
                       [](QPainter& p) {
