@@ -77,15 +77,18 @@ private:
 
 } // namespace detail
 
-// Calls plot(x, y) for every pixel of the line from (x1, y1) to (x2, y2), device coordinates. The
+// A device coordinate in the stepper's 26.6 fixed point.
+inline int toFixed(double v) {
+    return static_cast<int>(v * 64.);
+}
+
+// Calls plot(x, y) for every pixel of the line between two points given in 26.6 fixed point. The
 // caller makes sure that the whole line lies within one pixel outside the device (the engine clips
 // longer lines first, which moves their start) and that a line from a point to itself is drawn as
 // that point instead.
 template <typename Plot>
-void rasterizeCosmeticLine(double x1, double y1, double x2, double y2, const DashRuns& dash,
-                           LineRounding rounding, Plot&& plot) {
-    int ax = static_cast<int>(x1 * 64.), ay = static_cast<int>(y1 * 64.);
-    int bx = static_cast<int>(x2 * 64.), by = static_cast<int>(y2 * 64.);
+void rasterizeFixedLine(int ax, int ay, int bx, int by, const DashRuns& dash, LineRounding rounding,
+                        Plot&& plot) {
     const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
     if (dx < dy) {
         // Steep: one pixel per row.
@@ -140,6 +143,13 @@ void rasterizeCosmeticLine(double x1, double y1, double x2, double y2, const Das
             y += step;
         } while (++x < xEnd);
     }
+}
+
+// The same for a line between two points in device coordinates.
+template <typename Plot>
+void rasterizeCosmeticLine(double x1, double y1, double x2, double y2, const DashRuns& dash,
+                           LineRounding rounding, Plot&& plot) {
+    rasterizeFixedLine(toFixed(x1), toFixed(y1), toFixed(x2), toFixed(y2), dash, rounding, plot);
 }
 
 } // namespace fc

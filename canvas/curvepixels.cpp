@@ -154,12 +154,15 @@ void PixelMap::reset(int width, int height) {
 }
 
 void PixelMap::clear(const QRect& r) {
-    // Every bit set in a word belongs to this curve: whole words are cleared.
+    // Every bit set in a word belongs to this curve: whole words are cleared. Rectangles are a row or
+    // a column of a few pixels, a word or two a row: a plain loop beats a call to fill them.
+    std::uint64_t* const bits = bits_.data();
+    const std::size_t width = std::size_t(width_);
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        const std::size_t row = std::size_t(y) * std::size_t(width_);
-        const std::size_t first = (row + std::size_t(r.left())) >> 6,
-                          last = (row + std::size_t(r.right())) >> 6;
-        std::fill(bits_.begin() + std::ptrdiff_t(first), bits_.begin() + std::ptrdiff_t(last) + 1, 0);
+        const std::size_t row = std::size_t(y) * width;
+        const std::size_t last = (row + std::size_t(r.right())) >> 6;
+        for (std::size_t w = (row + std::size_t(r.left())) >> 6; w <= last; ++w)
+            bits[w] = 0;
     }
 }
 
@@ -220,14 +223,25 @@ void CurvePixels::paint(QPainter& painter, const QLineF* lines, int lineCount, c
         left = right = x;
         top = bottom = y;
     };
+    // Along a curve a line mostly starts where the one before ended: that end is not worked out again.
+    QPointF lastEnd(qQNaN(), qQNaN());
+    bool lastEndWithin = false;
+    int lastEndX = 0, lastEndY = 0;
     auto plotLine = [&](const QLineF& line) {
         const double x1 = line.x1() + dx, y1 = line.y1() + dy, x2 = line.x2() + dx, y2 = line.y2() + dy;
-        if (!within(x1, y1) || !within(x2, y2))
+        const bool chained = line.x1() == lastEnd.x() && line.y1() == lastEnd.y();
+        const bool startWithin = chained ? lastEndWithin : within(x1, y1);
+        const int ax = chained ? lastEndX : toFixed(x1), ay = chained ? lastEndY : toFixed(y1);
+        lastEnd = line.p2();
+        lastEndWithin = within(x2, y2);
+        lastEndX = toFixed(x2);
+        lastEndY = toFixed(y2);
+        if (!startWithin || !lastEndWithin)
             lines_.push_back(line);
         else if (QPointF(x1, y1) == QPointF(x2, y2)) // the engine paints such a line as its point
             plot(qRound(x1), qRound(y1));
         else
-            rasterizeCosmeticLine(x1, y1, x2, y2, dash, *rounding, plot);
+            rasterizeFixedLine(ax, ay, lastEndX, lastEndY, dash, *rounding, plot);
     };
     auto plotPoint = [&](const QPointF& p) {
         const double x = p.x() + dx, y = p.y() + dy;

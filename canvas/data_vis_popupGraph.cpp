@@ -307,46 +307,80 @@ void popupGraph::p_drawAxes(QPainter& painter) {
     painter.setFont(tickFont_);
     const QPen tickPen(kFrameGray, 1), strongPen(Qt::black, 2), gridXPen(Qt::darkGray, 1),
         gridYPen(kFrameGray, 1);
-    for (const fc::Tick& t : xTicks->ticks) {
+    struct Marks {
+        QLineF tick, grid;
+        QPointF labelAt;
+    };
+    auto drawTicks = [&](const QVector<fc::Tick>& ticks, const QPen& gridPen,
+                         const std::function<Marks(const fc::Tick&, double estimate)>& marksOf) {
+        // Tick by tick: the mark, the emphasised mark, the label, the grid line. Ticks 4 px apart or
+        // more never share a pixel, so the same picture comes from drawing each kind for all ticks
+        // at once, with one pen change per kind instead of several per tick.
+        bool apart = true;
+        for (int i = 1; i < ticks.size() && apart; ++i)
+            apart = std::abs(ticks[i].position - ticks[i - 1].position) >= 4.0;
+        if (!apart) {
+            for (const fc::Tick& t : ticks) {
+                const Marks m = marksOf(t, t.label.size() * char12PixelWidth);
+                painter.setPen(tickPen);
+                painter.drawLine(m.tick);
+                if (t.labelled) {
+                    if (t.emphasised) {
+                        painter.setPen(strongPen);
+                        painter.drawLine(m.tick);
+                        painter.setPen(Qt::black);
+                    } else {
+                        painter.setPen(kLabelGray);
+                    }
+                    painter.drawText(m.labelAt, t.label);
+                }
+                if (grid_Flag) {
+                    painter.setPen(gridPen);
+                    painter.drawLine(m.grid);
+                }
+            }
+            return;
+        }
+        QVector<Marks> marks;
+        marks.reserve(ticks.size());
+        QVector<QLineF> plain, strong, grid;
+        for (const fc::Tick& t : ticks) {
+            marks.append(marksOf(t, t.label.size() * char12PixelWidth));
+            plain.append(marks.last().tick);
+            if (t.labelled && t.emphasised)
+                strong.append(marks.last().tick);
+            grid.append(marks.last().grid);
+        }
+        painter.setPen(tickPen);
+        painter.drawLines(plain);
+        painter.setPen(strongPen);
+        painter.drawLines(strong);
+        QColor textColour;
+        for (int i = 0; i < ticks.size(); ++i) {
+            if (!ticks[i].labelled)
+                continue;
+            const QColor wanted = ticks[i].emphasised ? QColor(Qt::black) : kLabelGray;
+            if (wanted != textColour) {
+                painter.setPen(wanted);
+                textColour = wanted;
+            }
+            painter.drawText(marks[i].labelAt, ticks[i].label);
+        }
+        if (grid_Flag) {
+            painter.setPen(gridPen);
+            painter.drawLines(grid);
+        }
+    };
+    drawTicks(xTicks->ticks, gridXPen, [&](const fc::Tick& t, double estimate) {
         const double col = t.position;
-        painter.setPen(tickPen);
-        painter.drawLine(QLineF(col, bottom, col, bottom - 5));
-        const double estimate = t.label.size() * char12PixelWidth;
-        if (t.labelled) {
-            if (t.emphasised) {
-                painter.setPen(strongPen);
-                painter.drawLine(QLineF(col, bottom, col, bottom - 5));
-                painter.setPen(Qt::black);
-            } else {
-                painter.setPen(kLabelGray);
-            }
-            painter.drawText(QPointF(col - estimate / 2, height() - p_yBuffer + xTickBuffer), t.label);
-        }
-        if (grid_Flag) {
-            painter.setPen(gridXPen);
-            painter.drawLine(QLineF(col, bottom, col, top));
-        }
-    }
-    for (const fc::Tick& t : yTicks->ticks) {
+        return Marks{QLineF(col, bottom, col, bottom - 5), QLineF(col, bottom, col, top),
+                     QPointF(col - estimate / 2, height() - p_yBuffer + xTickBuffer)};
+    });
+    drawTicks(yTicks->ticks, gridYPen, [&](const fc::Tick& t, double estimate) {
         const double row = t.position;
-        painter.setPen(tickPen);
-        painter.drawLine(QLineF(left, row, left + 5, row));
-        const double estimate = t.label.size() * char12PixelWidth;
-        if (t.labelled) {
-            if (t.emphasised) {
-                painter.setPen(strongPen);
-                painter.drawLine(QLineF(left, row, left + 5, row));
-                painter.setPen(Qt::black);
-            } else {
-                painter.setPen(kLabelGray);
-            }
-            painter.drawText(QPointF(p_xBufferL - yTickBuffer - estimate, row + 3), t.label);
-        }
-        if (grid_Flag) {
-            painter.setPen(gridYPen);
-            painter.drawLine(QLineF(left, row, right, row));
-        }
-    }
+        return Marks{QLineF(left, row, left + 5, row), QLineF(left, row, right, row),
+                     QPointF(p_xBufferL - yTickBuffer - estimate, row + 3)};
+    });
 }
 
 void popupGraph::p_drawLegend(QPainter& painter) {

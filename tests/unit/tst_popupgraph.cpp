@@ -99,6 +99,8 @@ private Q_SLOTS:
     void lineChange_picksNearestColumn();
     void hiddenSelectedCurve_isDrawnTwoPixelsWideWithLabel();
     void tickLabels_beforeAndAfterViewChange();
+    void gridAndTicks_sameAsTickByTick_data();
+    void gridAndTicks_sameAsTickByTick();
     void automaticAxisTitles_followCurves();
     void zeroRange_leavesCurvesAndAxesOut();
     void zeroSpacing_leavesAxesOut();
@@ -566,6 +568,56 @@ void PopupGraphTest::autoscale_fitsDataExtremes() {
     g->autoscale();
     QCOMPARE(g->p_xMin, 300.0); // unchanged, and logged
     QCOMPARE(logLines().size(), 1);
+}
+
+void PopupGraphTest::gridAndTicks_sameAsTickByTick_data() {
+    QTest::addColumn<double>("xSpacing");
+    QTest::addColumn<double>("ySpacing");
+    QTest::newRow("wide") << 50.0 << 0.25;
+    QTest::newRow("thinned labels, emphasised marks") << 12.5 << 0.05;
+    QTest::newRow("under 4 px apart") << 2.5 << 0.005;
+}
+
+void PopupGraphTest::gridAndTicks_sameAsTickByTick() {
+    // Each tick draws its mark, its emphasised mark, its label and its grid line in turn, the x axis
+    // before the y axis. Drawing those marks again in that order over the canvas's picture must change
+    // no pixel (labels lie outside the plot area, away from every mark).
+    QFETCH(double, xSpacing);
+    QFETCH(double, ySpacing);
+    auto g = makeCanvas();
+    g->grid_Flag = true;
+    g->p_xResolution = xSpacing;
+    g->p_yResolution = ySpacing;
+    const QImage canvas = render(*g);
+
+    const fc::PlotFrame frame = g->plotFrame();
+    const auto xTicks = fc::layoutXTicks(frame, xSpacing, fc::TickForm::Decimal, g->char12PixelWidth);
+    const auto yTicks = fc::layoutYTicks(frame, ySpacing, fc::TickForm::Decimal);
+    QVERIFY(xTicks && yTicks && !xTicks->capped && !yTicks->capped);
+    QImage redrawn = canvas;
+    {
+        QPainter painter(&redrawn);
+        auto tickByTick = [&](const QVector<fc::Tick>& ticks, bool xAxis) {
+            for (const fc::Tick& t : ticks) {
+                const double at = t.position;
+                const QLineF mark = xAxis ? QLineF(at, frame.bottom(), at, frame.bottom() - 5)
+                                          : QLineF(frame.left(), at, frame.left() + 5, at);
+                painter.setPen(QPen(kFrame, 1));
+                painter.drawLine(mark);
+                if (t.labelled && t.emphasised) {
+                    painter.setPen(QPen(Qt::black, 2));
+                    painter.drawLine(mark);
+                }
+                painter.setPen(QPen(xAxis ? QColor(Qt::darkGray) : kFrame, 1));
+                painter.drawLine(xAxis ? QLineF(at, frame.bottom(), at, frame.top())
+                                       : QLineF(frame.left(), at, frame.right(), at));
+            }
+        };
+        tickByTick(xTicks->ticks, true);
+        tickByTick(yTicks->ticks, false);
+    }
+    QVERIFY(xTicks->ticks.size() > 10 && yTicks->ticks.size() > 5);
+    QCOMPARE(redrawn, canvas);
 }
 
 QTEST_MAIN(PopupGraphTest)
