@@ -415,6 +415,9 @@ void graphWidget::addLastMeasurementCurves(bool lastRunWithRSB) {
     guarded([&] {
         yAxesLabelInput->setText(QStringLiteral("Spectral Irradiance (W/m2/um)"));
         xAxesLabelInput->setText(QStringLiteral("Wavelength (nm)"));
+        // Show a title that is longer than its field from its start, not its end.
+        yAxesLabelInput->setCursorPosition(0);
+        xAxesLabelInput->setCursorPosition(0);
         if (lastRunWithRSB) {
             const QString path = programDir.path(kMeasurementFolder + QStringLiteral("/latest_data.rsb.txt"));
             const QString dateTime = latestDateTime(path);

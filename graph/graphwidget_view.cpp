@@ -91,6 +91,8 @@ void graphWidget::undoGChngBtnClicked() {
         titleInput->setText(s.title);
         xAxesLabelInput->setText(s.xTitle);
         yAxesLabelInput->setText(s.yTitle);
+        for (QLineEdit* e : {titleInput, xAxesLabelInput, yAxesLabelInput})
+            e->setCursorPosition(0);
         undoGChngBtn->setEnabled(false);
     });
 }

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace fc {
 
 namespace {
@@ -38,7 +41,7 @@ LatestPreview::LatestPreview(int screenWidth, int screenHeight, double letterPix
     lastmeasImg->setObjectName(QStringLiteral("lastmeasImg"));
     lastmeasImg->yAxesTitleBuffer = 20;
     lastmeasImg->xAxesTitleBuffer = 5;
-    lastmeasImg->p_xBufferL = 70;
+    lastmeasImg->p_xBufferL = kLeftMargin;
     lastmeasImg->showLegend = false;
     lastmeasImg->setFixedHeight(screenWidth >= 1920 ? 560 : screenWidth >= 1600 ? 520 : 475);
 
@@ -73,6 +76,7 @@ void LatestPreview::reset() {
     g.funcGraphFlag = false;
     g.legendHeight = 20;
     g.legendWidth = 200;
+    g.p_xBufferL = kLeftMargin;
     graph::clearSelection(g, false);
     g.update();
 }
@@ -113,6 +117,25 @@ void LatestPreview::refresh(bool lastRunWithRSB) {
     if (width > g.legendWidth)
         g.legendWidth = width;
     g.autoscale();
+    fitTickLabelMargin();
+}
+
+void LatestPreview::fitTickLabelMargin() {
+    // The canvas ends each y tick label at the plot's left edge and estimates its width from its
+    // characters. Spectra in W/m2/um reach thousands ("1462.41"): the preview's narrow margin would
+    // push such labels off the canvas and over the y axis title, so it widens as far as they need.
+    popupGraph& g = *lastmeasImg;
+    g.p_xBufferL = kLeftMargin;
+    const auto ticks = layoutYTicks(g.plotFrame(), g.p_yResolution, TickForm::Decimal);
+    if (!ticks)
+        return;
+    int longest = 0;
+    for (const Tick& t : ticks->ticks)
+        longest = std::max(longest, static_cast<int>(t.label.size()));
+    const double labelsStart = g.yAxesTitleBuffer + kTitleToLabels;
+    g.p_xBufferL =
+        std::max(kLeftMargin, int(std::ceil(labelsStart + g.yTickBuffer + longest * g.char12PixelWidth)));
+    g.update();
 }
 
 } // namespace fc

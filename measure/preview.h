@@ -31,7 +31,13 @@ public:
     // the file cannot be read; the canvas then stays empty.
     void refresh(bool lastRunWithRSB);
 
+    // The canvas's left margin, widened only when the y tick labels need more room; and the room
+    // kept between the y axis title's baseline and the labels.
+    static constexpr int kLeftMargin = 70;
+    static constexpr int kTitleToLabels = 4;
+
 private:
+    void fitTickLabelMargin();
     void setLabel(QPushButton* label, const QString& text, const QColor& color, Qt::PenStyle style);
 
     const ProgramDir programDir_;

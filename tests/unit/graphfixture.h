@@ -40,9 +40,10 @@ inline fc::StationValues testStation() {
 
 // A shadow band file as a measurement writes it, `points` pixels from 300 nm in 1 nm steps.
 // GHI = (100 + i) / 100, DHI- = 0.2, DHI = (300 + i) / 1000, DHI+ = 0.4, DNI = (100 + i) / 200.
-// A month outside 01..12 cannot be a date: the text is patched in after writing.
+// A month outside 01..12 cannot be a date: the text is patched in after writing. `scale` multiplies
+// GHI, DHI and DNI.
 inline QByteArray shadowBandFile(int points, const QString& date = QStringLiteral("03/07/2019"),
-                                 const QString& time = QStringLiteral("14:05:09")) {
+                                 const QString& time = QStringLiteral("14:05:09"), double scale = 1.0) {
     fc::BandSpectrumFile f;
     f.station = testStation();
     f.exposure = QStringLiteral("0.1");
@@ -52,11 +53,11 @@ inline QByteArray shadowBandFile(int points, const QString& date = QStringLitera
     f.shade = QStringLiteral("10.0");
     f.edgeAngle = QStringLiteral("5.0");
     for (int i = 0; i < points; ++i) {
-        f.ghi << fc::formatNumber((100 + i) / 100.0);
+        f.ghi << fc::formatNumber((100 + i) / 100.0 * scale);
         f.dhiMinus << QStringLiteral("0.2");
-        f.dhi << fc::formatNumber((300 + i) / 1000.0);
+        f.dhi << fc::formatNumber((300 + i) / 1000.0 * scale);
         f.dhiPlus << QStringLiteral("0.4");
-        f.dni << fc::formatNumber((100 + i) / 200.0);
+        f.dni << fc::formatNumber((100 + i) / 200.0 * scale);
     }
     QStringList lines = fc::bandFileLines(f, utc(QStringLiteral("01/01/2000"), time),
                                           utc(QStringLiteral("01/01/2000"), time), false);

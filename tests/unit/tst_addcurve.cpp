@@ -303,6 +303,7 @@ void AddCurveTest::latestMeasurement_shadowBand() {
     QCOMPARE(p.p_graphy.at(1).at(10), QStringLiteral("0.31"));
     QCOMPARE(g_->xAxesLabelInput->text(), QStringLiteral("Wavelength (nm)"));
     QCOMPARE(g_->yAxesLabelInput->text(), QStringLiteral("Spectral Irradiance (W/m2/um)"));
+    QCOMPARE(g_->yAxesLabelInput->cursorPosition(), 0); // a narrow field shows the title's start
     QCOMPARE(p.p_xMin, 300.0);
     QCOMPARE(p.p_xMax, 310.0);
     QCOMPARE(p.p_yMin, 0.3);

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void repeatedRefresh_neverAccumulates();
     void missingFile_throwsAndLeavesEmpty();
     void dashboardLabels_colouredSamplesWithoutRule();
+    void tickLabels_widenMarginOnlyWhenNeeded();
 
 private:
     std::unique_ptr<fc::test::TestProgramDir> dir_;
@@ -126,6 +127,31 @@ void PreviewTest::dashboardLabels_colouredSamplesWithoutRule() {
         QVERIFY2(sample > 0, qPrintable(label->text()));
         QCOMPARE(rule, 0);
     }
+}
+
+// Spectra in W/m2/um reach four digits: the y tick labels, which the canvas ends at the plot's left
+// edge with an estimated width, must then start right of the y axis title and inside the canvas. Small
+// values keep the preview's usual 70 px margin.
+void PreviewTest::tickLabels_widenMarginOnlyWhenNeeded() {
+    fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
+    popupGraph& p = *preview.lastmeasImg;
+    preview.resize(1400, 560);
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt",
+                shadowBandFile(11, QStringLiteral("03/07/2019"), QStringLiteral("14:05:09"), 1234.5));
+    preview.refresh(true);
+    const QString widest = fc::tickLabel(p.p_yMax, fc::TickForm::Decimal);
+    QCOMPARE(widest, QStringLiteral("1357.95")); // 1.1 x 1234.5, rounded to 2 decimals
+    const double labelStart = p.p_xBufferL - p.yTickBuffer - widest.size() * p.char12PixelWidth;
+    QVERIFY2(labelStart >= p.yAxesTitleBuffer + 4, qPrintable(QString::number(labelStart)));
+    QVERIFY(p.p_xBufferL > fc::LatestPreview::kLeftMargin);
+
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(11));
+    preview.refresh(true);
+    QCOMPARE(p.p_xBufferL, 70);
+    preview.refresh(true);
+    dir_->remove("Data/RawDataFromSensor/latest_data.rsb.txt");
+    QVERIFY_EXCEPTION_THROWN(preview.refresh(true), std::exception);
+    QCOMPARE(p.p_xBufferL, 70);
 }
 
 QTEST_MAIN(PreviewTest)
