@@ -339,6 +339,7 @@ void graphWidget::addVariableItem(const QString& label, int position) {
     for (QPushButton* b : std::initializer_list<QPushButton*>{style, colour}) {
         b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
         b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
     }
     line->addWidget(box);
     line->addStretch(1);

@@ -139,6 +139,7 @@ QPushButton* graphWidget::toolButton(const QString& name, const QString& iconFil
     b->setIconSize(QSize(24, 24));
     b->setFixedSize(30, 30);
     b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
     b->setStyleSheet(kToolBarButtonStyle);
     return b;
 }
@@ -219,6 +220,7 @@ QWidget* graphWidget::buildReferenceRow(const QString& label, const QString& pre
     for (QPushButton* b : {vis, color, style}) {
         b->setStyleSheet(kIconButtonStyle);
         b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
         line->addWidget(b);
     }
     connect(color, &QPushButton::clicked, this, &graphWidget::colorPopup);
@@ -242,7 +244,8 @@ QWidget* graphWidget::buildDataTab() {
     curveList = new QListWidget(tab);
     curveList->setObjectName(QStringLiteral("curveList"));
     curveList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    curveList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // From the fourth row on the list keeps its height; a slim bar shows that more rows lie below.
+    curveList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     curveList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     curveList->setSelectionMode(QAbstractItemView::NoSelection);
     curveList->setFocusPolicy(Qt::NoFocus);
@@ -340,6 +343,7 @@ QWidget* graphWidget::buildGraphTab() {
         btn->setIconSize(QSize(tier.eyeIcon, tier.eyeIcon));
         btn->setStyleSheet(kIconButtonStyle);
         btn->setCursor(Qt::PointingHandCursor);
+        btn->setFocusPolicy(Qt::NoFocus);
         row->addWidget(btn);
         column->addLayout(row);
     };
