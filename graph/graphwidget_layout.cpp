@@ -126,8 +126,12 @@ void graphWidget::buildLayout() {
     bar->setElideMode(Qt::ElideNone);
     bar->setUsesScrollButtons(false);
     bar->setExpanding(false);
-    bar->ensurePolished();
-    tabs->setMinimumWidth(std::max(desktopWidth >= 1920 ? 340 : 290, bar->sizeHint().width()));
+    // Likewise the pages: a fixed minimum below what a page's rows need would clip its labels and fields.
+    tabs->ensurePolished();
+    int needed = bar->sizeHint().width();
+    for (int i = 0; i < tabs->count(); ++i)
+        needed = std::max(needed, tabs->widget(i)->minimumSizeHint().width());
+    tabs->setMinimumWidth(std::max(desktopWidth >= 1920 ? 340 : 290, needed));
     columns->addWidget(tabs, 15);
 }
 
