@@ -92,9 +92,10 @@ QDialog* graphWidget::buildNewCurveDialog() {
     dialog->setAttribute(Qt::WA_StyledBackground, true);
     dialog->setStyleSheet(
         QStringLiteral("#newCurveDialog { background: white; border: 1px solid #DEDEDE; }"));
+    // Tall enough for the five shadow band variables with room above the buttons.
     const QSize size = desktopWidth >= 1920   ? QSize(620, 560)
-                       : desktopWidth >= 1600 ? QSize(560, 520)
-                                              : QSize(500, 470);
+                       : desktopWidth >= 1600 ? QSize(560, 540)
+                                              : QSize(500, 520);
     dialog->setFixedSize(size);
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -339,6 +340,7 @@ void graphWidget::addVariableItem(const QString& label, int position) {
     for (QPushButton* b : std::initializer_list<QPushButton*>{style, colour}) {
         b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
         b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
     }
     line->addWidget(box);
     line->addStretch(1);

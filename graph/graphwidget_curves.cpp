@@ -145,6 +145,7 @@ void graphWidget::addCurveRowWidgets(int key, const QString& legend, const QStri
     for (QPushButton* b : std::initializer_list<QPushButton*>{r.visBtn, r.colorBtn, r.styleBtn, r.xBtn}) {
         b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
         b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
         line->addWidget(b);
     }
 

@@ -126,8 +126,12 @@ void graphWidget::buildLayout() {
     bar->setElideMode(Qt::ElideNone);
     bar->setUsesScrollButtons(false);
     bar->setExpanding(false);
-    bar->ensurePolished();
-    tabs->setMinimumWidth(std::max(desktopWidth >= 1920 ? 340 : 290, bar->sizeHint().width()));
+    // Likewise the pages: a fixed minimum below what a page's rows need would clip its labels and fields.
+    tabs->ensurePolished();
+    int needed = bar->sizeHint().width();
+    for (int i = 0; i < tabs->count(); ++i)
+        needed = std::max(needed, tabs->widget(i)->minimumSizeHint().width());
+    tabs->setMinimumWidth(std::max(desktopWidth >= 1920 ? 340 : 290, needed));
     columns->addWidget(tabs, 15);
 }
 
@@ -139,6 +143,7 @@ QPushButton* graphWidget::toolButton(const QString& name, const QString& iconFil
     b->setIconSize(QSize(24, 24));
     b->setFixedSize(30, 30);
     b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
     b->setStyleSheet(kToolBarButtonStyle);
     return b;
 }
@@ -219,6 +224,7 @@ QWidget* graphWidget::buildReferenceRow(const QString& label, const QString& pre
     for (QPushButton* b : {vis, color, style}) {
         b->setStyleSheet(kIconButtonStyle);
         b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
         line->addWidget(b);
     }
     connect(color, &QPushButton::clicked, this, &graphWidget::colorPopup);
@@ -242,7 +248,8 @@ QWidget* graphWidget::buildDataTab() {
     curveList = new QListWidget(tab);
     curveList->setObjectName(QStringLiteral("curveList"));
     curveList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    curveList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // From the fourth row on the list keeps its height; a slim bar shows that more rows lie below.
+    curveList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     curveList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     curveList->setSelectionMode(QAbstractItemView::NoSelection);
     curveList->setFocusPolicy(Qt::NoFocus);
@@ -340,6 +347,7 @@ QWidget* graphWidget::buildGraphTab() {
         btn->setIconSize(QSize(tier.eyeIcon, tier.eyeIcon));
         btn->setStyleSheet(kIconButtonStyle);
         btn->setCursor(Qt::PointingHandCursor);
+        btn->setFocusPolicy(Qt::NoFocus);
         row->addWidget(btn);
         column->addLayout(row);
     };

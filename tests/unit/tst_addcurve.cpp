@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QTemporaryFile>
 
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void shadowBandNameWithRaw_isStillShadowBand();
     void newFile_rebuildsVariableRows();
     void variableList_heights();
+    void variablesScreen_fiveRowsClearOfButtons_data();
+    void variablesScreen_fiveRowsClearOfButtons();
     void cancelledFileDialog_staysOnFirstScreen();
     void firstCurveOnly_rescales();
     void unreadableFile_addsNothingAndStops();
@@ -210,6 +213,35 @@ void AddCurveTest::variableList_heights() {
     }
     QCOMPARE(heights, (QList<int>{80, 120, 160, 200, 200}));
     QCOMPARE(g_->variableIndex, 5);
+}
+
+void AddCurveTest::variablesScreen_fiveRowsClearOfButtons_data() {
+    QTest::addColumn<QSize>("desktop");
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("1600x900") << QSize(1600, 900);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+}
+
+// The five shadow band variables must all show, with some room between the last row and the buttons.
+void AddCurveTest::variablesScreen_fiveRowsClearOfButtons() {
+    QFETCH(QSize, desktop);
+    g_ = std::make_unique<graphWidget>(desktop.width(), desktop.height(), dir_->dir(), desktop.height() - 40);
+    g_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(g_.get()));
+    dir_->write("Data/RawDataFromSensor/20260301-120000.rsb.txt", shadowBandFile(5));
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
+        g_->librarySelectBtn->click();
+        QCOMPARE(g_->variableList->count(), 5);
+        QWidget* screen = g_->doneBtn->parentWidget();
+        screen->resize(g_->newCurveStack->size());
+        screen->layout()->activate();
+        const int listBottom = g_->variableList->geometry().bottom();
+        QVERIFY2(listBottom + 10 <= g_->doneBtn->geometry().top(),
+                 qPrintable(QStringLiteral("list ends at %1, Done starts at %2")
+                                .arg(listBottom)
+                                .arg(g_->doneBtn->geometry().top())));
+    });
 }
 
 void AddCurveTest::cancelledFileDialog_staysOnFirstScreen() {

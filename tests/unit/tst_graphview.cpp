@@ -405,6 +405,10 @@ void GraphViewTest::tabLabels_showWhole() {
         QVERIFY2(tab.width() >= metrics.horizontalAdvance(bar->tabText(i)) + 2 * 18,
                  qPrintable(bar->tabText(i) + QStringLiteral(" in %1 px").arg(tab.width())));
         QVERIFY2(bar->mapTo(g.tabs, tab.topRight()).x() < g.tabs->width(), qPrintable(bar->tabText(i)));
+        // Each page gets at least the room its rows need: no label or field is cut at the right.
+        QWidget* page = g.tabs->widget(i);
+        QVERIFY2(page->minimumSizeHint().width() <= g.tabs->contentsRect().width(),
+                 qPrintable(bar->tabText(i)));
     }
 }
 
