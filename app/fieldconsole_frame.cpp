@@ -211,12 +211,16 @@ QWidget* FieldConsole::buildHeader() {
     utcTimeLbl->setObjectName(QStringLiteral("utcTimeLbl"));
     utcTimeLbl->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #0055A3;"));
     row->addWidget(utcTimeLbl);
-    row->addItem(new QSpacerItem(0, 18, QSizePolicy::Expanding, QSizePolicy::Minimum));
     headerStatusLbl = new QLabel(kWelcomeStatus, header);
     headerStatusLbl->setObjectName(QStringLiteral("headerStatusLbl"));
     headerStatusLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     headerStatusLbl->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 400; color: #3C4650;"));
-    row->addWidget(headerStatusLbl);
+    // The status line takes all the room between the clock and the margin, so a new text never
+    // moves or resizes a label: a label moved under the shadow effect leaves the shadow painted
+    // twice over the page below.
+    headerStatusLbl->setMinimumWidth(0);
+    headerStatusLbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(headerStatusLbl, 1);
     row->addItem(new QSpacerItem(metrics.designColumnSize, 18, QSizePolicy::Fixed, QSizePolicy::Minimum));
     return header;
 }

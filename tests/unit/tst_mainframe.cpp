@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +43,7 @@ private slots:
     void errorPopup_modalOverBackdrop_data();
     void errorPopup_modalOverBackdrop();
     void headerLabel_workerReports();
+    void headerStatus_newTextsLeaveShadowClean();
     void close_writesPreviewAndRunState();
     void close_whileErrorPopupOpen_closesItAndWrites();
 
@@ -302,6 +304,29 @@ void MainFrameTest::headerLabel_workerReports() {
     QVERIFY(popups_.isEmpty());
     QTest::mouseClick(w.statGBInst1MeasLink, Qt::LeftButton);
     QCOMPARE(popups_, QStringList{QStringLiteral("third failure")});
+}
+
+void MainFrameTest::headerStatus_newTextsLeaveShadowClean() {
+    // What the screen shows after the status line has changed many times must be what a fresh paint
+    // of the window shows: the header's shadow falls on the page below and must not darken there.
+    FieldConsole& w = mainScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int round = 0; round < 5; ++round)
+        for (const char* text : {"Measuring spectrum 1 of 4", "Hello and welcome, you are ready to go!",
+                                 "Done", "An error occurred during the measurement."}) {
+            w.setHeaderStatus(QString::fromLatin1(text));
+            QTest::qWait(20);
+        }
+    const QImage shown = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), fresh.size());
+    const QRect header(w.headerPanel->mapTo(&w, QPoint(0, 0)), w.headerPanel->size());
+    const QRect below(header.left(), header.bottom() - 4, header.width(), 16);
+    int differing = 0;
+    for (int y = below.top(); y <= below.bottom(); ++y)
+        for (int x = below.left(); x <= below.right(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y);
+    QCOMPARE(differing, 0);
 }
 
 void MainFrameTest::close_writesPreviewAndRunState() {
