@@ -29,7 +29,6 @@ int main(int argc, char* argv[]) {
     QTemporaryDir root;
     const QString folder = root.path() + QStringLiteral("/Data/RawDataFromSensor");
     QDir().mkpath(folder);
-    QDir().mkpath(root.path() + QStringLiteral("/Data/ReferenceData"));
     constexpr int files = 100'000;
     QDateTime stamp(QDate(2026, 1, 1), QTime(0, 0));
     for (int i = 0; i < files; ++i) {
@@ -43,7 +42,7 @@ int main(int argc, char* argv[]) {
         stamp = stamp.addSecs(60);
     }
     fc::ProgramDir dir(root.path());
-    ASTM_Standards::load(dir);
+    ASTM_Standards::load(fc::ProgramDir()); // the installation's reference table
     graphWidget g(1920, 1080, dir, 1040);
     g.resize(1600, 900);
     g.show();

@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QTemporaryDir root;
     fc::ProgramDir dir(root.path());
-    ASTM_Standards::load(dir);
+    ASTM_Standards::load(fc::ProgramDir()); // the installation's reference table
     graphWidget g(1920, 1080, dir, 1040);
     g.resize(1920, 1000);
     g.show();
