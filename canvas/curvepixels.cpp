@@ -13,22 +13,6 @@
 
 namespace fc {
 
-DashRuns DashRuns::fromPattern(const QVector<double>& pattern) {
-    DashRuns runs;
-    int total = 0;
-    for (double v : pattern) {
-        total += int(std::max(1.0, v * 64.0));
-        runs.forward.push_back(total);
-    }
-    total = 0;
-    for (auto it = pattern.rbegin(); it != pattern.rend(); ++it) {
-        total += int(std::max(1.0, *it * 64.0));
-        runs.reverse.push_back(total);
-    }
-    runs.length = total;
-    return runs;
-}
-
 namespace {
 
 PixelMap& sharedMap() {
@@ -44,6 +28,11 @@ void plotLine(QPointF a, QPointF b, const DashRuns& dash, LineRounding rounding,
         plot(qRound(a.x()), qRound(a.y()));
     else
         rasterizeCosmeticLine(a.x(), a.y(), b.x(), b.y(), dash, rounding, plot);
+}
+
+// The pen's dash pattern as the stepper walks it; a solid pen has none.
+DashRuns dashRunsOf(const QPen& pen) {
+    return DashRuns::fromPattern(pen.style() == Qt::SolidLine ? QVector<double>{} : pen.dashPattern());
 }
 
 bool shortcutPen(const QPen& pen) {
@@ -117,8 +106,7 @@ bool stepperMatches(LineRounding rounding) {
             painter.drawPoints(points.data(), int(points.size()));
         }
         stepped.fill(Qt::white);
-        const DashRuns dash =
-            DashRuns::fromPattern(pen.style() == Qt::SolidLine ? QVector<double>{} : pen.dashPattern());
+        const DashRuns dash = dashRunsOf(pen);
         auto plot = [&](int x, int y) {
             if (stepped.rect().contains(x, y))
                 stepped.setPixel(x, y, 0xff000000);
@@ -186,8 +174,7 @@ void CurvePixels::paint(QPainter& painter, const QLineF* lines, int lineCount, c
     const double xLow = -1, xHigh = width + 1, yLow = -1, yHigh = height + 1;
     auto within = [&](double x, double y) { return x >= xLow && x <= xHigh && y >= yLow && y <= yHigh; };
     const QPen pen = painter.pen();
-    const DashRuns dash =
-        DashRuns::fromPattern(pen.style() == Qt::SolidLine ? QVector<double>{} : pen.dashPattern());
+    const DashRuns dash = dashRunsOf(pen);
 
     runs_.clear();
     lines_.clear();
