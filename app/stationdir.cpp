@@ -36,8 +36,6 @@ QStringList seedProgramDir(const QString& templateDir, const ProgramDir& dir) {
     if (!QDir().mkpath(dir.root()))
         return {QStringLiteral("Cannot create the program directory %1").arg(dir.root())};
     const QDir source(templateDir);
-    // Folders come before their contents in the iteration, so each parent exists (in whatever letter
-    // case the station already has it) before its children are resolved.
     QDirIterator it(templateDir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -46,7 +44,8 @@ QStringList seedProgramDir(const QString& templateDir, const ProgramDir& dir) {
         const QString to = dir.path(relative);
         if (QFileInfo::exists(to))
             continue;
-        const bool ok = it.fileInfo().isDir() ? QDir().mkpath(to) : QFile::copy(from, to);
+        const bool ok = it.fileInfo().isDir() ? QDir().mkpath(to)
+                                              : QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to);
         if (!ok) {
             failures << QStringLiteral("Cannot copy %1 to %2").arg(from, to);
             continue;

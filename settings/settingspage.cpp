@@ -348,11 +348,13 @@ QWidget* SettingsPage::buildStationPcSection(QWidget* parent) {
     grid->setHorizontalSpacing(60);
     grid->setVerticalSpacing(14);
     grid->addWidget(subtitle(QStringLiteral("Start-up"), body), 0, 0, 1, 2);
+    // An empty second column keeps the box where the other sections put theirs.
+    grid->addWidget(subtitle(QString(), body), 0, 2, 1, 2);
     startAtLogin_Chk = checkBox(body);
     startAtLogin_Chk->setChecked(QFileInfo::exists(autostartPath()));
     startAtLogin_Chk->setToolTip(QStringLiteral("Start fieldconsole on this station whenever you log in"));
     grid->addWidget(fieldLabel(QStringLiteral("Start at login"), body), 1, 0);
-    grid->addWidget(startAtLogin_Chk, 1, 1);
+    grid->addWidget(startAtLogin_Chk, 1, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     column->addWidget(body);
