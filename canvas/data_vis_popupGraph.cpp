@@ -5,6 +5,7 @@
 #include "app/preferences.h"
 #include "buildconfig.h"
 #include "canvas/ASTM_Standards.h"
+#include "canvas/plotexport.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -125,18 +126,10 @@ fc::TickForm popupGraph::tickForm(bool xAxis) const {
 
 void popupGraph::paintEvent(QPaintEvent* /*event*/) {
     if (saveFlag) {
-        QImage image(size(), QImage::Format_RGB32);
-        const bool legendShown = showLegend;
-        if constexpr (fc::kTextTransfer)
-            showLegend = false;
-        {
-            QPainter painter(&image);
-            paintPlot(painter);
-        }
-        showLegend = legendShown;
+        const bool saved = fc::savePlot(*this, saveFileName);
         pointClickedFlag = false;
         lineChangeFlag = false;
-        if (!image.save(saveFileName))
+        if (!saved)
             fc::ErrorLog::warning(QStringLiteral("the graph could not be saved as '%1'").arg(saveFileName));
         saveFlag = false;
         update();

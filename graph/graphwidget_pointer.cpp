@@ -3,6 +3,7 @@
 #include "graph/data_vis_graph_widget.h"
 
 #include "app/failure.h"
+#include "graph/graphexport.h"
 #include "graph/graphui.h"
 
 #include <QKeyEvent>
@@ -98,6 +99,9 @@ void graphWidget::onLeftPress(QMouseEvent* e) {
     // two) cannot move the legend from a press position long gone.
     dragLegend = false;
     legendEdgeHeld = fc::view::LegendEdge::None;
+    // Keys act on what was clicked last: the arrow keys on a selected point, Ctrl+C on the plot, also
+    // when the press before was in a field of the GRAPH tab.
+    setFocus(Qt::MouseFocusReason);
     popupGraph& g = *pGraph;
     if (cursorFlag && zoomInFlag) {
         backupVariables();
@@ -139,7 +143,6 @@ void graphWidget::onLeftPress(QMouseEvent* e) {
         g.lineContainingHighlightedPt = -1;
         g.pointHighlighted = p;
         g.update();
-        setFocus(Qt::MouseFocusReason);
     }
 }
 
@@ -220,6 +223,10 @@ void graphWidget::onLeftRelease(QMouseEvent*) {
 }
 
 void graphWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        fc::graph::copyPlot(*pGraph);
+        return;
+    }
     guarded([&] { onArrowKey(event->key()); });
 }
 

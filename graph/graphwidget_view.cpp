@@ -244,9 +244,12 @@ void graphWidget::legend_toggled() {
 
 void graphWidget::saveBtn_clicked() {
     guarded([&] {
+        // PNG first (the default), then the two vector drawings, then any name.
         const QString ext = QStringLiteral("png");
-        const QString filter =
-            QStringLiteral("%1 Files (*.%2);;All Files (*)").arg(ext.toUpper(), ext.toLower());
+        QString filter;
+        for (const QString& kind : {ext, QStringLiteral("svg"), QStringLiteral("pdf")})
+            filter += QStringLiteral("%1 Files (*.%2);;").arg(kind.toUpper(), kind.toLower());
+        filter += QStringLiteral("All Files (*)");
         const QString name =
             saveFileDialog(this, QStringLiteral("Save As"),
                            programDir.root() + QStringLiteral("/graphs/untitled.") + ext, filter);

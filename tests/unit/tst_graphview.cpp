@@ -207,7 +207,8 @@ void GraphViewTest::save_writesImageThroughDialogSeam() {
     addCurve(*g_, "A");
     g_->saveBtn->click();
     QCOMPARE(askedFolder, dir_->root() + "/graphs/untitled.png");
-    QCOMPARE(askedFilter, QStringLiteral("PNG Files (*.png);;All Files (*)"));
+    QCOMPARE(askedFilter,
+             QStringLiteral("PNG Files (*.png);;SVG Files (*.svg);;PDF Files (*.pdf);;All Files (*)"));
     g_->pGraph->repaint();
     QTRY_VERIFY(QFile::exists(target));
     QCOMPARE(QImage(target).size(), QSize(1000, 600));
