@@ -14,6 +14,7 @@
 #include "support/testprogramdir.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +133,14 @@ void StationRunTest::restoredRunWaitsForAbsentPort() {
     FieldConsole w(1920, 1080, dir_->dir());
     QVERIFY(w.mainStack);
     QCOMPARE(w.settingsPage->KX929comportCB->currentText(), port + " (not present)");
+    if (const QString out = qEnvironmentVariable("FC_SCREENSHOT_DIR"); !out.isEmpty()) {
+        w.resize(1366, 768);
+        w.show();
+        w.settingsPageInit();
+        QTest::qWait(600);
+        QVERIFY(w.grab().save(QDir(out).filePath("settings-port-not-present.png")));
+        w.homePageInit();
+    }
     QTRY_COMPARE_WITH_TIMEOUT(w.statGBInst1MeasLbl->text(), QStringLiteral("Not Connected"), 30000);
     QVERIFY(dir_->read("Settings/settings.txt").contains("serial_929_comport = " + port.toUtf8() + "\r\n"));
 

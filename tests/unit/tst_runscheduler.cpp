@@ -443,6 +443,8 @@ void RunSchedulerTest::polarNightWaitsForSunrise() {
     QVERIFY2(w_->headerStatusLbl->text().startsWith(QStringLiteral("No sunrise at the site")),
              qPrintable(w_->headerStatusLbl->text()));
     QVERIFY(link_->measurementsStarted.isEmpty());
+    if (const QString out = qEnvironmentVariable("FC_SCREENSHOT_DIR"); !out.isEmpty())
+        QVERIFY(w_->grab().save(QDir(out).filePath("dashboard-polar-night.png")));
 }
 
 void RunSchedulerTest::sunWindowAcrossUtcMidnight() {
