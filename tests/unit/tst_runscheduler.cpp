@@ -443,8 +443,11 @@ void RunSchedulerTest::polarNightWaitsForSunrise() {
     QVERIFY2(w_->headerStatusLbl->text().startsWith(QStringLiteral("No sunrise at the site")),
              qPrintable(w_->headerStatusLbl->text()));
     QVERIFY(link_->measurementsStarted.isEmpty());
-    if (const QString out = qEnvironmentVariable("FC_SCREENSHOT_DIR"); !out.isEmpty())
+    if (const QString out = qEnvironmentVariable("FC_SCREENSHOT_DIR"); !out.isEmpty()) {
+        w_->resize(1366, 768);
+        QTest::qWait(400);
         QVERIFY(w_->grab().save(QDir(out).filePath("dashboard-polar-night.png")));
+    }
 }
 
 void RunSchedulerTest::sunWindowAcrossUtcMidnight() {
