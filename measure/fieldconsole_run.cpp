@@ -77,6 +77,7 @@ void armWait(FieldConsole& w, const QDateTime& target) {
     w.autoRunTimer->start(std::chrono::milliseconds(delay * 1000));
     w.startingTime = target;
     w.runWaitTimer->start(kCountdownTick);
+    w.dashboardPage->showWaitCountdown(delay);
 }
 } // namespace
 
@@ -190,12 +191,14 @@ void FieldConsole::dashWaitTimeUpdate(const QDateTime& startTime) {
         runWaitTimer->stop();
         return;
     }
-    setHeaderStatus((waitingForDaylight ? kNoSunrise : kMeasuringIn) +
-                    fc::countdownText(fc::waitSeconds(now, startTime)));
+    const qint64 left = fc::waitSeconds(now, startTime);
+    setHeaderStatus((waitingForDaylight ? kNoSunrise : kMeasuringIn) + fc::countdownText(left));
+    dashboardPage->showWaitCountdown(left);
 }
 
 void FieldConsole::oneshotMeasurement() {
     fc::DashboardPage& d = *dashboardPage;
+    d.clearProgress(); // the countdown to this measurement
     try {
         const QString status = d.kx929Status();
         if (status != kConnected && status != kWaiting && status != kMeasuring) {
@@ -241,9 +244,16 @@ void FieldConsole::oneshotMeasurement() {
                     fc::ErrorLog::warning(QStringLiteral("After STOP: ") + r.response);
                 return;
             }
-            if (r.errorFlag)
+            if (r.errorFlag) {
                 measurementErrorSeen = true;
+                dashboardPage->clearProgress();
+            }
             updateHeaderLabel(r.response, r.errorFlag, r.detailedResponse);
+        };
+        // After a failure or STOP the worker may still park the band: its steps no longer show.
+        handlers.progress = [this, number](int percent, const QString& step) {
+            if (number == measurementNumber && !measurementErrorSeen && !measurementStopRequested)
+                dashboardPage->updateProgressWheel(percent, step);
         };
         handlers.newData = [this] {
             if (updateDashGraph)
@@ -257,6 +267,8 @@ void FieldConsole::oneshotMeasurement() {
             // A worker that ends on an unexpected failure sends only its finish notice. Once any
             // next-measurement notice of the same run has been delivered, decide.
             handlers.finished = [this, number] {
+                if (number == measurementNumber)
+                    dashboardPage->clearProgress();
                 stationLink->waitForMeasurement();
                 QTimer::singleShot(0, this, [this, number] {
                     if (number != measurementNumber || measurementNextSeen || measurementErrorSeen ||
@@ -299,6 +311,7 @@ void FieldConsole::oneshotMeasurement() {
 void FieldConsole::enableStart() {
     fc::DashboardPage& d = *dashboardPage;
     commInProgressFlag = false;
+    d.clearProgress();
     if (d.kx929Status() == kMeasuring || d.kx929Status() == kWaiting) {
         d.setKx929StatusText(kConnected);
         d.clearMoreInfoLink();
