@@ -1,5 +1,6 @@
 #include "settings/settingspage.h"
 
+#include "app/autostart.h"
 #include "app/errorlog.h"
 #include "app/failure.h"
 #include "buildconfig.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -118,6 +120,8 @@ SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, 
     column->addWidget(sectionTitle(QStringLiteral("ROTATING SHADOW BAND"), 1, content));
     sections[1] = buildBandSection(content);
     column->addWidget(sections[1]);
+    column->addSpacing(24);
+    column->addWidget(buildStationPcSection(content));
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
@@ -320,6 +324,56 @@ QWidget* SettingsPage::buildBandSection(QWidget* parent) {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     return section;
+}
+
+QWidget* SettingsPage::buildStationPcSection(QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    auto* title = new QWidget(section);
+    title->setObjectName(QStringLiteral("sectionTitle"));
+    title->setStyleSheet(QStringLiteral("QWidget#sectionTitle { border-bottom: 2px solid #0081E3; }"));
+    auto* titleRow = new QHBoxLayout(title);
+    // The collapsible sections' titles keep their height from their 24 px button.
+    titleRow->setContentsMargins(0, 5, 0, 11);
+    titleRow->addWidget(styledLabel(QStringLiteral("THIS PC"),
+                                    QStringLiteral("font-size: 20px; font-weight: 600; color: #0081E3;"),
+                                    title));
+    column->addWidget(title);
+
+    auto* body = new QWidget(section);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 10, 0, 0);
+    grid->setHorizontalSpacing(60);
+    grid->setVerticalSpacing(14);
+    grid->addWidget(subtitle(QStringLiteral("Start-up"), body), 0, 0, 1, 2);
+    // An empty second column keeps the box where the other sections put theirs.
+    grid->addWidget(subtitle(QString(), body), 0, 2, 1, 2);
+    startAtLogin_Chk = checkBox(body);
+    startAtLogin_Chk->setChecked(QFileInfo::exists(autostartPath()));
+    startAtLogin_Chk->setToolTip(QStringLiteral("Start fieldconsole on this station whenever you log in"));
+    grid->addWidget(fieldLabel(QStringLiteral("Start at login"), body), 1, 0);
+    grid->addWidget(startAtLogin_Chk, 1, 1, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    column->addWidget(body);
+    connect(startAtLogin_Chk, &QCheckBox::toggled, this, &SettingsPage::startAtLoginChanged);
+    return section;
+}
+
+void SettingsPage::startAtLoginChanged(bool on) {
+    try {
+        setStartAtLogin(autostartPath(), on, QCoreApplication::applicationFilePath(), dir_.root());
+    } catch (const std::exception& e) {
+        // The box shows what the desktop will do.
+        const QSignalBlocker block(startAtLogin_Chk);
+        startAtLogin_Chk->setChecked(QFileInfo::exists(autostartPath()));
+        ErrorLog::error(QString::fromLocal8Bit(e.what()));
+        if (hooks_.showMessage)
+            hooks_.showMessage(QStringLiteral("Start at login could not be changed:\n") +
+                               QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void SettingsPage::fillPortList(QComboBox* box, const QString& saved) {

@@ -71,6 +71,8 @@ public:
     QPushButton* set_tab1_saveBtn = nullptr;
     QPushButton* edgeAngleInfoBtn = nullptr;
     QWidget* edgeAngleExplanation = nullptr;
+    // "Start at login": the desktop's autostart entry, written or removed at once (not a settings key).
+    QCheckBox* startAtLogin_Chk = nullptr;
     std::array<QWidget*, 2> sections{};
     std::array<QPushButton*, 2> collapseButtons{};
     // Text-transfer build: the measurement-box port, built but never placed on the page.
@@ -115,6 +117,8 @@ private:
     QWidget* buildHeader();
     QWidget* buildSpectroradiometerSection(QWidget* parent);
     QWidget* buildBandSection(QWidget* parent);
+    QWidget* buildStationPcSection(QWidget* parent);
+    void startAtLoginChanged(bool on);
     QWidget* sectionTitle(const QString& text, int index, QWidget* parent);
     QLabel* subtitle(const QString& text, QWidget* parent);
     void fillPortList(QComboBox* box, const QString& saved);
