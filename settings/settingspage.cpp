@@ -143,7 +143,7 @@ SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, 
     restoreFromStore();
     // Text set while building runs the checks (so a stored bad value shows red) but is no edit.
     const QString savedPort = Preferences::instance().text(QStringLiteral("serial_929_comport"));
-    savePrefFlag = KX929comportCB->currentText() != savedPort;
+    savePrefFlag = KX929comportCB->currentData().toString() != savedPort;
     styleSaveButton(false);
     settingsChangedFlag = false;
     building_ = false;
@@ -380,8 +380,15 @@ void SettingsPage::fillPortList(QComboBox* box, const QString& saved) {
     const QSignalBlocker block(box);
     box->clear();
     box->addItem(kSelectPort);
-    box->addItems(hooks_.listPorts());
-    const int index = box->findText(saved);
+    for (const QString& port : hooks_.listPorts())
+        box->addItem(port, port);
+    int index = box->findData(saved);
+    // A saved port that is not there now (a USB adapter that enumerates late, an unplugged cable, a
+    // pseudo-terminal) stays the station's port: offered, marked, and never rewritten on its own.
+    if (index <= 0 && saved != QLatin1String("None") && !saved.isEmpty()) {
+        box->addItem(saved + kNotPresent, saved);
+        index = box->count() - 1;
+    }
     box->setCurrentIndex(index > 0 ? index : 0);
 }
 
@@ -429,6 +436,9 @@ void SettingsPage::GPS_State_Changed() {
         setLocationEditable(false);
         RSB_Latit_LE->setStyleSheet(disabledFieldStyle());
         RSB_Longit_LE->setStyleSheet(disabledFieldStyle());
+        // The GPS location replaces the fields: an error in them no longer blocks saving.
+        latitudeError = false;
+        longitudeError = false;
     } else {
         setLocationEditable(true);
         RSB_Latit_LE->setStyleSheet(validFieldStyle());
@@ -482,18 +492,34 @@ void SettingsPage::enablePrefSave() {
 
 SettingsPageValues SettingsPage::pageValues() const {
     SettingsPageValues v;
-    v.port = KX929comportCB->currentIndex() <= 0 ? QStringLiteral("None") : KX929comportCB->currentText();
+    v.port = KX929comportCB->currentIndex() <= 0 ? QStringLiteral("None")
+                                                 : KX929comportCB->currentData().toString();
     v.nsIndex = RSB_Latit_CB->currentIndex();
     v.latitudeText = RSB_Latit_LE->text();
     v.ewIndex = RSB_Longit_CB->currentIndex();
     v.longitudeText = RSB_Longit_LE->text();
     v.useGps = RSB_GPS_Chk->isChecked();
+    if (v.useGps) {
+        // Under GPS the band's location replaces the fields; a text left wrong in them is not saved.
+        const Preferences& store = Preferences::instance();
+        if (latitudeInvalid(v.latitudeText)) {
+            const QString saved = store.text(QStringLiteral("rsb_latit"));
+            v.nsIndex = saved.startsWith(u'-') ? 1 : 0;
+            v.latitudeText = saved.mid(1);
+        }
+        if (longitudeInvalid(v.longitudeText)) {
+            const QString saved = store.text(QStringLiteral("rsb_longit"));
+            v.ewIndex = saved.startsWith(u'-') ? 1 : 0;
+            v.longitudeText = saved.mid(1);
+        }
+    }
     v.timeSync = RSB_timeSync_Chk->isChecked();
     v.edgeAngle = RSB_edgeAngle_LE->text();
     if (hooks_.coefficientTexts)
         std::tie(v.coefficientTexts, v.coefficients) = hooks_.coefficientTexts();
     if (boxComportCB)
-        v.boxPort = boxComportCB->currentIndex() <= 0 ? QStringLiteral("None") : boxComportCB->currentText();
+        v.boxPort = boxComportCB->currentIndex() <= 0 ? QStringLiteral("None")
+                                                      : boxComportCB->currentData().toString();
     return v;
 }
 

@@ -46,6 +46,8 @@ class SettingsPage : public QWidget {
     Q_OBJECT
 public:
     static inline const QString kSelectPort = QStringLiteral("- Select -");
+    // After a saved port that the system does not list now.
+    static inline const QString kNotPresent = QStringLiteral(" (not present)");
 
     // The ports offered when the window gives no list of its own (tests list simulated ports).
     static void setDefaultPortLister(std::function<QStringList()> lister);
