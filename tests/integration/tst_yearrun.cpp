@@ -82,7 +82,6 @@ public:
         if (!w_->mainStack)
             w_->mainScreenInit();
         w_->updateDashGraph = {}; // no spectrum files behind the scripted measurements
-        w_->show();
         settle();
         return w_->statGBInst1MeasLbl->text() == QLatin1String("Connected") || w_->autoRunTimer->isActive() ||
                link_->measuring;
@@ -90,17 +89,18 @@ public:
 
     void press(const Fields& f) {
         clock_->setOffset(f.localOffset);
-        QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
+        // Clicked as the operator would, on a window that is not painted (a year of repaints is slow).
+        w_->dashMeasIntvlToggle_CB->click();
         if (f.localOffset != 0)
-            QTest::mouseClick(w_->dash_timezoneBtn1, Qt::LeftButton);
+            w_->dash_timezoneBtn1->click();
         if (f.sunrise)
-            QTest::mouseClick(w_->dashMeasSunsetToggle_CB, Qt::LeftButton);
+            w_->dashMeasSunsetToggle_CB->click();
         else {
             typeInto(w_->startTimeDashLE, f.start);
             typeInto(w_->endTimeDashLE, f.end);
         }
         typeInto(w_->measIntervalLE, f.interval);
-        QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+        w_->dashStartRunBtn->click();
         settle();
     }
 
