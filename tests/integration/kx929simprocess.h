@@ -1,6 +1,8 @@
 // Starts kx929sim for one test on a pseudo-terminal of its own and stops it again.
 #pragma once
 
+#include "support/testpaths.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -18,7 +20,7 @@ public:
         if constexpr (fc::kTextTransfer)
             args << "--text-transfer";
         args << extraArguments;
-        process_.setProgram(QStringLiteral(FC_KX929SIM));
+        process_.setProgram(simulatorProgram());
         process_.setArguments(args);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();

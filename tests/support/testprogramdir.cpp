@@ -1,4 +1,5 @@
 #include "support/testprogramdir.h"
+#include "support/testpaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,8 +21,8 @@ void copyTree(const QString& from, const QString& to) {
 } // namespace
 
 TestProgramDir::TestProgramDir() : dir_(tmp_.path()) {
-    copyTree(QStringLiteral(FC_SOURCE_PROGRAM_DIR), tmp_.path());
-    copyTree(QStringLiteral(FC_IMAGES_DIR), tmp_.path() + QStringLiteral("/Images"));
+    copyTree(sourceProgramDir(), tmp_.path());
+    copyTree(imagesDir(), tmp_.path() + QStringLiteral("/Images"));
     for (const char* d : {"Data/RawDataFromSensor", "Data/CORVANE_Spectra", "Data/CORVANE_Constants", "Logs", "graphs",
                           "Images"})
         QDir(tmp_.path()).mkpath(QString::fromLatin1(d));

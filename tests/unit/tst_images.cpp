@@ -1,5 +1,7 @@
 // The pictures the build draws: every file the program opens exists and loads, and the palette
 // squares hold exactly the palette's colours.
+#include "support/testpaths.h"
+
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -15,7 +17,7 @@ private slots:
 
 namespace {
 QString imagePath(const QString& name) {
-    return QStringLiteral(FC_IMAGES_DIR) + QLatin1Char('/') + name;
+    return fc::test::imagesDir() + QLatin1Char('/') + name;
 }
 } // namespace
 
