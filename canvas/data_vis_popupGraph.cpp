@@ -7,6 +7,7 @@
 #include "canvas/ASTM_Standards.h"
 #include "canvas/plotexport.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -24,11 +25,18 @@ const QColor kLabelGray(QStringLiteral("#707070"));
 constexpr double kClickTolerance = 4.0; // pixels, strictly less in x and in y
 constexpr int kSelectedLabelFontSize = 12;
 
-QFont painterFont(int pointSize) {
-    QFont font(kFontFamily);
+const QString kPlainFontFamily = QStringLiteral("Open Sans");
+
+QFont painterFont(int pointSize, bool forOtherPrograms) {
+    // A drawing for other programs (SVG, PDF) writes the family out as it stands, and readers take
+    // only a plain family name: the quoted, semicolon-ended string is for this program's own painter.
+    QFont font(forOtherPrograms ? kPlainFontFamily : kFontFamily);
     // The family string above names no installed family by itself; the list lets the font matcher find
     // Open Sans where it is installed and a sans-serif face elsewhere.
-    font.setFamilies({kFontFamily, QStringLiteral("Open Sans"), QStringLiteral("sans-serif")});
+    if (forOtherPrograms)
+        font.setFamilies({kPlainFontFamily, QStringLiteral("sans-serif")});
+    else
+        font.setFamilies({kFontFamily, kPlainFontFamily, QStringLiteral("sans-serif")});
     font.setPointSize(pointSize);
     return font;
 }
@@ -144,11 +152,14 @@ void popupGraph::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void popupGraph::paintPlot(QPainter& painter) {
-    tickFont_ = painterFont(tickFontSize);
-    labelFont_ = painterFont(kSelectedLabelFontSize);
-    axesTitleFont_ = painterFont(axesTitleFontSize);
-    titleFont_ = painterFont(titleFontSize);
-    legendFont_ = painterFont(legendFontSize);
+    const QPaintEngine* engine = painter.paintEngine();
+    const bool forOtherPrograms =
+        engine && (engine->type() == QPaintEngine::SVG || engine->type() == QPaintEngine::Pdf);
+    tickFont_ = painterFont(tickFontSize, forOtherPrograms);
+    labelFont_ = painterFont(kSelectedLabelFontSize, forOtherPrograms);
+    axesTitleFont_ = painterFont(axesTitleFontSize, forOtherPrograms);
+    titleFont_ = painterFont(titleFontSize, forOtherPrograms);
+    legendFont_ = painterFont(legendFontSize, forOtherPrograms);
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     runStep("background", [&] { p_drawBackground(painter); });

@@ -139,6 +139,15 @@ void GraphExportTest::svg_drawsPlotAsVectorsAtWidgetSize() {
         QVERIFY2(svg.contains(QLatin1String(text)), text);
     QVERIFY(svg.contains(">1100<") || svg.contains(">1100.0<"));
     QCOMPARE(svg.contains(">Noon GHI<"), !fc::kTextTransfer);
+    // Texts name their face as other programs read it: a plain family name, never the quoted,
+    // semicolon-ended string the canvas's own painter is given.
+    const QRegularExpression family(QStringLiteral("font-family=\"([^\"]*)\""));
+    QStringList families;
+    for (auto it = family.globalMatch(svg); it.hasNext();)
+        families << it.next().captured(1);
+    QVERIFY(families.contains(QStringLiteral("Open Sans")));
+    for (const QString& f : families)
+        QVERIFY2(!f.contains(QLatin1Char(';')) && !f.contains(QLatin1Char('\'')), qPrintable(f));
 
     QSvgRenderer renderer(savedName_);
     QVERIFY(renderer.isValid());
