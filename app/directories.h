@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace fc {
 
@@ -25,5 +26,10 @@ public:
 private:
     QString root_;
 };
+
+// Removes the temporary files that a save through a temporary file leaves when the program is killed
+// between writing and renaming ("settings.txt.AbC123"): in the settings folder, the data folders and
+// the logs. Only at start, while nothing is being saved. Returns the names removed.
+QStringList removeStaleSaveFiles(const ProgramDir& dir);
 
 } // namespace fc
