@@ -54,6 +54,7 @@ void armWait(FieldConsole& w, const QDateTime& target) {
     w.autoRunTimer->start(std::chrono::milliseconds(delay * 1000));
     w.startingTime = target;
     w.runWaitTimer->start(kCountdownTick);
+    w.dashboardPage->showWaitCountdown(delay);
 }
 } // namespace
 
@@ -158,7 +159,9 @@ void FieldConsole::dashWaitTimeUpdate(const QDateTime& startTime) {
         runWaitTimer->stop();
         return;
     }
-    setHeaderStatus(QStringLiteral("Measuring in ") + fc::countdownText(fc::waitSeconds(now, startTime)));
+    const qint64 left = fc::waitSeconds(now, startTime);
+    setHeaderStatus(QStringLiteral("Measuring in ") + fc::countdownText(left));
+    dashboardPage->showWaitCountdown(left);
 }
 
 void FieldConsole::rescheduleForTomorrow() {
@@ -194,6 +197,7 @@ void FieldConsole::rescheduleForTomorrow() {
 
 void FieldConsole::oneshotMeasurement() {
     fc::DashboardPage& d = *dashboardPage;
+    d.clearProgress(); // the countdown to this measurement
     try {
         const QString status = d.kx929Status();
         if (status != kConnected && status != kWaiting && status != kMeasuring) {
@@ -227,9 +231,16 @@ void FieldConsole::oneshotMeasurement() {
         measurementStopRequested = false;
         fc::StationLink::MeasurementHandlers handlers;
         handlers.returnResponse = [this](const fc::WorkerResult& r) {
-            if (r.errorFlag)
+            if (r.errorFlag) {
                 measurementErrorSeen = true;
+                dashboardPage->clearProgress();
+            }
             updateHeaderLabel(r.response, r.errorFlag, r.detailedResponse);
+        };
+        // After a failure or STOP the worker may still park the band: its steps no longer show.
+        handlers.progress = [this, number](int percent, const QString& step) {
+            if (number == measurementNumber && !measurementErrorSeen && !measurementStopRequested)
+                dashboardPage->updateProgressWheel(percent, step);
         };
         handlers.newData = [this] {
             if (updateDashGraph)
@@ -240,6 +251,8 @@ void FieldConsole::oneshotMeasurement() {
             // A worker that ends on an unexpected failure sends only its finish notice. Once any
             // next-measurement notice of the same run has been delivered, decide.
             handlers.finished = [this, number] {
+                if (number == measurementNumber)
+                    dashboardPage->clearProgress();
                 stationLink->waitForMeasurement();
                 QTimer::singleShot(0, this, [this, number] {
                     if (number != measurementNumber || measurementNextSeen || measurementErrorSeen ||
@@ -282,6 +295,7 @@ void FieldConsole::oneshotMeasurement() {
 void FieldConsole::enableStart() {
     fc::DashboardPage& d = *dashboardPage;
     commInProgressFlag = false;
+    d.clearProgress();
     if (d.kx929Status() == kMeasuring || d.kx929Status() == kWaiting) {
         d.setKx929StatusText(kConnected);
         d.clearMoreInfoLink();

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void restoredRunStartsOnRecognition();
     void restoredRunAbandoned();
     void closeInLocalTimeWritesUtc();
+    void progressUnderButton_clearedAtEnd_data();
+    void progressUnderButton_clearedAtEnd();
 
 private:
     void start(const fc::RunState* restored = nullptr);
@@ -332,6 +335,73 @@ void RunSchedulerTest::closeInLocalTimeWritesUtc() {
     QCOMPARE(saved.endTime, QStringLiteral("09:00"));
     QCOMPARE(saved.intervalTime, QStringLiteral("01:00"));
     QCOMPARE(saved.datetime, QStringLiteral("03/10/2026 10:00"));
+}
+
+void RunSchedulerTest::progressUnderButton_clearedAtEnd_data() {
+    QTest::addColumn<bool>("scheduled");
+    QTest::addColumn<int>("end"); // an End, or -1 for STOP
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("laterStepsHidden"); // the worker still parks the band
+    const int stop = -1;
+    QTest::newRow("single, complete") << false << int(End::Good) << QString() << false;
+    QTest::newRow("single, failed") << false << int(End::Failed) << QString() << true;
+    QTest::newRow("single, unexpected end") << false << int(End::Unexpected) << QString() << false;
+    QTest::newRow("single, STOP") << false << stop << QString() << true;
+    QTest::newRow("scheduled, complete: time to the next")
+        << true << int(End::Good) << QStringLiteral("Measuring in 00:28:00") << false;
+    QTest::newRow("scheduled, failed") << true << int(End::Failed) << QString() << true;
+    QTest::newRow("scheduled, unexpected end") << true << int(End::Unexpected) << QString() << false;
+    QTest::newRow("scheduled, STOP") << true << stop << QString() << true;
+}
+
+void RunSchedulerTest::progressUnderButton_clearedAtEnd() {
+    QFETCH(bool, scheduled);
+    QFETCH(int, end);
+    QFETCH(QString, after);
+    QFETCH(bool, laterStepsHidden);
+    connectInstrument();
+    QProgressBar* bar = w_->dashboardPage->dashRunProgressBar;
+    QLabel* step = w_->dashboardPage->dashRunProgressLbl;
+    if (scheduled) {
+        setSchedule("08:00", "10:00", "00:30");
+        clock_->setUtc(at("08:59").addSecs(30));
+        QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+        QCOMPARE(step->text(), QStringLiteral("Measuring in 00:00:30"));
+        QVERIFY(bar->isHidden());
+        clock_->setUtc(at("08:59").addSecs(45));
+        w_->dashWaitTimeUpdate(w_->startingTime);
+        QCOMPARE(step->text(), QStringLiteral("Measuring in 00:00:15"));
+        clock_->setUtc(at("09:00"));
+        w_->oneshotMeasurement();
+    } else {
+        QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    }
+    QCOMPARE(link_->measurementsStarted.size(), 1);
+    QVERIFY(step->text().isEmpty());
+    const auto handlers = link_->measurement;
+    handlers.progress(28, QStringLiteral("Moving band"));
+    QVERIFY(!bar->isHidden());
+    QCOMPARE(bar->value(), 28);
+    QCOMPARE(step->text(), QStringLiteral("Moving band"));
+    handlers.progress(35, QStringLiteral("Spectrum 2 of 4"));
+    QCOMPARE(bar->value(), 35);
+    QCOMPARE(step->text(), QStringLiteral("Spectrum 2 of 4"));
+
+    clock_->setUtc(at("09:02"));
+    if (end < 0) {
+        QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+        QCOMPARE(w_->dashStartRunBtn->text(), QStringLiteral("MEASURE"));
+    } else {
+        link_->endMeasurement(End(end));
+        QTRY_VERIFY(!link_->measuring);
+    }
+    QTRY_COMPARE(step->text(), after);
+    QVERIFY(bar->isHidden());
+    if (laterStepsHidden) {
+        handlers.progress(92, QStringLiteral("Parking band"));
+        QCOMPARE(step->text(), after);
+        QVERIFY(bar->isHidden());
+    }
 }
 
 QTEST_MAIN(RunSchedulerTest)
