@@ -3,6 +3,7 @@
 #include "app/closesignals.h"
 #include "app/errorlog.h"
 #include "app/fieldconsole.h"
+#include "app/stalefiles.h"
 #include "canvas/ASTM_Standards.h"
 
 #include <QApplication>

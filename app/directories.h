@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace fc {
 
@@ -26,10 +25,5 @@ public:
 private:
     QString root_;
 };
-
-// Removes the temporary files that a save through a temporary file leaves when the program is killed
-// between writing and renaming ("settings.txt.AbC123"): in the settings folder, the data folders and
-// the logs. Only at start, while nothing is being saved. Returns the names removed.
-QStringList removeStaleSaveFiles(const ProgramDir& dir);
 
 } // namespace fc

@@ -1,5 +1,6 @@
 #include "app/failure.h"
 #include "app/preferences.h"
+#include "app/stalefiles.h"
 #include "buildconfig.h"
 #include "support/filesizelimit.h"
 #include "support/testprogramdir.h"
