@@ -109,11 +109,12 @@ RawColumns readRawColumns(const QString& path) {
         irradiance.append(value);
     }
     if (skipped > 0)
-        ErrorLog::warning(QStringLiteral("%1: skipped %2 damaged data line(s) or line(s) without a "
-                                         "readable irradiance, first at line %3")
-                              .arg(QFileInfo(path).fileName())
-                              .arg(skipped)
-                              .arg(firstSkipped));
+        ErrorLog::warning(
+            QStringLiteral("%1: skipped %2 data line(s) without a readable irradiance, first at "
+                           "line %3")
+                .arg(QFileInfo(path).fileName())
+                .arg(skipped)
+                .arg(firstSkipped));
     return {wavelength, irradiance};
 }
 
