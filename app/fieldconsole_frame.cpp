@@ -4,13 +4,13 @@
 
 #include "app/clock.h"
 #include "app/contact.h"
+#include "app/dropshadow.h"
 #include "app/preferences.h"
 #include "app/stackedwidget.h"
 #include "buildconfig.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -196,13 +196,6 @@ QWidget* FieldConsole::buildHeader() {
     header->setAttribute(Qt::WA_StyledBackground);
     header->setStyleSheet(QStringLiteral("QWidget#headerPanel { background-color: white; }"));
     header->setFixedHeight(56);
-    if constexpr (!fc::kTextTransfer) {
-        auto* shadow = new QGraphicsDropShadowEffect(header);
-        shadow->setBlurRadius(8);
-        shadow->setOffset(0, 1);
-        shadow->setColor(QColor(0, 0, 0, 60));
-        header->setGraphicsEffect(shadow);
-    }
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -215,9 +208,8 @@ QWidget* FieldConsole::buildHeader() {
     headerStatusLbl->setObjectName(QStringLiteral("headerStatusLbl"));
     headerStatusLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     headerStatusLbl->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 400; color: #3C4650;"));
-    // The status line takes all the room between the clock and the margin, so a new text never
-    // moves or resizes a label: a label moved under the shadow effect leaves the shadow painted
-    // twice over the page below.
+    // The status line takes all the room between the clock and the margin, so a long text never
+    // widens the header past the window.
     headerStatusLbl->setMinimumWidth(0);
     headerStatusLbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(headerStatusLbl, 1);
@@ -258,8 +250,11 @@ void FieldConsole::mainScreenInit() {
     grid->addWidget(pageArea, 2, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
-    // The header's shadow falls on the page area, so the header is drawn last.
+    // The header's shadow falls on the page area, so the header is drawn last. The shadow is a
+    // sibling of its own: new header texts repaint the header alone, never the shadow.
     headerPanel->raise();
+    if constexpr (!fc::kTextTransfer)
+        new fc::DropShadow(headerPanel, {.blurRadius = 8, .offset = {0, 1}, .color = {0, 0, 0, 60}});
 
     // The welcome screen is replaced for good. It goes later, not now: this may run inside the
     // CONNECT button's own click.
@@ -384,8 +379,8 @@ void FieldConsole::updateHeaderLabel(const QString& response, bool errorFlag,
                 [this] { errorPopup(latestMeasurementError); });
     }
     stopSingleSpectrumWorker();
-    if (dashMeasIntvlToggle_CB && dashMeasIntvlToggle_CB->isChecked()) {
-        measurementInProgressFlag = true;
+    // Only a run that is still on waits for the monitor to resume it; a stopped one stays stopped.
+    if (measurementInProgressFlag && dashMeasIntvlToggle_CB && dashMeasIntvlToggle_CB->isChecked()) {
         kx929ConnectionTimer->start(kConnectionPollInterval);
         commInProgressFlag = false;
     }

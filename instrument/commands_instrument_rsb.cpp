@@ -301,7 +301,7 @@ void oneShotMeasurement::runTextTransfer() {
     log_ << QStringLiteral("Initiating serial connection...") << QStringLiteral("Checking Sensor Type.");
 
     const ExchangeResult st = KX929command(QStringLiteral("ST"));
-    if (st.errorFlag) {
+    if (!check(st)) {
         log_ << st.response;
         return finishRun(started, false, false);
     }

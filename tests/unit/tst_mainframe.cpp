@@ -19,10 +19,28 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTimeLine>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
+
+namespace {
+// Counts the paints of a widget and its children.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* widget) {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+} // namespace
 
 class MainFrameTest : public QObject {
     Q_OBJECT
@@ -43,7 +61,8 @@ private slots:
     void errorPopup_modalOverBackdrop_data();
     void errorPopup_modalOverBackdrop();
     void headerLabel_workerReports();
-    void headerStatus_newTextsLeaveShadowClean();
+    void headerTexts_leaveShadowClean_data();
+    void headerTexts_leaveShadowClean();
     void close_writesPreviewAndRunState();
     void close_whileErrorPopupOpen_closesItAndWrites();
 
@@ -288,6 +307,11 @@ void MainFrameTest::headerLabel_workerReports() {
     w.dashMeasIntvlToggle_CB->setChecked(true);
     w.kx929ConnectionTimer->stop();
     w.commInProgressFlag = true;
+    // A failure of a stopped run does not start it again.
+    w.updateHeaderLabel(QStringLiteral("late failure"), true, QStringLiteral("detail"));
+    QVERIFY(!w.measurementInProgressFlag);
+    QVERIFY(!w.kx929ConnectionTimer->isActive());
+    w.measurementInProgressFlag = true; // a scheduled run
 
     for (const char* text : {"first failure", "second failure", "third failure"})
         w.updateHeaderLabel(QString::fromLatin1(text), true, QStringLiteral("detail"));
@@ -306,22 +330,53 @@ void MainFrameTest::headerLabel_workerReports() {
     QCOMPARE(popups_, QStringList{QStringLiteral("third failure")});
 }
 
-void MainFrameTest::headerStatus_newTextsLeaveShadowClean() {
-    // What the screen shows after the status line has changed many times must be what a fresh paint
-    // of the window shows: the header's shadow falls on the page below and must not darken there.
+void MainFrameTest::headerTexts_leaveShadowClean_data() {
+    QTest::addColumn<bool>("duringFade");
+    QTest::addColumn<bool>("clockZone");
+    QTest::newRow("status line, page still fading in") << true << false;
+    QTest::newRow("status line, page settled") << false << false;
+    QTest::newRow("clock zone switch, page still fading in") << true << true;
+    QTest::newRow("clock zone switch, page settled") << false << true;
+}
+
+void MainFrameTest::headerTexts_leaveShadowClean() {
+    // What the screen shows after the header's texts have changed must be what a fresh paint of the
+    // window shows: the header's shadow falls on the page below and must not darken there.
+    QFETCH(bool, duringFade);
+    QFETCH(bool, clockZone);
     FieldConsole& w = mainScreen();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (int round = 0; round < 5; ++round)
-        for (const char* text : {"Measuring spectrum 1 of 4", "Hello and welcome, you are ready to go!",
-                                 "Done", "An error occurred during the measurement."}) {
-            w.setHeaderStatus(QString::fromLatin1(text));
-            QTest::qWait(20);
+    if (duringFade) {
+        // The first texts arrive while the dashboard still fades in; the fade is held there.
+        w.homePageInit();
+        w.mainStack->fader_widget->timeline->setPaused(true);
+    } else {
+        QTRY_VERIFY(!w.mainStack->fader_widget);
+    }
+    PaintCounter headerPaints(w.headerPanel);
+    const auto change = [&](const std::function<void()>& makeChange) {
+        const int before = headerPaints.count;
+        makeChange();
+        QTRY_VERIFY(headerPaints.count > before);
+    };
+    for (int round = 0; round < 4; ++round) {
+        if (clockZone) {
+            change([&] {
+                w.dash_timezoneBtn1->click();
+                w.updateClock(); // as its timer does
+            });
+        } else {
+            for (const char* text : {"Measuring spectrum 1 of 4", "Hello and welcome, you are ready to go!",
+                                     "Done", "An error occurred during the measurement."})
+                change([&] { w.setHeaderStatus(QString::fromLatin1(text)); });
         }
+    }
+    QCOMPARE(bool(w.mainStack->fader_widget), duringFade);
     const QImage shown = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage fresh = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), fresh.size());
     const QRect header(w.headerPanel->mapTo(&w, QPoint(0, 0)), w.headerPanel->size());
-    const QRect below(header.left(), header.bottom() - 4, header.width(), 16);
+    const QRect below(header.left() - 12, header.bottom() - 4, header.width() + 12, 16);
     int differing = 0;
     for (int y = below.top(); y <= below.bottom(); ++y)
         for (int x = below.left(); x <= below.right(); ++x)

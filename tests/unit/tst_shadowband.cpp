@@ -76,6 +76,7 @@ private Q_SLOTS:
     void unexpectedFailure_onlyFinished();
     void edgeAngleFixedAtCreation();
     void textTransfer_unsupportedModel();
+    void textTransfer_stopDuringTypeCheckSendsNothingMore();
 
 private:
     void serveCompleteRun(const QByteArray& position);
@@ -511,6 +512,21 @@ void ShadowBandTest::textTransfer_unsupportedModel() {
                  "returnResponse: The Spectroradiometer you are using is not yet supported by the CORVANE "
                  "Box.|true|",
                  "finished"}));
+}
+
+void ShadowBandTest::textTransfer_stopDuringTypeCheckSendsNothingMore() {
+    if constexpr (!fc::kTextTransfer)
+        QSKIP("text-transfer build only");
+    serveCompleteRun("180.2,35.0,2.5");
+    Worker w(dir->dir());
+    record(w);
+    line->stopOn("ST", w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QCOMPARE(line->commands(), QStringList{"ST"});
+    QVERIFY(!log.entries().join('\n').contains("Moving Shadow Band to Origin Position."));
+    QCOMPARE(log.names().constLast(), QStringLiteral("finished"));
+    QCOMPARE(log.count("nextMeasurementUpdate"), 0);
 }
 
 QTEST_GUILESS_MAIN(ShadowBandTest)
