@@ -15,6 +15,10 @@ int runApplication(int argc, char* argv[], const ProgramDir& programDir,
                    const std::function<void(FieldConsole&)>& onStarted) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fieldconsole"));
+    return runWindow(programDir, onStarted);
+}
+
+int runWindow(const ProgramDir& programDir, const std::function<void(FieldConsole&)>& onStarted) {
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 1920, 1080);
     CloseOnSignals closeOnSignals;
@@ -27,7 +31,7 @@ int runApplication(int argc, char* argv[], const ProgramDir& programDir,
     window.showMaximized();
     if (onStarted)
         QTimer::singleShot(0, &window, [&window, &onStarted] { onStarted(window); });
-    return app.exec();
+    return QApplication::exec();
 }
 
 } // namespace fc

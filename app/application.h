@@ -15,4 +15,7 @@ namespace fc {
 int runApplication(int argc, char* argv[], const ProgramDir& programDir,
                    const std::function<void(FieldConsole&)>& onStarted = {});
 
+// The part of runApplication after the Qt application exists, for a caller that made it itself.
+int runWindow(const ProgramDir& programDir, const std::function<void(FieldConsole&)>& onStarted = {});
+
 } // namespace fc

@@ -211,7 +211,18 @@ public:
     void nextMeasurementUpdate();
     void oneshotMeasurement();
     void dashWaitTimeUpdate(const QDateTime& startTime);
-    void rescheduleForTomorrow();
+    // autoRunTimer's timeout: the armed entry, or the daily look for a sunrise.
+    void takeScheduledMeasurement();
+    // While a scheduled run waits, the monitor polls.
+    void watchBetweenMeasurements();
+    // The entry measured last (so none is measured twice) and whether the run waits for a day with a
+    // sunrise.
+    QDateTime lastEntryTaken;
+    bool waitingForDaylight = false;
+    // The run state as it stands, start and end in UTC; written whenever a run starts, stops or
+    // changes its window, so a restart after a power cut resumes it.
+    fc::RunState runStateNow() const;
+    void saveRunState();
     void enableStart();
     void cancelSerDirectRun();
     void clearPreviousRun();
@@ -230,7 +241,11 @@ public:
     QString rsbYear, rsbMonth, rsbDay, rsbHour, rsbMinute, rsbSecond;
     QDateTime rsbDatetime;
     QTimer* set_RSB_Time_Timer = nullptr;
-    int rsbClockWrites = 0; // clock writes in the current band check
+    int rsbClockWrites = 0;   // clock writes in the current band check
+    int failedBandChecks = 0; // band checks failed in a row
+    QDateTime rsbVerifiedAt;  // when the band's GPS mode, location and clock were last confirmed
+    bool measurementOwnsLink() const;
+    void bandCheckFailed();
     void commStatusUpdate();
     void kx929CommUpdate(const fc::WorkerResult& reply);
     void getInstrumentInfo();

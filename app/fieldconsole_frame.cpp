@@ -417,8 +417,8 @@ void FieldConsole::updateHeaderLabel(const QString& response, bool errorFlag,
                 [this] { errorPopup(latestMeasurementError); });
     }
     stopSingleSpectrumWorker();
-    if (dashMeasIntvlToggle_CB && dashMeasIntvlToggle_CB->isChecked()) {
-        measurementInProgressFlag = true;
+    // Only a run that is still on waits for the monitor to resume it; a stopped one stays stopped.
+    if (measurementInProgressFlag && dashMeasIntvlToggle_CB && dashMeasIntvlToggle_CB->isChecked()) {
         kx929ConnectionTimer->start(kConnectionPollInterval);
         commInProgressFlag = false;
     }

@@ -1,6 +1,7 @@
 // The modal error popup over its full-screen backdrop.
 #include "app/fieldconsole.h"
 
+#include "app/errorlog.h"
 #include "app/modalbackdrop.h"
 
 #include <QDialog>
@@ -17,6 +18,14 @@ bool FieldConsole::errorPopupOpen() const {
 void FieldConsole::errorPopup(const QString& message) {
     if (const PopupObserver& observer = popupObserver()) {
         observer(message);
+        return;
+    }
+    // One popup at a time: a later failure shows its text in the open one (and is in the log), so
+    // no modal loop ever runs inside another.
+    if (errorPopupOpen()) {
+        if (auto* text = errorDialog_->findChild<QLabel*>(QStringLiteral("errorPopupMessage")))
+            text->setText(message);
+        fc::ErrorLog::warning(QStringLiteral("Shown in the open error popup: ") + message);
         return;
     }
     auto* dialog = new QDialog(this, Qt::Dialog | Qt::FramelessWindowHint);

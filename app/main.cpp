@@ -1,5 +1,5 @@
-#include "app/application.h"
+#include "app/station.h"
 
 int main(int argc, char* argv[]) {
-    return fc::runApplication(argc, argv, fc::ProgramDir());
+    return fc::runStation(argc, argv);
 }

@@ -1,8 +1,12 @@
 // Paint time of the plot canvas on the standard scene: 20 curves of 2048 points (solid, dash and dot
 // pens), both reference spectra, grid and legend, painted into a 1600x900 image through the widget's
 // own paint path. With QCustomPlot available, the same scene is drawn by it in the same run.
+// With --scale S the scene is also painted at device pixel ratio S (a high-DPI screen at S x 100 %),
+// sampled in turn with the ratio-1 paint, and that time is set against it and against QCustomPlot's
+// at the same ratio.
 //
-// usage: canvas_bench [--paints N] [--png FILE]   (FILE: a picture of the canvas scene)
+// usage: canvas_bench [--paints N] [--scale S] [--png FILE]   (FILE: a picture of the canvas scene,
+//        at ratio S when given)
 
 #include "app/directories.h"
 #include "app/numberform.h"
@@ -161,7 +165,7 @@ void print(const char* who, const Figures& f) {
 // The same scene in QCustomPlot, painted into an image of the same size.
 class QCustomPlotScene {
 public:
-    explicit QCustomPlotScene(const Scene& s);
+    explicit QCustomPlotScene(const Scene& s, double scale = 1.0);
     void operator()() {
         QCPPainter painter(&image_);
         plot_.toPainter(&painter, kWidth, kHeight);
@@ -169,10 +173,12 @@ public:
 
 private:
     QCustomPlot plot_;
-    QImage image_{kWidth, kHeight, QImage::Format_RGB32};
+    QImage image_;
 };
 
-QCustomPlotScene::QCustomPlotScene(const Scene& s) {
+QCustomPlotScene::QCustomPlotScene(const Scene& s, double scale)
+    : image_(int(kWidth * scale), int(kHeight * scale), QImage::Format_RGB32) {
+    image_.setDevicePixelRatio(scale);
     QCustomPlot& plot = plot_;
     plot.resize(kWidth, kHeight);
     plot.setNotAntialiasedElements(QCP::aeAll);
@@ -215,6 +221,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int paints = 200;
+    double scale = 1.0;
     QString png;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -222,6 +229,8 @@ int main(int argc, char** argv) {
             paints = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--png"))
             png = args[i + 1];
+        else if (args[i] == QLatin1String("--scale"))
+            scale = std::clamp(args[i + 1].toDouble(), 1.0, 4.0);
     }
 
     ASTM_Standards::load(fc::ProgramDir());
@@ -232,32 +241,62 @@ int main(int argc, char** argv) {
     fillCanvas(canvas, scene);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     auto paintCanvas = [&] { canvas.render(&image); };
-    Samples own;
+    const bool scaled = scale != 1.0;
+    QImage scaledImage(int(kWidth * scale), int(kHeight * scale), QImage::Format_RGB32);
+    scaledImage.setDevicePixelRatio(scale);
+    auto paintScaled = [&] { canvas.render(&scaledImage); };
+    Samples own, ownScaled;
 #ifdef FC_HAVE_QCUSTOMPLOT
     QCustomPlotScene paintOther(scene);
-    Samples theirs;
+    QCustomPlotScene paintOtherScaled(scene, scale);
+    Samples theirs, theirsScaled;
 #endif
     for (int i = 0; i < kWarmUp; ++i) {
         paintCanvas();
+        if (scaled)
+            paintScaled();
 #ifdef FC_HAVE_QCUSTOMPLOT
         paintOther();
+        if (scaled)
+            paintOtherScaled();
 #endif
     }
     for (int i = 0; i < paints; ++i) {
         own.take(paintCanvas);
+        if (scaled)
+            ownScaled.take(paintScaled);
 #ifdef FC_HAVE_QCUSTOMPLOT
         theirs.take(paintOther);
+        if (scaled)
+            theirsScaled.take(paintOtherScaled);
 #endif
     }
     const Figures mine = own.figures();
     print("canvas", mine);
     if (!png.isEmpty())
-        image.save(png);
+        (scaled ? scaledImage : image).save(png);
+    const QByteArray s = QByteArray::number(scale);
+    Figures mineScaled{};
+    if (scaled) {
+        mineScaled = ownScaled.figures();
+        std::printf("scale %s paint median: %.3f ms\n", s.constData(), mineScaled.median);
+        std::printf("scale %s paint cpu median: %.3f ms\n", s.constData(), mineScaled.cpuMedian);
+        std::printf("scale %s ratio to scale 1: %.3f ratio\n", s.constData(),
+                    mineScaled.median / mine.median);
+    }
 #ifdef FC_HAVE_QCUSTOMPLOT
     const Figures other = theirs.figures();
     print("qcustomplot", other);
     std::printf("canvas/qcustomplot median ratio: %.3f ratio\n", mine.median / other.median);
     std::printf("canvas/qcustomplot cpu median ratio: %.3f ratio\n", mine.cpuMedian / other.cpuMedian);
+    if (scaled) {
+        const Figures otherScaled = theirsScaled.figures();
+        std::printf("qcustomplot scale %s paint median: %.3f ms\n", s.constData(), otherScaled.median);
+        std::printf("qcustomplot scale %s ratio to scale 1: %.3f ratio\n", s.constData(),
+                    otherScaled.median / other.median);
+        std::printf("canvas/qcustomplot scale %s median ratio: %.3f ratio\n", s.constData(),
+                    mineScaled.median / otherScaled.median);
+    }
 #endif
     return 0;
 }

@@ -5,12 +5,15 @@
 #include "app/preferences.h"
 #include "buildconfig.h"
 #include "canvas/ASTM_Standards.h"
+#include "canvas/plotexport.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -96,21 +99,19 @@ fc::PlotFrame popupGraph::plotFrame() const {
     return fc::PlotFrame(QSizeF(size()), p_xBufferL, p_xBufferR, p_yBuffer, p_xMin, p_xMax, p_yMin, p_yMax);
 }
 
-void popupGraph::logOnce(const QString& key, const QString& message) {
-    auto it = lastStepFailure_.find(key);
-    if (it != lastStepFailure_.end() && it.value() == message)
+void popupGraph::logOnce(const QString& message) {
+    failuresThisPaint_.insert(message);
+    if (loggedFailures_.contains(message))
         return;
-    lastStepFailure_.insert(key, message);
+    loggedFailures_.insert(message);
     fc::ErrorLog::error(message);
 }
 
-void popupGraph::runStep(const char* step, const std::function<void()>& body) {
-    const QString key = QLatin1String(step);
+void popupGraph::runStep(const char* /*step*/, const std::function<void()>& body) {
     try {
         body();
-        lastStepFailure_.remove(key);
     } catch (const std::exception& e) {
-        logOnce(key, fc::errorText(e));
+        logOnce(fc::errorText(e));
     }
 }
 
@@ -125,18 +126,10 @@ fc::TickForm popupGraph::tickForm(bool xAxis) const {
 
 void popupGraph::paintEvent(QPaintEvent* /*event*/) {
     if (saveFlag) {
-        QImage image(size(), QImage::Format_RGB32);
-        const bool legendShown = showLegend;
-        if constexpr (fc::kTextTransfer)
-            showLegend = false;
-        {
-            QPainter painter(&image);
-            paintPlot(painter);
-        }
-        showLegend = legendShown;
+        const bool saved = fc::savePlot(*this, saveFileName);
         pointClickedFlag = false;
         lineChangeFlag = false;
-        if (!image.save(saveFileName))
+        if (!saved)
             fc::ErrorLog::warning(QStringLiteral("the graph could not be saved as '%1'").arg(saveFileName));
         saveFlag = false;
         update();
@@ -181,10 +174,12 @@ void popupGraph::paintPlot(QPainter& painter) {
         for (const auto& ref : refs) {
             if (!ref.shown)
                 continue;
-            const int at = int(p_legendArray.indexOf(QLatin1String(ref.label)));
+            // The reference is the entry keyed "N/A" with its legend text, never a file curve renamed so.
+            const int at =
+                fc::referenceCurveIndex(p_legendArray, curveListIndexArray, QLatin1String(ref.label));
             if (at < 0)
                 throw fc::ValueError(
-                    QStringLiteral("'%1' is not in the legend").arg(QLatin1String(ref.label)));
+                    QStringLiteral("'%1' is not among the reference curves").arg(QLatin1String(ref.label)));
             if (redrawnAsCurve(at, ref.values))
                 continue;
             p_graph_it(painter, entry(p_legendColor, at, "p_legendColor"),
@@ -241,6 +236,9 @@ void popupGraph::paintPlot(QPainter& painter) {
             p_drawLegend(painter);
     });
     runStep("axis titles", [&] { p_drawAxesTitles(painter); });
+
+    // What failed in this paint stays quiet while it keeps failing; once mended it may be logged again.
+    loggedFailures_ = std::exchange(failuresThisPaint_, {});
 }
 
 bool popupGraph::redrawnAsCurve(int at, const fc::PlotColumn& values) const {
@@ -289,14 +287,11 @@ void popupGraph::p_drawAxes(QPainter& painter) {
                                  : QStringLiteral("float division by zero: the tick spacing is zero"));
     }
     for (const auto& [axis, ticks] : {std::pair{"x", &*xTicks}, std::pair{"y", &*yTicks}}) {
-        const QString key = QStringLiteral("tick cap ") + QLatin1String(axis);
         if (ticks->capped)
-            logOnce(key, QStringLiteral("more than %1 ticks on the %2 axis: its ticks are left out until the "
-                                        "spacing is larger")
-                             .arg(fc::kMaxTicksPerAxis)
-                             .arg(QLatin1String(axis)));
-        else
-            lastStepFailure_.remove(key);
+            logOnce(QStringLiteral("more than %1 ticks on the %2 axis: its ticks are left out until the "
+                                   "spacing is larger")
+                        .arg(fc::kMaxTicksPerAxis)
+                        .arg(QLatin1String(axis)));
     }
 
     const double left = frame.left(), right = frame.right(), top = frame.top(), bottom = frame.bottom();
@@ -480,6 +475,9 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
         };
         // Most curves have nothing to select: no click waits and the curve is not the selected one.
         const bool selectionWork = pointClickedFlag || selected;
+        // The nearest-column search after Up or Down starts from no point at all (infinitely far), so a
+        // curve whose drawn points all lie far right of the old column still gives its nearest one.
+        double closestDistance = std::numeric_limits<double>::infinity();
         auto selectionSteps = [&](int i, QPointF q) {
             if (!selectionWork)
                 return;
@@ -494,7 +492,8 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
                     clickMatched = true;
                 }
             } else if (selected && lineChangeFlag) {
-                if (std::abs(q.x() - lastLine_xAbs) < std::abs(currentClosest_xAbs - lastLine_xAbs)) {
+                if (const double distance = std::abs(q.x() - lastLine_xAbs); distance < closestDistance) {
+                    closestDistance = distance;
                     currentClosest_xAbs = q.x();
                     pointClickedAbs = q;
                     pointClicked = {xs[i], ys[i]};
@@ -542,11 +541,10 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
         }
     } catch (const std::exception& e) {
         flush(); // the points before the failure stay drawn
-        logOnce(QStringLiteral("curve"), fc::errorText(e));
+        logOnce(fc::errorText(e));
         return;
     }
     flush();
-    lastStepFailure_.remove(QStringLiteral("curve"));
     if (selected || clickMatched) {
         drawPointLabel(painter, color);
         currentClosest_xAbs = 0;

@@ -20,12 +20,12 @@
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QLineF>
 #include <QList>
 #include <QPair>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -155,10 +155,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Runs one drawing step; a failure is written to the error log (once while it repeats unchanged
-    // from paint to paint: paints follow every mouse move) and the paint goes on with the next step.
+    // Runs one drawing step; a failure is written to the error log and the paint goes on with the next
+    // step. Paints follow every mouse move: a failure is logged once while it repeats from paint to
+    // paint, whatever else succeeds in between, and again only after a paint without it.
     void runStep(const char* step, const std::function<void()>& body);
-    void logOnce(const QString& key, const QString& message);
+    void logOnce(const QString& message);
     fc::TickForm tickForm(bool xAxis) const;
     bool redrawnAsCurve(int legendIndex, const fc::PlotColumn& values) const;
     void drawPointLabel(QPainter& painter, const QColor& color);
@@ -168,5 +169,7 @@ private:
     QVector<QLineF> segments_; // reused between curves and paints
     QVector<QPointF> points_;
     fc::CurvePixels curvePixels_;
-    QHash<QString, QString> lastStepFailure_;
+    // Failures logged and still failing as of the last paint, and those of the paint under way.
+    QSet<QString> loggedFailures_;
+    QSet<QString> failuresThisPaint_;
 };

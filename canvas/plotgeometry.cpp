@@ -3,6 +3,7 @@
 #include "app/failure.h"
 #include "app/numberform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fc {
@@ -187,13 +188,26 @@ std::optional<TickRun> tickRun(double range, double spacing, double pixels) {
     if (!std::isfinite(run.count))
         return std::nullopt;
     run.interval = pixels / run.count;
-    run.last = run.count >= 9.0e15 ? qint64(9.0e15) : static_cast<qint64>(std::trunc(run.count));
+    // A reversed range gives a negative count: no ticks, however many it would be.
+    run.last = run.count >= 9.0e15 ? qint64(9.0e15)
+               : run.count <= -1.0 ? qint64(-1)
+                                   : static_cast<qint64>(std::trunc(run.count));
     return run;
 }
 
 // Only every skip-th label survives thinning; a broken skip keeps the first label only.
 bool keepsLabel(qint64 index, qint64 skip) {
     return skip > 0 ? index % skip == 0 : index == 0;
+}
+
+// The thinning skip for labels needing `room` pixels on ticks `interval` pixels apart: integer part
+// of room / interval, plus one. A plot area without room (a canvas squeezed to its margins) puts every
+// tick in one place; its skip of 0 keeps the first label only, where the quotient has no integer.
+qint64 labelSkip(double room, double interval) {
+    const double ratio = room / interval;
+    if (!(interval > 0.0) || !std::isfinite(ratio) || ratio >= 9.0e15)
+        return 0;
+    return static_cast<qint64>(ratio) + 1;
 }
 
 } // namespace
@@ -215,8 +229,7 @@ std::optional<AxisTicks> layoutXTicks(const PlotFrame& frame, double spacing, Ti
         t.label = tickLabel(t.value, form);
         const double estimate = double(t.label.size()) * charPixelWidth;
         if (estimate > run->interval) {
-            const auto skip = static_cast<qint64>(estimate / run->interval) + 1;
-            t.labelled = keepsLabel(i, skip);
+            t.labelled = keepsLabel(i, labelSkip(estimate, run->interval));
             t.emphasised = t.labelled;
         }
         axis.ticks.append(t);
@@ -236,7 +249,7 @@ std::optional<AxisTicks> layoutYTicks(const PlotFrame& frame, double spacing, Ti
     // Vertical labels never collide sideways: below 20 px between ticks only every skip-th is labelled.
     constexpr double minimumGap = 20.0;
     const bool thinned = run->interval < minimumGap;
-    const qint64 skip = thinned ? static_cast<qint64>(minimumGap / run->interval) + 1 : 1;
+    const qint64 skip = thinned ? labelSkip(minimumGap, run->interval) : 1;
     for (qint64 i = 0; i <= run->last; ++i) {
         Tick t;
         t.position = frame.bottom() - double(i) * run->interval;
@@ -249,6 +262,17 @@ std::optional<AxisTicks> layoutYTicks(const PlotFrame& frame, double spacing, Ti
         axis.ticks.append(t);
     }
     return axis;
+}
+
+int referenceCurveIndex(const QStringList& legends, const QVariantList& keys, const QString& legend) {
+    const auto n = std::min(legends.size(), keys.size());
+    for (int i = 0; i < n; ++i) {
+        const QVariant& key = keys.at(i);
+        if (legends.at(i) == legend && key.userType() == QMetaType::QString &&
+            key.toString() == referenceCurveKey())
+            return i;
+    }
+    return -1;
 }
 
 std::optional<QString> automaticAxisTitle(const QStringList& curveTitles, const QList<bool>& visible,

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 #include <optional>
@@ -100,6 +101,17 @@ std::optional<AxisTicks> layoutXTicks(const PlotFrame& frame, double spacing, Ti
                                       double charPixelWidth, int cap = kMaxTicksPerAxis);
 std::optional<AxisTicks> layoutYTicks(const PlotFrame& frame, double spacing, TickForm form,
                                       int cap = kMaxTicksPerAxis);
+
+// The key a reference spectrum carries in the plot model's key list in place of a row key; no row key
+// equals it.
+inline QString referenceCurveKey() {
+    return QStringLiteral("N/A");
+}
+
+// The plot-model index of the reference spectrum with this legend text: the first entry keyed
+// referenceCurveKey() whose legend text it is; -1 when none is shown. A file curve renamed to the same
+// legend text is never taken for it.
+int referenceCurveIndex(const QStringList& legends, const QVariantList& keys, const QString& legend);
 
 // The automatic axis-title rule for one axis: f is the first visible curve (0 when none), n the
 // curve count. With n - 1 == f the last curve's title; otherwise the last title when it equals the

@@ -36,11 +36,6 @@ inline constexpr int kEmptyCurveListHeight = 20;
 int curveListHeightAfterAdd(int rows, int currentHeight);
 int curveListHeightAfterRemove(int rows, int currentHeight);
 
-// The marker a reference spectrum carries in place of a key.
-inline QString referenceKeyMarker() {
-    return QStringLiteral("N/A");
-}
-
 // The plot-model index of the curve whose key is `key`, -1 when none carries it. Reference curves
 // carry the text "N/A", which equals no key.
 int plotIndexOfKey(const QVariantList& keyList, int key);

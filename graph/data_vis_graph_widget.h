@@ -238,6 +238,7 @@ public:
     void saveBtn_clicked();
     fc::view::Limits canvasLimits() const;
     void setCanvasLimits(const fc::view::Limits& limits);
+    void showChangedView();
     void writeLimitInputs(const fc::view::Limits& limits);
     fc::view::PlotFrame canvasFrame() const;
     void clearLegendHover();
@@ -264,6 +265,8 @@ public:
     void integrationBtn_Clicked();
     void integrateCurve(int listPosition, fc::graph::Band band, const QString& caption);
     void functionsClearBtn_Clicked();
+    // Empties the result list and gives it back its empty height (CLEAR and Clear All).
+    void clearFunctionResults();
 
     // ---- Pointer and keys
     bool eventFilter(QObject* source, QEvent* event) override;

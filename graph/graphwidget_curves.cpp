@@ -235,7 +235,7 @@ void graphWidget::p_clearBtnClicked() {
         curveRows.clear();
         curveKeys.clear();
         if (functionResultList)
-            functionResultList->clear();
+            clearFunctionResults();
     });
 }
 

@@ -21,6 +21,7 @@
 
 namespace {
 using fc::graph::guarded;
+constexpr int kEmptyResultListHeight = 20;
 const QString kOutlineButton = QStringLiteral(
     "QPushButton { background: white; color: #0081E3; border: 1px solid #0081E3; border-radius: 18px;"
     " font-weight: 600; padding: 0 18px; }"
@@ -44,7 +45,7 @@ QWidget* graphWidget::buildFunctionsPanel() {
     column->addWidget(heading);
     functionResultList = new QListWidget(tab);
     functionResultList->setObjectName(QStringLiteral("functionResultList"));
-    functionResultList->setFixedHeight(20);
+    functionResultList->setFixedHeight(kEmptyResultListHeight);
     functionResultList->setFrameShape(QFrame::NoFrame);
     functionResultList->setStyleSheet(
         QStringLiteral("QListWidget { border: none; color: #0081E3; font-weight: 500; font-size: 14px; }"));
@@ -230,10 +231,14 @@ void graphWidget::integrateCurve(int listPosition, fc::graph::Band band, const Q
     g.integrationStyleArray[i] = Qt::SolidLine;
 }
 
+void graphWidget::clearFunctionResults() {
+    functionResultList->clear();
+    functionResultList->setFixedHeight(kEmptyResultListHeight);
+}
+
 void graphWidget::functionsClearBtn_Clicked() {
     guarded([&] {
-        functionResultList->clear();
-        functionResultList->setFixedHeight(20);
+        clearFunctionResults();
         popupGraph& g = *pGraph;
         for (int i = 0; i < g.integrationArray.size(); ++i) {
             g.integrationArray[i] = false;

@@ -4,6 +4,7 @@
 #include "app/errorlog.h"
 #include "app/failure.h"
 #include "graph/customWidgetClasses.h"
+#include "graph/graphexport.h"
 #include "graph/graphui.h"
 #include "graph/librarymodel.h"
 
@@ -178,6 +179,7 @@ QWidget* graphWidget::buildCanvasPanel() {
     undoGChngBtn = toolButton(QStringLiteral("Undo"), QStringLiteral("undoBtn.png"));
     undoGChngBtn->setEnabled(false);
     saveBtn = toolButton(QStringLiteral("Save"), QStringLiteral("SaveBtn.png"));
+    auto* exportDataBtn = toolButton(QStringLiteral("Export data…"), QStringLiteral("ExportDataBtn.png"));
     for (QWidget* w : {static_cast<QWidget*>(zoomInBtn), static_cast<QWidget*>(zoomOutBtn),
                        static_cast<QWidget*>(dragBtn)})
         row->addWidget(w);
@@ -187,6 +189,7 @@ QWidget* graphWidget::buildCanvasPanel() {
     row->addWidget(divider(toolBar));
     row->addWidget(undoGChngBtn);
     row->addWidget(saveBtn);
+    row->addWidget(exportDataBtn);
     column->addWidget(toolBar);
 
     connect(zoomInBtn, &QPushButton::clicked, this, &graphWidget::zoomInBtn_clicked);
@@ -196,6 +199,7 @@ QWidget* graphWidget::buildCanvasPanel() {
     connect(lassoBtn, &QPushButton::clicked, this, &graphWidget::lassoBtn_clicked);
     connect(undoGChngBtn, &QPushButton::clicked, this, &graphWidget::undoGChngBtnClicked);
     connect(saveBtn, &QPushButton::clicked, this, &graphWidget::saveBtn_clicked);
+    connect(exportDataBtn, &QPushButton::clicked, this, [this] { fc::graph::exportShownCurves(*this); });
     return panel;
 }
 

@@ -3,6 +3,7 @@
 #include "graph/data_vis_graph_widget.h"
 
 #include "app/failure.h"
+#include "graph/graphexport.h"
 #include "graph/graphui.h"
 
 #include <QKeyEvent>
@@ -67,8 +68,8 @@ void graphWidget::onPointerMove(QMouseEvent* e) {
     } else if (dragFlag) {
         modeCursor(Qt::ClosedHandCursor);
     } else if (pGraph->showLegend) {
-        const fc::view::LegendBox box{int(pGraph->legendX), int(pGraph->legendY), int(pGraph->legendWidth),
-                                      int(pGraph->legendHeight)};
+        const fc::view::LegendBox box{pGraph->legendX, pGraph->legendY, pGraph->legendWidth,
+                                      pGraph->legendHeight};
         const fc::view::LegendHover h = fc::view::legendHover(box, p);
         onLeft = h.onLeft;
         onRight = h.onRight;
@@ -93,6 +94,14 @@ void graphWidget::onLeftPress(QMouseEvent* e) {
     leftButtonStartx = p.x();
     leftButtonStarty = p.y();
     leftBtnFlag = true;
+    // A legend move or resize lasts from its own press to its release: whatever the earlier press held
+    // is let go here, so that the moves after a press elsewhere (a zoom-in click that slips a pixel or
+    // two) cannot move the legend from a press position long gone.
+    dragLegend = false;
+    legendEdgeHeld = fc::view::LegendEdge::None;
+    // Keys act on what was clicked last: the arrow keys on a selected point, Ctrl+C on the plot, also
+    // when the press before was in a field of the GRAPH tab.
+    setFocus(Qt::MouseFocusReason);
     popupGraph& g = *pGraph;
     if (cursorFlag && zoomInFlag) {
         backupVariables();
@@ -115,7 +124,6 @@ void graphWidget::onLeftPress(QMouseEvent* e) {
     } else if (dragFlag && cursorFlag) {
         backupVariables();
     } else if (legendBdrClicked) {
-        dragLegend = false;
         backupVariables();
         legClickX = p.x();
         legClickY = p.y();
@@ -131,13 +139,10 @@ void graphWidget::onLeftPress(QMouseEvent* e) {
         legDragX = p.x();
         legDragY = p.y();
     } else {
-        dragLegend = false;
-        legendEdgeHeld = fc::view::LegendEdge::None;
         g.pointClickedFlag = true;
         g.lineContainingHighlightedPt = -1;
         g.pointHighlighted = p;
         g.update();
-        setFocus(Qt::MouseFocusReason);
     }
 }
 
@@ -218,6 +223,10 @@ void graphWidget::onLeftRelease(QMouseEvent*) {
 }
 
 void graphWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        fc::graph::copyPlot(*pGraph);
+        return;
+    }
     guarded([&] { onArrowKey(event->key()); });
 }
 

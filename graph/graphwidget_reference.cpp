@@ -15,15 +15,7 @@ const QString kDni = QStringLiteral("ASTM_DNI");
 } // namespace
 
 int graphWidget::referenceIndex(const QString& legend) const {
-    const popupGraph& g = *pGraph;
-    const int n = static_cast<int>(std::min(g.p_legendArray.size(), g.curveListIndexArray.size()));
-    for (int i = 0; i < n; ++i) {
-        const QVariant& key = g.curveListIndexArray.at(i);
-        if (g.p_legendArray.at(i) == legend && key.userType() == QMetaType::QString &&
-            key.toString() == fc::graph::referenceKeyMarker())
-            return i;
-    }
-    return -1;
+    return fc::referenceCurveIndex(pGraph->p_legendArray, pGraph->curveListIndexArray, legend);
 }
 
 void graphWidget::ASTM_DNI_Checked(bool checked) {
@@ -45,7 +37,7 @@ void graphWidget::referenceChecked(const QString& legend, bool checked) {
                                dni ? ASTM_Standards::g173_DNI() : ASTM_Standards::g173_GTI37(), legend,
                                dni ? ASTM_DNI_SelectedColor : ASTM_GTI_SelectedColor,
                                dni ? ASTM_DNI_SelectedStyle : ASTM_GTI_SelectedStyle,
-                               QVariant(fc::graph::referenceKeyMarker()));
+                               QVariant(fc::referenceCurveKey()));
         eye->setIcon(icon(QStringLiteral("visOnBlue.png")));
     } else {
         shownFlag = false;

@@ -34,6 +34,7 @@ fc::view::Limits graphWidget::canvasLimits() const {
 }
 
 void graphWidget::setCanvasLimits(const fc::view::Limits& l) {
+    showChangedView();
     pGraph->p_xMax = l.xMax;
     pGraph->p_xMin = l.xMin;
     pGraph->p_yMax = l.yMax;
@@ -49,6 +50,13 @@ void graphWidget::writeLimitInputs(const fc::view::Limits& l) {
     yMaxInput->setText(fc::view::inputText(l.yMax));
     xTicksInput->setText(fc::view::inputText(l.xTick));
     yTicksInput->setText(fc::view::inputText(l.yTick));
+}
+
+void graphWidget::showChangedView() {
+    // The whole labels ("200") belong to the construction view only: once the user changes the view,
+    // also in a way that keeps an axis's minimum and spacing, every label shows its decimal ("200.0").
+    pGraph->xTickLabelsWhole = false;
+    pGraph->yTickLabelsWhole = false;
 }
 
 fc::view::PlotFrame graphWidget::canvasFrame() const {
@@ -68,8 +76,7 @@ void graphWidget::backupVariables() {
     s.title = pGraph->p_title;
     s.xTitle = pGraph->xAxesTitle;
     s.yTitle = pGraph->yAxesTitle;
-    s.legend = {int(pGraph->legendX), int(pGraph->legendY), int(pGraph->legendWidth),
-                int(pGraph->legendHeight)};
+    s.legend = {pGraph->legendX, pGraph->legendY, pGraph->legendWidth, pGraph->legendHeight};
     undoSnapshot = s;
 }
 
@@ -100,6 +107,7 @@ void graphWidget::undoGChngBtnClicked() {
 void graphWidget::updateBtn_clicked() {
     guarded([&] {
         backupVariables();
+        showChangedView();
         pGraph->p_xMax = readInput(xMaxInput);
         pGraph->p_yMax = readInput(yMaxInput);
         pGraph->p_xMin = readInput(xMinInput);
@@ -175,10 +183,10 @@ void graphWidget::lassoBtn_clicked() {
 void graphWidget::dragBtn_stateChange(bool on) {
     guarded([&] {
         dragFlag = on;
-        if (on) {
+        if (on)
             undoGChngBtn->setEnabled(true);
-            clearLegendHover();
-        }
+        // On: no legend state left from before; off: the hand shown over the plot area goes too.
+        clearLegendHover();
         if constexpr (fc::kTextTransfer) {
             dragBtn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; %1 }")
                                        .arg(on ? QStringLiteral("border: 1px solid #00559e;")
@@ -236,9 +244,12 @@ void graphWidget::legend_toggled() {
 
 void graphWidget::saveBtn_clicked() {
     guarded([&] {
+        // PNG first (the default), then the two vector drawings, then any name.
         const QString ext = QStringLiteral("png");
-        const QString filter =
-            QStringLiteral("%1 Files (*.%2);;All Files (*)").arg(ext.toUpper(), ext.toLower());
+        QString filter;
+        for (const QString& kind : {ext, QStringLiteral("svg"), QStringLiteral("pdf")})
+            filter += QStringLiteral("%1 Files (*.%2);;").arg(kind.toUpper(), kind.toLower());
+        filter += QStringLiteral("All Files (*)");
         const QString name =
             saveFileDialog(this, QStringLiteral("Save As"),
                            programDir.root() + QStringLiteral("/graphs/untitled.") + ext, filter);

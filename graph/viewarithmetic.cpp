@@ -119,11 +119,11 @@ std::optional<Limits> fitted(const DataBounds& b) {
 }
 
 LegendHover legendHover(const LegendBox& box, QPoint p) {
-    constexpr int zone = 3;
-    const int left = box.x;
-    const int right = box.x + box.width;
-    const int top = box.y;
-    const int bottom = box.y + box.height;
+    constexpr double zone = 3;
+    const double left = box.x;
+    const double right = box.x + box.width;
+    const double top = box.y;
+    const double bottom = box.y + box.height;
     LegendHover h;
     h.onLeft = left - zone < p.x() && p.x() < left + zone;
     h.onRight = right - zone < p.x() && p.x() < right + zone;
@@ -158,21 +158,21 @@ LegendEdge grabbedEdge(const LegendHover& h) {
 }
 
 LegendBox resizedLegend(const LegendBox& s, LegendEdge edge, QPoint press, QPoint p) {
-    const int dx = press.x() - p.x();
-    const int dy = press.y() - p.y();
+    const double dx = press.x() - p.x();
+    const double dy = press.y() - p.y();
     LegendBox out = s;
     switch (edge) {
     case LegendEdge::TopLeft:
-        out = {p.x(), p.y(), s.width + dx, s.height + dy};
+        out = {double(p.x()), double(p.y()), s.width + dx, s.height + dy};
         break;
     case LegendEdge::BottomLeft:
-        out = {p.x(), s.y, s.width + dx, s.height - dy};
+        out = {double(p.x()), s.y, s.width + dx, s.height - dy};
         break;
     case LegendEdge::Left:
-        out = {p.x(), s.y, s.width + dx, s.height};
+        out = {double(p.x()), s.y, s.width + dx, s.height};
         break;
     case LegendEdge::TopRight:
-        out = {s.x, p.y(), s.width - dx, s.height + dy};
+        out = {s.x, double(p.y()), s.width - dx, s.height + dy};
         break;
     case LegendEdge::BottomRight:
         out = {s.x, s.y, s.width - dx, s.height - dy};
@@ -184,7 +184,7 @@ LegendBox resizedLegend(const LegendBox& s, LegendEdge edge, QPoint press, QPoin
         out = {s.x, s.y, s.width, s.height - dy};
         break;
     case LegendEdge::Top:
-        out = {s.x, p.y(), s.width, s.height + dy};
+        out = {s.x, double(p.y()), s.width, s.height + dy};
         break;
     case LegendEdge::None:
         break;

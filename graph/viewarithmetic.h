@@ -69,11 +69,12 @@ std::optional<Limits> fitted(const DataBounds& bounds);
 // Which edge or corner of the legend box a resize holds.
 enum class LegendEdge { None, TopLeft, BottomLeft, Left, TopRight, BottomRight, Right, Top, Bottom };
 
+// Pixels, fractional: a legend row is 26.4 px high at 1920 x 1080.
 struct LegendBox {
-    int x = 0;
-    int y = 0;
-    int width = 200;
-    int height = 20;
+    double x = 0;
+    double y = 0;
+    double width = 200;
+    double height = 20;
     bool operator==(const LegendBox&) const = default;
 };
 

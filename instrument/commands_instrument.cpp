@@ -4,6 +4,7 @@
 #include "app/errorlog.h"
 #include "app/failure.h"
 #include "instrument/datafiles.h"
+#include "instrument/measurementprogress.h"
 #include "instrument/spectrum.h"
 
 #include <QMutexLocker>
@@ -105,9 +106,12 @@ void oneShotMeasurement::run() {
     log_ << QStringLiteral("Measurement Initiated at %1.")
                 .arg(clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     report(QStringLiteral("Measurement initiated."));
+    MeasurementProgress progress = MeasurementProgress::singleSpectrum(kTextTransfer);
+    resetProgress();
 
     QString sensorType = QStringLiteral("KX929");
     if constexpr (kTextTransfer) {
+        announce(progress.next());
         log_ << QStringLiteral("Initiating serial connection...") << QStringLiteral("Checking Sensor Type.");
         const ExchangeResult st = commandExchange(QStringLiteral("ST"));
         if (st.errorFlag || st.response != kModel) {
@@ -140,12 +144,14 @@ void oneShotMeasurement::run() {
 
     std::vector<double> factors;
     if constexpr (!kTextTransfer) {
+        announce(progress.next());
         const ExchangeResult calb = commandExchange(QStringLiteral("CALB"));
         if (exitFlag.load())
             return end();
         factors = calb.factors;
     }
 
+    announce(progress.next());
     log_ << QStringLiteral("Begin Automatic Exposure Measurement.");
     report(QStringLiteral("Beginning measurement."));
     const ExchangeResult am = commandExchange(QStringLiteral("AM,0"));
@@ -172,6 +178,7 @@ void oneShotMeasurement::run() {
 
     const qint64 elapsed = started.msecsTo(clock.utcNow()) / 1000;
     log_ << QStringLiteral("runtime: %1s").arg(elapsed);
+    announce(MeasurementProgress::done());
     emit updateLatestGraph();
     appendLines(logPath, log_);
     end();

@@ -45,11 +45,11 @@ private:
 
 // One unshaded spectrum: "CALB", "AM,0", "RB,0" (text-transfer build: "ST", "AM,0", "DT,0"), the
 // ".raw.txt" file, its latest copy and the run's log.
-class oneShotMeasurement final : public InstrumentWorker {
+class oneShotMeasurement final : public MeasurementWorker {
     Q_OBJECT
 public:
     explicit oneShotMeasurement(ProgramDir dir = ProgramDir(), QObject* parent = nullptr)
-        : InstrumentWorker(parent), dir_(std::move(dir)) {}
+        : MeasurementWorker(parent), dir_(std::move(dir)) {}
     ~oneShotMeasurement() override { wait(); }
 
     void start();

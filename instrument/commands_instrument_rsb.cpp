@@ -69,7 +69,7 @@ oneShotMeasurement::oneShotMeasurement(ProgramDir dir, QObject* parent)
                          parent) {}
 
 oneShotMeasurement::oneShotMeasurement(ProgramDir dir, QString edgeAngle, QObject* parent)
-    : InstrumentWorker(parent), dir_(std::move(dir)), edgeAngle_(std::move(edgeAngle)),
+    : MeasurementWorker(parent), dir_(std::move(dir)), edgeAngle_(std::move(edgeAngle)),
       firstMove_(QStringLiteral("MB, -") + edgeAngle_), secondMove_(QStringLiteral("MB, +") + edgeAngle_) {}
 
 void oneShotMeasurement::start() {
@@ -111,6 +111,7 @@ void oneShotMeasurement::takePaths() {
 std::optional<oneShotMeasurement::Reading>
 oneShotMeasurement::takeSpectrum(const QString& begin, const QString& readEntry,
                                  const std::vector<double>& factors) {
+    nextStep();
     log_ << kBeginExposure;
     report(begin);
     const ExchangeResult am = KX929command(QStringLiteral("AM,0"));
@@ -134,6 +135,7 @@ oneShotMeasurement::takeSpectrum(const QString& begin, const QString& readEntry,
 }
 
 bool oneShotMeasurement::moveBand(const QString& logEntry, const QString& status, const QString& command) {
+    nextStep();
     log_ << logEntry;
     report(status);
     return check(commandRSB(command));
@@ -162,6 +164,8 @@ void oneShotMeasurement::work() {
 
 void oneShotMeasurement::finishRun(const QDateTime& started, bool closingMoveOk, bool reachedClosing) {
     if (reachedClosing && closingMoveOk && !exitFlag.load()) {
+        if (filesWritten_)
+            announce(MeasurementProgress::done());
         emit updateLatestGraph();
         log_ << QStringLiteral("runtime: %1s").arg(started.msecsTo(Clock::current().utcNow()) / 1000);
     }
@@ -182,12 +186,16 @@ void oneShotMeasurement::finishRun(const QDateTime& started, bool closingMoveOk,
 QDateTime oneShotMeasurement::beginRun() {
     exitFlag.store(false);
     log_.clear();
+    progress_ = MeasurementProgress::shadowBand(kTextTransfer, true);
+    filesWritten_ = false;
+    resetProgress();
     log_ << QStringLiteral("RSB Measurement Initiated.");
     report(QStringLiteral("RSB measurement initiated."));
     return Clock::current().utcNow();
 }
 
 std::optional<SolarPosition> oneShotMeasurement::solarPosition() {
+    nextStep();
     log_ << QStringLiteral("Calculating Solar Position.");
     const ExchangeResult cp = commandRSB(QStringLiteral("CP"));
     if (!check(cp))
@@ -204,7 +212,10 @@ void oneShotMeasurement::runStandard() {
     const auto sun = solarPosition();
     if (!sun)
         return finishRun(started, false, false);
+    progress_.switchTo(
+        MeasurementProgress::shadowBand(false, sun->elevationDegrees > 0 && replyNumber(edgeAngle_) > 0));
 
+    nextStep();
     const ExchangeResult calb = KX929command(QStringLiteral("CALB"));
     if (!check(calb))
         return finishRun(started, false, false);
@@ -242,6 +253,7 @@ void oneShotMeasurement::runStandard() {
             file.dhiPlus = plus->texts;
             file.station = StationValues::fromSettings();
             writeBandFiles(dir_, spectrumPath_, file);
+            filesWritten_ = true;
         }();
     } else {
         [&] {
@@ -261,9 +273,11 @@ void oneShotMeasurement::runStandard() {
             file.dhi = full->texts;
             file.station = StationValues::fromSettings();
             writeBandFiles(dir_, spectrumPath_, file);
+            filesWritten_ = true;
         }();
     }
 
+    nextStep();
     log_ << QStringLiteral("Moving RSB to Home Position.");
     report(QStringLiteral("RSB moving to Home Position."));
     const ExchangeResult home =
@@ -273,10 +287,11 @@ void oneShotMeasurement::runStandard() {
 
 void oneShotMeasurement::runTextTransfer() {
     const QDateTime started = beginRun();
+    nextStep();
     log_ << QStringLiteral("Initiating serial connection...") << QStringLiteral("Checking Sensor Type.");
 
     const ExchangeResult st = KX929command(QStringLiteral("ST"));
-    if (st.errorFlag) {
+    if (!check(st)) {
         log_ << st.response;
         return finishRun(started, false, false);
     }
@@ -287,7 +302,6 @@ void oneShotMeasurement::runTextTransfer() {
         return finishRun(started, false, false);
     }
     log_ << st.response;
-    emit updateProgressWheel(progressPercentage());
 
     const QString toOrigin = QStringLiteral("Moving Shadow Band to Origin Position.");
     if (!moveBand(toOrigin, toOrigin, QStringLiteral("MO")))
@@ -296,12 +310,14 @@ void oneShotMeasurement::runTextTransfer() {
     const auto sun = solarPosition();
     if (!sun)
         return finishRun(started, false, false);
+    const bool moves = sun->elevationDegrees > 0;
+    progress_.switchTo(MeasurementProgress::shadowBand(true, moves));
+    nextStep();
     if (!check(commandRSB(QStringLiteral("RB"))))
         return finishRun(started, false, false);
     takePaths();
 
     const std::vector<double> noFactors;
-    const bool moves = sun->elevationDegrees > 0;
     const auto ghi = takeSpectrum(QStringLiteral("Beginning first measurement."), kReadingStatus, noFactors);
     if (!ghi)
         return finishRun(started, false, false);
@@ -337,7 +353,9 @@ void oneShotMeasurement::runTextTransfer() {
     }
     file.station = StationValues::fromSettings();
     writeBandFiles(dir_, spectrumPath_, file);
+    filesWritten_ = true;
 
+    nextStep();
     log_ << QStringLiteral("Moving RSB to Origin Position.");
     report(QStringLiteral("RSB moving to Origin Position."));
     const ExchangeResult origin = commandRSB(QStringLiteral("MO"));

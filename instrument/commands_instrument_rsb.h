@@ -4,6 +4,7 @@
 
 #include "app/directories.h"
 #include "instrument/exchange.h"
+#include "instrument/measurementprogress.h"
 #include "instrument/onecommand.h"
 #include "instrument/spectrum.h"
 #include "instrument/worker.h"
@@ -26,7 +27,7 @@ public:
 
 // The four-position / full-shade measurement. The edge angle and the two partial-shade moves are fixed
 // when the worker is made; later changes of the setting reach it only with the next start of the program.
-class oneShotMeasurement final : public InstrumentWorker {
+class oneShotMeasurement final : public MeasurementWorker {
     Q_OBJECT
 public:
     // `edgeAngle` defaults to the settings value `rsb_edgeAngle` as it stands now.
@@ -40,12 +41,10 @@ public:
     QString firstPartialMove() const { return firstMove_; }
     QString secondPartialMove() const { return secondMove_; }
     QString LogFile() const;
-    int progressPercentage() const { return 0; }
 
 signals:
     void finished();
     void updateLatestGraph();
-    void updateProgressWheel(int percentage);
     void nextMeasurementUpdate();
 
 protected:
@@ -79,6 +78,7 @@ private:
     std::optional<Reading> shadedSpectrum(const ShadePosition& position, const QString& moveCommand,
                                           bool moves, const std::vector<double>& factors);
     void takePaths();
+    void nextStep() { announce(progress_.next()); }
 
     ProgramDir dir_;
     const QString edgeAngle_;
@@ -87,6 +87,8 @@ private:
     QString logFile_;
     QString spectrumPath_;
     QStringList log_;
+    MeasurementProgress progress_ = MeasurementProgress::shadowBand(kTextTransfer, true);
+    bool filesWritten_ = false; // the run is complete only with its files
 };
 
 } // namespace fc::commands_instrument_rsb

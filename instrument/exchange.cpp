@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/preferences.h"
+#include "instrument/portaccess.h"
 #include "instrument/replies.h"
 #include "instrument/seriallink.h"
 
@@ -196,6 +197,7 @@ ExchangeResult exchange(Variant variant, const QString& portName, const QString&
     try {
         link = makeSerialLink();
         link->open(portName);
+        portOpened();
         sleepFor(protocol::kOpenPause);
         link->close();
         sleepFor(protocol::kOpenPause);
@@ -249,7 +251,14 @@ ExchangeResult exchange(Variant variant, const QString& portName, const QString&
     } catch (const SerialLinkError& e) {
         if (link)
             link->close();
-        return failed(variant, kindOf(e.kind()), e.systemText());
+        ExchangeResult r = failed(variant, kindOf(e.kind()), e.systemText());
+        // A port this user may not open, or one that is not there, is not a connection fault: the
+        // operator is told what is wrong instead.
+        if (!e.operatorText().isEmpty()) {
+            r.response = e.operatorText();
+            logPortAccessFailure(e.operatorText());
+        }
+        return r;
     } catch (const ReplyDecodeError& e) {
         if (link)
             link->close();

@@ -1,5 +1,7 @@
 #include "instrument/qtseriallink.h"
 
+#include "instrument/portaccess.h"
+
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMutex>
@@ -82,7 +84,7 @@ void QtSerialLink::open(const QString& name) {
     close();
     port_.setPortName(name);
     if (!port_.open(QIODevice::ReadWrite))
-        throw SerialLinkError(LinkFailureKind::Port, port_.errorString());
+        throw openFailure(port_.error(), name, port_.errorString());
     // Pseudo-terminals refuse the modem-line requests; the link uses none, so only the line settings count.
     const bool configured = port_.setBaudRate(QSerialPort::Baud38400) &&
                             port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity) &&

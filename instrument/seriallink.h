@@ -22,16 +22,21 @@ enum class LinkFailureKind {
 };
 
 // Raised by every SerialLink operation that fails; `systemText` is the driver's own message.
+// `operatorText`, when set, tells the operator what keeps the port from being used at all (no
+// permission, no such port) and what to do about it.
 class SerialLinkError : public std::runtime_error {
 public:
-    SerialLinkError(LinkFailureKind kind, QString systemText)
-        : std::runtime_error(systemText.toStdString()), kind_(kind), text_(std::move(systemText)) {}
+    SerialLinkError(LinkFailureKind kind, QString systemText, QString operatorText = {})
+        : std::runtime_error(systemText.toStdString()), kind_(kind), text_(std::move(systemText)),
+          operatorText_(std::move(operatorText)) {}
     LinkFailureKind kind() const { return kind_; }
     const QString& systemText() const { return text_; }
+    const QString& operatorText() const { return operatorText_; }
 
 private:
     LinkFailureKind kind_;
     QString text_;
+    QString operatorText_;
 };
 
 class SerialLink {

@@ -1,6 +1,7 @@
 #include "instrument/worker.h"
 
 #include "instrument/exchange.h"
+#include "instrument/measurementprogress.h"
 
 #include <QMutexLocker>
 
@@ -42,6 +43,11 @@ void InstrumentWorker::respond(const QString& response, bool errorFlag, const QS
 
 void InstrumentWorker::respond(const ExchangeResult& r) {
     respond(r.response, r.errorFlag, r.detailedResponse);
+}
+
+void MeasurementWorker::announce(const ProgressPoint& point) {
+    progressPercentage_.store(point.percent);
+    emit updateProgressWheel(point.percent, point.step);
 }
 
 } // namespace fc

@@ -15,6 +15,7 @@
 namespace fc {
 
 struct ExchangeResult;
+struct ProgressPoint;
 
 struct ResultTriple {
     QString response;
@@ -70,6 +71,27 @@ private:
 
     ResultTriple triple_;
     Thread thread_{this};
+};
+
+// The two measurement workers: an instrument worker that also tells how far its run has got.
+class MeasurementWorker : public InstrumentWorker {
+    Q_OBJECT
+public:
+    using InstrumentWorker::InstrumentWorker;
+
+    // The value of the last progress notification of the current or last run.
+    int progressPercentage() const { return progressPercentage_.load(); }
+
+signals:
+    // At the start of every step of a run, and 100 once a run has done all of them.
+    void updateProgressWheel(int percentage, QString step);
+
+protected:
+    void announce(const ProgressPoint& point);
+    void resetProgress() { progressPercentage_.store(0); }
+
+private:
+    std::atomic_int progressPercentage_{0};
 };
 
 } // namespace fc

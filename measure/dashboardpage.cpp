@@ -4,6 +4,7 @@
 #include "app/errorlog.h"
 #include "app/failure.h"
 #include "measure/panels.h"
+#include "measure/schedule.h"
 #include "measure/sunrise_sunset.h"
 #include "measure/timefields.h"
 
@@ -13,9 +14,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace fc {
 
@@ -231,6 +235,28 @@ QWidget* DashboardPage::buildMeasurePanel() {
     buttonRow->addStretch(1);
     body->addSpacing(metrics_.stand3);
     body->addLayout(buttonRow);
+
+    // The bar and its line keep their place while empty, so the panel does not jump when a run starts.
+    dashRunProgressBar = new QProgressBar(panel);
+    dashRunProgressBar->setRange(0, 100);
+    dashRunProgressBar->setTextVisible(false);
+    dashRunProgressBar->setFixedSize(dashStartRunBtn->minimumWidth() + 40, 4);
+    dashRunProgressBar->setStyleSheet(
+        QStringLiteral("QProgressBar { background: #E1E6EA; border: none; border-radius: 2px; }"
+                       "QProgressBar::chunk { background: #0081E3; border-radius: 2px; }"));
+    dashRunProgressLbl = styledLabel(QString(), QStringLiteral("font-size: 12px; color: #6B7680;"), panel);
+    dashRunProgressLbl->setAlignment(Qt::AlignCenter);
+    dashRunProgressLbl->setMinimumHeight(dashRunProgressLbl->fontMetrics().height() + 2);
+    for (QWidget* w : std::initializer_list<QWidget*>{dashRunProgressBar, dashRunProgressLbl}) {
+        QSizePolicy keep = w->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(keep);
+    }
+    body->addSpacing(10);
+    body->addWidget(dashRunProgressBar, 0, Qt::AlignHCenter);
+    body->addSpacing(4);
+    body->addWidget(dashRunProgressLbl);
+    clearProgress();
     return panel;
 }
 
@@ -372,8 +398,21 @@ void DashboardPage::updateDashStartRunBtnEnabledStatus() {
                               rsbStatus(), dashMeasIntvlToggle_CB->isChecked(), invalidInputFlag}));
 }
 
-void DashboardPage::updateProgressWheel(int percent) {
-    Q_UNUSED(percent);
+void DashboardPage::updateProgressWheel(int percent, const QString& step) {
+    dashRunProgressBar->setValue(std::clamp(percent, 0, 100));
+    dashRunProgressBar->setVisible(true);
+    dashRunProgressLbl->setText(step);
+}
+
+void DashboardPage::showWaitCountdown(qint64 seconds) {
+    dashRunProgressBar->setVisible(false);
+    dashRunProgressLbl->setText(QStringLiteral("Measuring in ") + countdownText(seconds));
+}
+
+void DashboardPage::clearProgress() {
+    dashRunProgressBar->setVisible(false);
+    dashRunProgressBar->setValue(0);
+    dashRunProgressLbl->clear();
 }
 
 void DashboardPage::setRunInputsEnabled(bool enabled) {

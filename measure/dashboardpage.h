@@ -19,6 +19,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
@@ -49,6 +50,9 @@ public:
     QPushButton* dash_timezoneBtn1 = nullptr;
     QPushButton* dash_timezoneBtn2 = nullptr;
     QPushButton* dashStartRunBtn = nullptr;
+    // Under the button: how far the running measurement has got, or the wait for the next one.
+    QProgressBar* dashRunProgressBar = nullptr;
+    QLabel* dashRunProgressLbl = nullptr;
 
     // Status panel
     QLabel* statGBInst1Dot = nullptr;
@@ -81,7 +85,11 @@ public:
     void rsbToggleChanged();
     void rsbIntervalToggleChanged();
     void updateDashStartRunBtnEnabledStatus();
-    void updateProgressWheel(int percent);
+    // A measurement worker's progress: the bar at `percent` and the step under it.
+    void updateProgressWheel(int percent, const QString& step);
+    // A scheduled run waits: no bar, "Measuring in " and the time left.
+    void showWaitCountdown(qint64 seconds);
+    void clearProgress();
 
     // The start and end fields are read in the zone the first button names.
     bool fieldsShowUtc() const;

@@ -49,7 +49,7 @@ void FieldConsole::buildDashboardPage() {
     });
     connect(kx929ConnectionTimer, &QTimer::timeout, this, &FieldConsole::commStatusUpdate);
     connect(runWaitTimer, &QTimer::timeout, this, [this] { dashWaitTimeUpdate(startingTime); });
-    connect(autoRunTimer, &QTimer::timeout, this, &FieldConsole::oneshotMeasurement);
+    connect(autoRunTimer, &QTimer::timeout, this, &FieldConsole::takeScheduledMeasurement);
     set_RSB_Time_Timer = new QTimer(this);
     connect(set_RSB_Time_Timer, &QTimer::timeout, this, &FieldConsole::set_RSB_TimeChange);
     mainStack->addWidget(dashboardPage);

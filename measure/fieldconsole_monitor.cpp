@@ -27,7 +27,20 @@ const QString kConnected = QStringLiteral("Connected");
 bool portConfigured() {
     return fc::Preferences::instance().text(QStringLiteral("serial_929_comport")) != QLatin1String("None");
 }
+
+// The page's location as the band is compared with and given it.
+fc::PageLocation pageLocation(const fc::SettingsPage& s) {
+    const fc::Preferences& store = fc::Preferences::instance();
+    return fc::usableLocation({s.RSB_Latit_CB->currentIndex(), s.RSB_Latit_LE->text(),
+                               s.RSB_Longit_CB->currentIndex(), s.RSB_Longit_LE->text()},
+                              store.text(QStringLiteral("rsb_latit")),
+                              store.text(QStringLiteral("rsb_longit")));
+}
 } // namespace
+
+bool FieldConsole::measurementOwnsLink() const {
+    return stationLink && stationLink->measurementRunning();
+}
 
 void FieldConsole::startPoll() {
     if (portConfigured())
@@ -41,11 +54,15 @@ void FieldConsole::commStatusUpdate() {
 }
 
 void FieldConsole::kx929CommUpdate(const fc::WorkerResult& reply) {
+    // A reply that arrives after a measurement took the line over is out of date.
+    if (measurementOwnsLink())
+        return;
     guarded([&] {
         fc::DashboardPage& d = *dashboardPage;
         const bool runInProgress = dashStartRunBtn->text() == QLatin1String("STOP");
+        const bool runWaiting = measurementInProgressFlag && autoRunTimer->isActive();
         const fc::TypeReplyOutcome out =
-            fc::typeReplyOutcome(reply, kx929Connected, runInProgress, d.kx929Status());
+            fc::typeReplyOutcome(reply, kx929Connected, runInProgress, d.kx929Status(), runWaiting);
         d.setKx929Status(out.icon, out.dashboardText.value_or(d.kx929Status()));
         if (out.settingsText)
             settingsPage->kx929CommStatusLE->setText(*out.settingsText);
@@ -157,6 +174,9 @@ void FieldConsole::getKX929Coefficients(const QStringList& coeffArray, const fc:
 void FieldConsole::rsbCommUpdateInit() {
     if (!dashMeasRSB_CB->isChecked())
         return;
+    // A confirmed band is checked in full again once a day, its clock above all.
+    if (rsbConnectedFlag && fc::bandRecheckDue(rsbVerifiedAt, fc::Clock::current().utcNow()))
+        rsbConnectedFlag = false;
     if (!rsbConnectedFlag && dashboardPage->rsbStatus().isEmpty())
         dashboardPage->setRsbStatusText(QStringLiteral("Detecting"));
     if (commInProgressFlag)
@@ -168,6 +188,8 @@ void FieldConsole::rsbCommUpdateInit() {
 }
 
 void FieldConsole::rsbCommUpdate(const fc::WorkerResult& reply) {
+    if (measurementOwnsLink())
+        return;
     const fc::BandReplyOutcome out = fc::bandReplyOutcome(reply, rsbConnectedFlag);
     dashboardPage->setRsbStatus(out.icon, out.text);
     using A = fc::BandReplyOutcome::Action;
@@ -176,8 +198,10 @@ void FieldConsole::rsbCommUpdate(const fc::WorkerResult& reply) {
         rsbConnectedFlag = false;
         startPoll();
         updateDashStartRunBtnEnabledStatus();
+        bandCheckFailed();
         break;
     case A::Confirmed:
+        failedBandChecks = 0;
         startPoll();
         updateDashStartRunBtnEnabledStatus();
         if (restartMeasurementsFlag && dashMeasRSB_CB->isChecked()) {
@@ -189,6 +213,20 @@ void FieldConsole::rsbCommUpdate(const fc::WorkerResult& reply) {
         checkRSBSettings(reply.response);
         break;
     }
+}
+
+void FieldConsole::bandCheckFailed() {
+    ++failedBandChecks;
+    if (!restartMeasurementsFlag || !dashMeasRSB_CB->isChecked() ||
+        failedBandChecks < fc::kMaxFailedBandChecks)
+        return;
+    // A restored run does not wait for a band that is never confirmed: it starts, and each entry
+    // takes the band-failure path until the band answers.
+    fc::ErrorLog::warning(QStringLiteral("The RSB could not be confirmed in %1 checks; the interrupted run "
+                                         "resumes and its measurements wait for the RSB")
+                              .arg(failedBandChecks));
+    restartMeasurementsFlag = false;
+    startMeasurement();
 }
 
 void FieldConsole::checkRSBSettings(const QString& response) {
@@ -211,6 +249,7 @@ void FieldConsole::checkRSBSettings(const QString& response) {
             case fc::GpsModeAction::Stop:
                 // An unknown GPS mode ends the check; the poll must not stay off.
                 startPoll();
+                bandCheckFailed();
                 break;
             }
         } else if (RSB_Command.contains(QLatin1String("LO"))) {
@@ -219,9 +258,11 @@ void FieldConsole::checkRSBSettings(const QString& response) {
             rsbLongSet = band.longitude;
             rsbLatDirSet = band.latitudeDir;
             rsbLongDirSet = band.longitudeDir;
-            const fc::PageLocation page{s.RSB_Latit_CB->currentIndex(), s.RSB_Latit_LE->text(),
-                                        s.RSB_Longit_CB->currentIndex(), s.RSB_Longit_LE->text()};
-            if (!fc::locationDiffers(band, page))
+            const fc::PageLocation page = pageLocation(s);
+            // Under GPS a field that does not read is filled with the band's location as well.
+            const bool pageUnreadable =
+                page.latitude != s.RSB_Latit_LE->text() || page.longitude != s.RSB_Longit_LE->text();
+            if (!fc::locationDiffers(band, page) && !(s.RSB_GPS_Chk->isChecked() && pageUnreadable))
                 rsbTimeUpdateInit(false);
             else if (s.RSB_GPS_Chk->isChecked())
                 updateLocalSettings();
@@ -241,38 +282,50 @@ void FieldConsole::checkRSBSettings(const QString& response) {
             const QDateTime now = fc::Clock::current().utcNow();
             if (!s.RSB_timeSync_Chk->isChecked() || fc::bandClockAcceptable(t.utc, now)) {
                 rsbConnectedFlag = true;
+                rsbVerifiedAt = now;
                 startPoll();
             } else if (rsbClockWrites >= fc::kMaxClockWritesPerCheck) {
-                // The band does not keep the time it is given; writing again would never end.
-                startPoll();
+                // The band does not keep the time it is given; writing again would never end. The
+                // popup comes first and the poll after it, so no later failure opens another.
+                bandCheckFailed();
                 errorPopup(
                     QStringLiteral("A problem occurred while attempting to update the RSB Time Settings."));
+                startPoll();
             } else {
                 updateRSBTime();
             }
         }
     });
-    if (!ok)
+    if (!ok) {
         startPoll(); // the check ended on a failure; the next poll tries again
+        bandCheckFailed();
+    }
 }
 
 void FieldConsole::rsbLocationUpdateInit() {
+    if (measurementOwnsLink())
+        return;
     RSB_Command = QStringLiteral("LO");
     stationLink->sendRsb(QStringLiteral("#LO"), [this](const fc::WorkerResult& r) { rsbCommUpdate(r); });
 }
 
 void FieldConsole::rsbTimeUpdateInit(bool errorFlag) {
+    if (measurementOwnsLink())
+        return;
     if (!errorFlag) {
         RSB_Command = QStringLiteral("TM");
         stationLink->sendRsb(QStringLiteral("#TM"), [this](const fc::WorkerResult& r) { rsbCommUpdate(r); });
         return;
     }
-    startPoll();
+    bandCheckFailed();
+    // The popup first, then the poll: a poll started under the popup would fail again and again
+    // behind it.
     if (RSB_Command.contains(QLatin1String("LO")))
         errorPopup(
             QStringLiteral("A problem occurred while attempting to update the RSB Location Settings."));
     else if (RSB_Command.contains(QLatin1String("TM")))
         errorPopup(QStringLiteral("A problem occurred while attempting to update the RSB Time Settings."));
+    startPoll();
 }
 
 void FieldConsole::updateLocalSettings() {
@@ -286,10 +339,7 @@ void FieldConsole::updateLocalSettings() {
 }
 
 void FieldConsole::updateRSBSettings() {
-    const fc::SettingsPage& s = *settingsPage;
-    const fc::PageLocation page{s.RSB_Latit_CB->currentIndex(), s.RSB_Latit_LE->text(),
-                                s.RSB_Longit_CB->currentIndex(), s.RSB_Longit_LE->text()};
-    stationLink->sendRsb(fc::locationWriteCommand(page),
+    stationLink->sendRsb(fc::locationWriteCommand(pageLocation(*settingsPage)),
                          [this](const fc::WorkerResult& r) { rsbTimeUpdateInit(r.errorFlag); });
 }
 

@@ -1,7 +1,9 @@
-// The run scheduler: MEASURE, the day's schedule, the waits between measurements, and starting and
-// ending measurements.
+// The run scheduler: MEASURE, the waits between measurements, and starting and ending measurements.
+// Which moment comes next is decided by the schedule rules (measure/schedule.h); this file only
+// reads the dashboard into a rule and carries the decision out.
 #include "app/clock.h"
 #include "app/errorlog.h"
+#include "app/failure.h"
 #include "app/fieldconsole.h"
 #include "app/preferences.h"
 #include "buildconfig.h"
@@ -19,41 +21,63 @@
 #include <chrono>
 
 namespace {
-constexpr std::chrono::milliseconds kPollInterval{7000};
 constexpr std::chrono::milliseconds kCountdownTick{1000};
 const QString kConnected = QStringLiteral("Connected");
 const QString kWaiting = QStringLiteral("Waiting...");
 const QString kMeasuring = QStringLiteral("Measuring");
+const QString kMeasuringIn = QStringLiteral("Measuring in ");
+const QString kNoSunrise = QStringLiteral("No sunrise at the site today; looking again in ");
 const QString kUnexpectedEnd =
     QStringLiteral("Error: The measurement ended unexpectedly; see the error log for the cause.");
 
-struct Window {
-    QDateTime start;
-    QDateTime end;
-};
-
-Window windowFromFields(const fc::DashboardPage& d, const QDateTime& now) {
-    const bool utc = d.fieldsShowUtc();
-    const int offset = fc::Clock::current().localOffsetSeconds();
-    return {fc::fieldMomentUtc(d.startTimeDashLE->text(), now.date(), utc, offset),
-            fc::fieldMomentUtc(d.endTimeDashLE->text(), now.date(), utc, offset)};
+// The dashboard's run inputs as a rule; throws ValueError for a field or a site that does not read.
+fc::RunRule ruleFromDashboard(const FieldConsole& w, const fc::DashboardPage& d, const QDateTime& now) {
+    fc::RunRule rule;
+    const QString interval = w.measIntervalLE->text();
+    rule.continuous = fc::isContinuousInterval(interval);
+    if (!rule.continuous)
+        rule.stepSeconds = fc::intervalSeconds(interval);
+    rule.followSun = w.dashMeasSunsetToggle_CB->isChecked();
+    if (rule.followSun) {
+        const std::optional<fc::Site> site = fc::siteFromSettings();
+        if (!site)
+            throw fc::ValueError(
+                QStringLiteral("Sunrise and sunset cannot be computed: the site latitude '%1' or longitude "
+                               "'%2' is not a number")
+                    .arg(fc::Preferences::instance().text(QStringLiteral("rsb_latit")),
+                         fc::Preferences::instance().text(QStringLiteral("rsb_longit"))));
+        rule.site = *site;
+    } else {
+        const bool utc = d.fieldsShowUtc();
+        const int offset = fc::Clock::current().localOffsetSeconds();
+        rule.start = fc::fieldMomentUtc(d.startTimeDashLE->text(), now.date(), utc, offset).time();
+        rule.end = fc::fieldMomentUtc(d.endTimeDashLE->text(), now.date(), utc, offset).time();
+    }
+    rule.splitAtMidnight = fc::kTextTransfer;
+    rule.sunsetEntry = !fc::kTextTransfer;
+    return rule;
 }
 
-// Writes a sun window into the start and end fields, in the zone they show.
-void showSunWindow(fc::DashboardPage& d, const QDateTime& rise, const QDateTime& set) {
+// Writes a sun window into the start and end fields, in the zone they show. True when they changed.
+bool showSunWindow(fc::DashboardPage& d, const fc::SunWindow& window) {
     const bool utc = d.fieldsShowUtc();
     const int offset = fc::Clock::current().localOffsetSeconds();
-    d.startTimeDashLE->setText(fc::fieldTextFor(rise, utc, offset));
-    d.endTimeDashLE->setText(fc::fieldTextFor(set, utc, offset));
+    const QString start = fc::fieldTextFor(window.start, utc, offset);
+    const QString end = fc::fieldTextFor(window.end, utc, offset);
+    if (d.startTimeDashLE->text() == start && d.endTimeDashLE->text() == end)
+        return false;
+    d.startTimeDashLE->setText(start);
+    d.endTimeDashLE->setText(end);
+    return true;
 }
-} // namespace
 
-namespace {
 void armWait(FieldConsole& w, const QDateTime& target) {
     const qint64 delay = fc::waitSeconds(fc::Clock::current().utcNow(), target);
+    w.autoRunTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire minutes early
     w.autoRunTimer->start(std::chrono::milliseconds(delay * 1000));
     w.startingTime = target;
     w.runWaitTimer->start(kCountdownTick);
+    w.dashboardPage->showWaitCountdown(delay);
 }
 } // namespace
 
@@ -69,23 +93,15 @@ void FieldConsole::startMeasurement() {
             oneshotMeasurement();
             return;
         }
-        const QDateTime now = fc::Clock::current().utcNow();
-        const Window window = windowFromFields(d, now);
-        const QString interval = measIntervalLE->text();
-        if (!fc::isContinuousInterval(interval)) {
-            const qint64 step = fc::intervalSeconds(interval);
-            if constexpr (fc::kTextTransfer)
-                measurementSchedule = fc::buildScheduleSplitAtMidnight(window.start, window.end, step, now);
-            else
-                measurementSchedule = fc::buildSchedule(window.start, window.end, step, now);
-            noWaitTimeFlag = false;
-        } else {
-            noWaitTimeFlag = true;
-            measurementSchedule.clear();
-        }
+        // Read once here so that a field that does not read fails the start, not the first wait.
+        const fc::RunRule rule = ruleFromDashboard(*this, d, fc::Clock::current().utcNow());
+        noWaitTimeFlag = rule.continuous;
+        measurementSchedule.clear();
         scheduleIndex = 0;
+        lastEntryTaken = QDateTime();
         measurementInProgressFlag = true;
         oneShotFlag = false;
+        saveRunState();
         nextMeasurementUpdate();
     } catch (const std::exception& e) {
         reportFailure(e);
@@ -96,60 +112,77 @@ void FieldConsole::startMeasurement() {
 void FieldConsole::nextMeasurementUpdate() {
     fc::DashboardPage& d = *dashboardPage;
     measurementNextSeen = true;
+    // Nothing that arrives from a stopped run starts it again.
+    if (!measurementInProgressFlag)
+        return;
     try {
         if (d.rsbStatus() == QLatin1String("Operating"))
             d.setRsbStatusText(kConnected);
         const QDateTime now = fc::Clock::current().utcNow();
-        const Window window = windowFromFields(d, now);
-        const bool sunrise = dashMeasSunsetToggle_CB->isChecked();
-        if (noWaitTimeFlag) {
-            switch (fc::continuousStep(window.start, window.end, now)) {
-            case fc::ContinuousStep::WaitForStart:
-                armWait(*this, window.start);
-                break;
-            case fc::ContinuousStep::MeasureNow:
-                runWaitTimer->stop();
-                oneshotMeasurement();
-                break;
-            case fc::ContinuousStep::WaitForNextWindow: {
-                QDateTime target = window.start.addDays(1);
-                if (sunrise) {
-                    const fc::SunTimes tomorrow = fc::requireSunTimes(true);
-                    showSunWindow(d, tomorrow.sunrise, tomorrow.sunset);
-                    target = tomorrow.sunrise;
-                }
-                armWait(*this, target);
-                d.setKx929StatusText(kWaiting);
-                break;
-            }
-            case fc::ContinuousStep::WaitForTodaysWindow: {
-                QDateTime target = window.start;
-                if (sunrise) {
-                    const fc::SunTimes today = fc::requireSunTimes(false);
-                    showSunWindow(d, today.sunrise, today.sunset);
-                    target = today.sunrise;
-                }
-                armWait(*this, target);
-                d.setKx929StatusText(kWaiting);
-                break;
-            }
-            }
+        const fc::RunRule rule = ruleFromDashboard(*this, d, now);
+        noWaitTimeFlag = rule.continuous;
+        const fc::NextStep step = fc::nextStep(rule, now, lastEntryTaken);
+        using K = fc::NextStep::Kind;
+
+        if (step.kind == K::NoDaylight) {
+            if (!waitingForDaylight)
+                fc::ErrorLog::warning(QStringLiteral("No sunrise at the site (latitude %1, longitude %2) on "
+                                                     "%3 UTC: measuring resumes on the next day with a "
+                                                     "sunrise")
+                                          .arg(rule.site.latitude)
+                                          .arg(rule.site.longitude)
+                                          .arg(now.date().toString(Qt::ISODate)));
+            waitingForDaylight = true;
+            measurementSchedule.clear();
+            scheduleIndex = 0;
+            armWait(*this, step.target);
+            d.setKx929StatusText(kWaiting);
+            setHeaderStatus(kNoSunrise + fc::countdownText(fc::waitSeconds(now, step.target)));
+            watchBetweenMeasurements();
             return;
         }
-        scheduleIndex = 0;
-        const std::optional<int> next = fc::nextScheduleIndex(measurementSchedule, now);
-        if (!next) {
-            rescheduleForTomorrow();
+        waitingForDaylight = false;
+        if (rule.followSun && showSunWindow(d, step.window))
+            saveRunState();
+        if (rule.continuous && step.kind == K::MeasureNow) {
+            runWaitTimer->stop();
+            oneshotMeasurement();
             return;
         }
-        scheduleIndex = *next;
-        const QDateTime target = measurementSchedule.at(scheduleIndex);
-        setHeaderStatus(QStringLiteral("Measuring in ") + fc::countdownText(fc::waitSeconds(now, target)));
+        if (!rule.continuous) {
+            measurementSchedule = step.entries;
+            scheduleIndex = step.index;
+        }
+        setHeaderStatus(kMeasuringIn + fc::countdownText(fc::waitSeconds(now, step.target)));
         d.setKx929StatusText(kWaiting);
-        armWait(*this, target);
+        armWait(*this, step.target);
+        watchBetweenMeasurements();
     } catch (const std::exception& e) {
         reportFailure(e);
     }
+}
+
+void FieldConsole::watchBetweenMeasurements() {
+    // The monitor keeps polling while the run waits, so a pulled cable shows before the next entry.
+    commInProgressFlag = false;
+    startPoll();
+}
+
+void FieldConsole::takeScheduledMeasurement() {
+    if (!measurementInProgressFlag)
+        return;
+    if (waitingForDaylight) {
+        nextMeasurementUpdate();
+        return;
+    }
+    // A timer that ran ahead of the wall clock (or a clock set back) waits for the rest.
+    if (fc::Clock::current().utcNow().addSecs(1) < startingTime) {
+        armWait(*this, startingTime);
+        return;
+    }
+    if (!noWaitTimeFlag)
+        lastEntryTaken = startingTime;
+    oneshotMeasurement();
 }
 
 void FieldConsole::dashWaitTimeUpdate(const QDateTime& startTime) {
@@ -158,47 +191,21 @@ void FieldConsole::dashWaitTimeUpdate(const QDateTime& startTime) {
         runWaitTimer->stop();
         return;
     }
-    setHeaderStatus(QStringLiteral("Measuring in ") + fc::countdownText(fc::waitSeconds(now, startTime)));
-}
-
-void FieldConsole::rescheduleForTomorrow() {
-    fc::DashboardPage& d = *dashboardPage;
-    try {
-        if (dashMeasSunsetToggle_CB->isChecked()) {
-            const qint64 step = fc::intervalSeconds(measIntervalLE->text());
-            fc::SunWindow window;
-            if constexpr (fc::kTextTransfer) {
-                window = fc::nextSunWindowTomorrowOnly(fc::requireSunTimes(true));
-                measurementSchedule = fc::stepsBetween(window.start, window.end, step, false);
-            } else {
-                const fc::SunTimes today = fc::requireSunTimes(false);
-                const fc::SunTimes tomorrow = fc::requireSunTimes(true);
-                window = fc::nextSunWindow(today, tomorrow);
-                measurementSchedule = fc::stepsBetween(window.start, window.end, step);
-            }
-            showSunWindow(d, window.start, window.end);
-            scheduleIndex = 0;
-            armWait(*this, measurementSchedule.first());
-            startingTime = window.start;
-        } else {
-            measurementSchedule = fc::movedOneDay(measurementSchedule);
-            scheduleIndex = 0;
-            armWait(*this, measurementSchedule.first());
-        }
-        noWaitTimeFlag = false;
-        d.setKx929StatusText(kWaiting);
-    } catch (const std::exception& e) {
-        reportFailure(e);
-    }
+    const qint64 left = fc::waitSeconds(now, startTime);
+    setHeaderStatus((waitingForDaylight ? kNoSunrise : kMeasuringIn) + fc::countdownText(left));
+    dashboardPage->showWaitCountdown(left);
 }
 
 void FieldConsole::oneshotMeasurement() {
     fc::DashboardPage& d = *dashboardPage;
+    d.clearProgress(); // the countdown to this measurement
     try {
         const QString status = d.kx929Status();
         if (status != kConnected && status != kWaiting && status != kMeasuring) {
-            updateHeaderLabel(QStringLiteral("Error: The KX-929 is not connected."), true, QString());
-            kx929ConnectionTimer->start(kPollInterval);
+            const QString error = QStringLiteral("Error: The KX-929 is not connected.");
+            fc::ErrorLog::error(error);
+            updateHeaderLabel(error, true, QString());
+            startPoll();
             commInProgressFlag = false;
             return;
         }
@@ -215,8 +222,11 @@ void FieldConsole::oneshotMeasurement() {
 
         const bool withBand = dashMeasRSB_CB->isChecked();
         if (withBand && d.rsbStatus() != kConnected && d.rsbStatus() != QLatin1String("Operating")) {
-            updateHeaderLabel(QStringLiteral("Error: The RSB is not connected."), true, QString());
-            kx929ConnectionTimer->start(kPollInterval);
+            // The band's failure path: shown and logged; a scheduled run tries again at its next entry.
+            const QString error = QStringLiteral("Error: The RSB is not connected.");
+            fc::ErrorLog::error(error);
+            updateHeaderLabel(error, true, QString());
+            startPoll();
             commInProgressFlag = false;
             return;
         }
@@ -225,21 +235,40 @@ void FieldConsole::oneshotMeasurement() {
         measurementNextSeen = false;
         measurementErrorSeen = false;
         measurementStopRequested = false;
+        // Notices of a measurement that was stopped, or of an earlier one, change nothing any more.
+        const auto stale = [this, number] { return number != measurementNumber || measurementStopRequested; };
         fc::StationLink::MeasurementHandlers handlers;
-        handlers.returnResponse = [this](const fc::WorkerResult& r) {
-            if (r.errorFlag)
+        handlers.returnResponse = [this, stale](const fc::WorkerResult& r) {
+            if (stale()) {
+                if (r.errorFlag)
+                    fc::ErrorLog::warning(QStringLiteral("After STOP: ") + r.response);
+                return;
+            }
+            if (r.errorFlag) {
                 measurementErrorSeen = true;
+                dashboardPage->clearProgress();
+            }
             updateHeaderLabel(r.response, r.errorFlag, r.detailedResponse);
+        };
+        // After a failure or STOP the worker may still park the band: its steps no longer show.
+        handlers.progress = [this, number](int percent, const QString& step) {
+            if (number == measurementNumber && !measurementErrorSeen && !measurementStopRequested)
+                dashboardPage->updateProgressWheel(percent, step);
         };
         handlers.newData = [this] {
             if (updateDashGraph)
                 updateDashGraph();
         };
         if (!oneShotFlag) {
-            handlers.nextMeasurement = [this] { nextMeasurementUpdate(); };
+            handlers.nextMeasurement = [this, stale] {
+                if (!stale())
+                    nextMeasurementUpdate();
+            };
             // A worker that ends on an unexpected failure sends only its finish notice. Once any
             // next-measurement notice of the same run has been delivered, decide.
             handlers.finished = [this, number] {
+                if (number == measurementNumber)
+                    dashboardPage->clearProgress();
                 stationLink->waitForMeasurement();
                 QTimer::singleShot(0, this, [this, number] {
                     if (number != measurementNumber || measurementNextSeen || measurementErrorSeen ||
@@ -282,6 +311,7 @@ void FieldConsole::oneshotMeasurement() {
 void FieldConsole::enableStart() {
     fc::DashboardPage& d = *dashboardPage;
     commInProgressFlag = false;
+    d.clearProgress();
     if (d.kx929Status() == kMeasuring || d.kx929Status() == kWaiting) {
         d.setKx929StatusText(kConnected);
         d.clearMoreInfoLink();
@@ -293,7 +323,7 @@ void FieldConsole::enableStart() {
     updateDashStartRunBtnEnabledStatus();
     d.setRunInputsEnabled(true);
     setHeaderStatus(kWelcomeStatus);
-    kx929ConnectionTimer->start(kPollInterval);
+    startPoll();
 }
 
 void FieldConsole::cancelSerDirectRun() {
@@ -303,10 +333,13 @@ void FieldConsole::cancelSerDirectRun() {
     autoRunTimer->stop();
     runWaitTimer->stop();
     measurementSchedule.clear();
+    lastEntryTaken = QDateTime();
+    waitingForDaylight = false;
     dashboardPage->setRunInputsEnabled(true);
     setHeaderStatus(kWelcomeStatus);
     measurementInProgressFlag = false;
-    kx929ConnectionTimer->start(kPollInterval);
+    saveRunState();
+    startPoll();
     enableStart();
 }
 
@@ -318,4 +351,5 @@ void FieldConsole::clearPreviousRun() {
     setRunButtonAction(RunButtonAction::Start);
     dashboardPage->setRunInputsEnabled(true);
     setHeaderStatus(kWelcomeStatus);
+    saveRunState();
 }

@@ -1,14 +1,18 @@
 // The instrument side of the window's start-up and shut-down: the workers, the interrupted run and
 // the run state written at close.
 #include "app/clock.h"
+#include "app/errorlog.h"
+#include "app/failure.h"
 #include "app/fieldconsole.h"
 #include "app/preferences.h"
 #include "measure/dashboardpage.h"
 #include "measure/stationlink.h"
+#include "measure/timefields.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
@@ -40,7 +44,12 @@ void FieldConsole::initialStartUp() {
         endTimeDashLE->setText(state.endTime);
         measIntervalLE->setText(state.intervalTime);
         dashMeasRSB_CB->setChecked(state.useRSB);
-        dashMeasSunsetToggle_CB->setChecked(state.sunset);
+        {
+            // The run itself fills in its daylight window; filling today's here would fail (popup, and
+            // the option switched off) on a day without sunrise at a polar site.
+            const QSignalBlocker quiet(dashMeasSunsetToggle_CB);
+            dashMeasSunsetToggle_CB->setChecked(state.sunset);
+        }
         dashMeasIntvlToggle_CB->setChecked(true);
         dashboardPage->setRunInputsEnabled(false);
         dashStartRunBtn->setText(QStringLiteral("STOP"));
@@ -67,13 +76,34 @@ std::optional<fc::RunState> FieldConsole::runStateForClose() {
     // The file holds UTC: a dashboard showing local times is switched back first.
     if (!dashboardPage->fieldsShowUtc())
         dashboardPage->utcToLocalTime();
+    return runStateNow();
+}
+
+void FieldConsole::saveRunState() {
+    if (!mainScreenBuilt || !dashboardPage)
+        return;
+    try {
+        fc::writeRunState(programDir, runStateNow());
+    } catch (const std::exception& e) {
+        fc::ErrorLog::error(fc::errorText(e));
+    }
+}
+
+fc::RunState FieldConsole::runStateNow() const {
+    // Fields shown in local time are written in UTC, as the switch back would show them.
+    const bool utc = dashboardPage->fieldsShowUtc();
+    const int offset = fc::Clock::current().localOffsetSeconds();
+    const auto inUtc = [utc, offset](const QString& text) {
+        const std::optional<fc::TimeOfDay> t = fc::parseTimeField(text);
+        return utc || !t ? text : fc::shiftTimeText(*t, -offset);
+    };
     fc::RunState state;
     // A run restored at start-up that has not been resumed yet is still a run to resume next time.
     state.measurementInProgress =
         measurementInProgressFlag ||
         (restartMeasurementsFlag && dashStartRunBtn->text() == QLatin1String("STOP"));
-    state.startTime = startTimeDashLE->text();
-    state.endTime = endTimeDashLE->text();
+    state.startTime = inUtc(startTimeDashLE->text());
+    state.endTime = inUtc(endTimeDashLE->text());
     state.intervalTime = measIntervalLE->text();
     state.useRSB = dashMeasRSB_CB->isChecked();
     state.sunset = dashMeasSunsetToggle_CB->isChecked();

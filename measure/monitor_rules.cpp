@@ -28,7 +28,7 @@ QString statusIconFile(StatusIcon icon) {
 }
 
 TypeReplyOutcome typeReplyOutcome(const WorkerResult& reply, bool recognised, bool runInProgress,
-                                  const QString& dashboardText) {
+                                  const QString& dashboardText, bool runWaiting) {
     using A = TypeReplyOutcome::Action;
     if (reply.errorFlag)
         return {StatusIcon::NotConnected, QStringLiteral("Not Connected"), QStringLiteral("Not Connected"),
@@ -41,6 +41,8 @@ TypeReplyOutcome typeReplyOutcome(const WorkerResult& reply, bool recognised, bo
                     A::Recognize};
         if (dashboardText == QLatin1String("Error"))
             return {StatusIcon::Connected, kConnected, kConnected, A::ResumeSchedule};
+        if (runWaiting && dashboardText != QLatin1String("Waiting..."))
+            return {StatusIcon::Connected, QStringLiteral("Waiting..."), kConnected, A::KeepRunState};
         if (dashboardText == QLatin1String("Waiting...") || runInProgress)
             return {StatusIcon::Connected, std::nullopt, std::nullopt, A::KeepRunState};
         return {StatusIcon::Connected, kConnected, kConnected, A::Confirm};
@@ -92,6 +94,28 @@ double magnitude(const QString& text, const char* what) {
 }
 } // namespace
 
+PageLocation usableLocation(PageLocation page, const QString& savedLatitude, const QString& savedLongitude) {
+    const auto readable = [](const QString& text) {
+        bool ok = false;
+        text.trimmed().toDouble(&ok);
+        return ok;
+    };
+    if (!readable(page.latitude)) {
+        page.nsIndex = savedLatitude.startsWith(u'-') ? 1 : 0;
+        page.latitude = savedLatitude.mid(1);
+    }
+    if (!readable(page.longitude)) {
+        page.ewIndex = savedLongitude.startsWith(u'-') ? 1 : 0;
+        page.longitude = savedLongitude.mid(1);
+    }
+    return page;
+}
+
+bool bandRecheckDue(const QDateTime& verifiedAt, const QDateTime& utcNow) {
+    return verifiedAt.isValid() &&
+           verifiedAt.secsTo(utcNow) >= std::chrono::seconds(kBandRecheckPeriod).count();
+}
+
 bool locationDiffers(const BandLocation& band, const PageLocation& page) {
     const QString pageNs = page.nsIndex == 0 ? QStringLiteral("N") : QStringLiteral("S");
     const QString pageEw = page.ewIndex == 0 ? QStringLiteral("E") : QStringLiteral("W");
@@ -116,14 +140,20 @@ BandTime parseBandTime(const QString& reply) {
     BandTime t{fields.mid(0, 6), {}};
     const QString text = QStringLiteral("%1/%2/%3 %4:%5:%6")
                              .arg(fields[1], fields[2], fields[0], fields[3], fields[4], fields[5]);
-    QDateTime parsed = QDateTime::fromString(text, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
-    if (!parsed.isValid())
-        parsed = QDateTime::fromString(text, QStringLiteral("M/d/yyyy H:m:s"));
-    if (!parsed.isValid())
+    // Date and time are read apart and joined in UTC: read as the PC's local time, the hour that
+    // the local clock skips in spring would not exist.
+    const QString dateText = text.section(u' ', 0, 0);
+    const QString timeText = text.section(u' ', 1);
+    QDate date = QDate::fromString(dateText, QStringLiteral("MM/dd/yyyy"));
+    if (!date.isValid())
+        date = QDate::fromString(dateText, QStringLiteral("M/d/yyyy"));
+    QTime time = QTime::fromString(timeText, QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(timeText, QStringLiteral("H:m:s"));
+    if (!date.isValid() || !time.isValid())
         throw ValueError(
             QStringLiteral("time data '%1' does not match format '%m/%d/%Y %H:%M:%S'").arg(text));
-    parsed.setTimeSpec(Qt::UTC);
-    t.utc = parsed;
+    t.utc = QDateTime(date, time, Qt::UTC);
     return t;
 }
 

@@ -38,9 +38,11 @@ struct TypeReplyOutcome {
     Action action = Action::Lost;
 };
 
-// The "ST" reply. `recognised` is kx929Connected; a run is in progress while MEASURE reads "STOP".
+// The "ST" reply. `recognised` is kx929Connected; a run is in progress while MEASURE reads "STOP";
+// `runWaiting`: a scheduled run has a wait armed, so a good reply puts "Waiting..." back after a
+// silent poll (the entry is then taken).
 TypeReplyOutcome typeReplyOutcome(const WorkerResult& reply, bool recognised, bool runInProgress,
-                                  const QString& dashboardText);
+                                  const QString& dashboardText, bool runWaiting = false);
 
 struct BandReplyOutcome {
     enum class Action {
@@ -79,6 +81,11 @@ struct PageLocation {
     QString longitude;
 };
 
+// The page's location where each field reads as a number; a field that does not (left red on the
+// page, or hidden under GPS) is taken from its saved value ("+39.742"), so the band is never
+// compared with, or given, a text nobody can see is wrong.
+PageLocation usableLocation(PageLocation page, const QString& savedLatitude, const QString& savedLongitude);
+
 // The hemispheres differ, or a magnitude differs in value. Throws ValueError when a magnitude does
 // not read as a number.
 bool locationDiffers(const BandLocation& band, const PageLocation& page);
@@ -111,5 +118,13 @@ QString timeWriteCommand(const QDateTime& utcNow);
 
 // Clock writes allowed in one check before the band is reported as not keeping time.
 inline constexpr int kMaxClockWritesPerCheck = 3;
+
+// A confirmed band has its GPS mode, location and clock checked again after this long.
+inline constexpr std::chrono::hours kBandRecheckPeriod{24};
+bool bandRecheckDue(const QDateTime& verifiedAt, const QDateTime& utcNow);
+
+// Band checks that may fail in a row before a restored run that uses the band starts without it
+// (each of its measurements then fails as a band failure does, and is tried again at the next entry).
+inline constexpr int kMaxFailedBandChecks = 5;
 
 } // namespace fc

@@ -3,6 +3,8 @@
 #include "app/failure.h"
 #include "measure/timefields.h"
 
+#include <algorithm>
+
 namespace fc {
 
 bool isContinuousInterval(const QString& intervalText) {
@@ -23,66 +25,17 @@ Schedule stepsBetween(const QDateTime& start, const QDateTime& end, qint64 stepS
     return list;
 }
 
-Schedule buildSchedule(QDateTime start, QDateTime end, qint64 stepSeconds, const QDateTime& now) {
-    if (end <= start) {
-        if (now < end)
-            start = start.addDays(-1);
-        else
-            end = end.addDays(1);
-    }
-    return stepsBetween(start, end, stepSeconds);
-}
-
-Schedule buildScheduleSplitAtMidnight(const QDateTime& start, const QDateTime& end, qint64 stepSeconds,
-                                      const QDateTime& now) {
-    if (end > start)
-        return stepsBetween(start, end, stepSeconds);
-    const QDateTime midnightToday(start.date(), QTime(0, 0), Qt::UTC);
-    if (now < end)
-        return stepsBetween(midnightToday, end, stepSeconds);
-    Schedule list = stepsBetween(start, QDateTime(start.date(), QTime(23, 59), Qt::UTC), stepSeconds, false);
-    list += stepsBetween(midnightToday.addDays(1), end.addDays(1), stepSeconds);
-    return list;
-}
-
 qint64 waitSeconds(const QDateTime& now, const QDateTime& target) {
     const qint64 ms = now.msecsTo(target);
-    // Whole seconds rounded toward the past, so a target just gone waits a full day less a second.
-    qint64 seconds = ms / 1000;
-    if (ms % 1000 < 0)
-        --seconds;
-    const qint64 day = kDay.count();
-    return ((seconds % day) + day) % day;
+    return ms > 0 ? ms / 1000 : 0;
 }
 
 QString countdownText(qint64 seconds) {
-    const qint64 s = ((seconds % kDay.count()) + kDay.count()) % kDay.count();
+    const qint64 s = std::max<qint64>(seconds, 0);
     return QStringLiteral("%1:%2:%3")
         .arg(s / 3600, 2, 10, QChar(u'0'))
         .arg((s / 60) % 60, 2, 10, QChar(u'0'))
         .arg(s % 60, 2, 10, QChar(u'0'));
-}
-
-std::optional<int> nextScheduleIndex(const Schedule& schedule, const QDateTime& now) {
-    if (schedule.isEmpty() || now > schedule.last())
-        return std::nullopt;
-    int index = 0;
-    while (index < schedule.size() && schedule.at(index) < now)
-        ++index;
-    return index;
-}
-
-ContinuousStep continuousStep(const QDateTime& start, const QDateTime& end, const QDateTime& now) {
-    if (start < end) {
-        if (now < start)
-            return ContinuousStep::WaitForStart;
-        if (now < end)
-            return ContinuousStep::MeasureNow;
-        return ContinuousStep::WaitForNextWindow;
-    }
-    if (now >= end && now < start)
-        return ContinuousStep::WaitForTodaysWindow;
-    return ContinuousStep::MeasureNow;
 }
 
 QDateTime toWholeMinute(const QDateTime& utc) {
@@ -90,28 +43,73 @@ QDateTime toWholeMinute(const QDateTime& utc) {
     return QDateTime(u.date(), QTime(u.time().hour(), u.time().minute()), Qt::UTC);
 }
 
-SunWindow nextSunWindow(const SunTimes& today, const SunTimes& tomorrow) {
-    const QDateTime rise = toWholeMinute(today.sunrise);
-    const QDateTime set = toWholeMinute(today.sunset);
-    if (set < rise)
-        return {rise, set.addDays(1)};
-    return {toWholeMinute(tomorrow.sunrise), toWholeMinute(tomorrow.sunset)};
+std::optional<SunWindow> windowOfDay(const RunRule& rule, const QDate& day) {
+    if (rule.followSun) {
+        const std::optional<SunTimes> daylight = daylightOf(day, rule.site);
+        if (!daylight)
+            return std::nullopt;
+        SunWindow w{toWholeMinute(daylight->sunrise), toWholeMinute(daylight->sunset)};
+        if (w.end <= w.start)
+            return std::nullopt; // a day whose daylight is shorter than a minute
+        return w;
+    }
+    const QDateTime start(day, rule.start, Qt::UTC);
+    QDateTime end(day, rule.end, Qt::UTC);
+    if (end <= start)
+        end = end.addDays(1);
+    return SunWindow{start, end};
 }
 
-SunWindow nextSunWindowTomorrowOnly(const SunTimes& tomorrow) {
-    const QDateTime rise = toWholeMinute(tomorrow.sunrise);
-    QDateTime set = toWholeMinute(tomorrow.sunset);
-    if (set < rise)
-        set = set.addDays(1);
-    return {rise, set};
+Schedule windowEntries(const RunRule& rule, const SunWindow& window) {
+    if (rule.followSun)
+        return stepsBetween(window.start, window.end, rule.stepSeconds, rule.sunsetEntry);
+    if (rule.splitAtMidnight && window.end.date() > window.start.date()) {
+        const QDateTime midnight(window.end.date(), QTime(0, 0), Qt::UTC);
+        Schedule list = stepsBetween(window.start, midnight.addSecs(-60), rule.stepSeconds, false);
+        list += stepsBetween(midnight, window.end, rule.stepSeconds);
+        return list;
+    }
+    return stepsBetween(window.start, window.end, rule.stepSeconds);
 }
 
-Schedule movedOneDay(const Schedule& schedule) {
-    Schedule moved;
-    moved.reserve(schedule.size());
-    for (const QDateTime& t : schedule)
-        moved.append(t.addDays(1));
-    return moved;
+namespace {
+// Days looked at from yesterday on: a window of yesterday may still be open, a far-east daylight of
+// the day after tomorrow may begin tomorrow.
+constexpr int kFirstDay = -1;
+constexpr int kLastDay = 2;
+} // namespace
+
+NextStep nextStep(const RunRule& rule, const QDateTime& now, const QDateTime& lastTaken) {
+    const QDate today = now.toUTC().date();
+    for (int d = kFirstDay; d <= kLastDay; ++d) {
+        const std::optional<SunWindow> window = windowOfDay(rule, today.addDays(d));
+        if (!window || window->end < now)
+            continue;
+        NextStep step;
+        step.window = *window;
+        if (rule.continuous) {
+            if (window->end == now)
+                continue; // the end itself is outside
+            step.kind = window->start <= now ? NextStep::Kind::MeasureNow : NextStep::Kind::Wait;
+            step.target = window->start <= now ? now : window->start;
+            return step;
+        }
+        step.entries = windowEntries(rule, *window);
+        for (int i = 0; i < step.entries.size(); ++i) {
+            const QDateTime& entry = step.entries.at(i);
+            if (entry < now || (lastTaken.isValid() && entry <= lastTaken))
+                continue;
+            step.index = i;
+            step.target = entry;
+            step.kind = entry <= now ? NextStep::Kind::MeasureNow : NextStep::Kind::Wait;
+            return step;
+        }
+    }
+    // Only a site in polar day or night has no window within reach: look again tomorrow.
+    NextStep none;
+    none.kind = NextStep::Kind::NoDaylight;
+    none.target = QDateTime(today.addDays(1), QTime(0, 0), Qt::UTC);
+    return none;
 }
 
 } // namespace fc

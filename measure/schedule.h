@@ -28,52 +28,55 @@ qint64 intervalSeconds(const QString& intervalText);
 Schedule stepsBetween(const QDateTime& start, const QDateTime& end, qint64 stepSeconds,
                       bool includeEnd = true);
 
-// The list of a new scheduled run. `start` and `end` are today's moments of the two fields. A
-// window whose end is not after its start runs across midnight: before its end it began
-// yesterday, otherwise it ends tomorrow.
-Schedule buildSchedule(QDateTime start, QDateTime end, qint64 stepSeconds, const QDateTime& now);
-
-// The text-transfer build splits a window across midnight at midnight instead.
-Schedule buildScheduleSplitAtMidnight(const QDateTime& start, const QDateTime& end, qint64 stepSeconds,
-                                      const QDateTime& now);
-
-// Whole seconds from `now` to `target`, modulo one day: a past target is taken at the same time of
-// day tomorrow, a target less than a second ahead gives 0.
+// Whole seconds from `now` to `target`; 0 for a target less than a second ahead or gone (never the
+// same time tomorrow: the rules below always name a moment at or after now).
 qint64 waitSeconds(const QDateTime& now, const QDateTime& target);
 
-// "%H:%M:%S" of a number of seconds within one day.
+// "%H:%M:%S" of a number of seconds; the hours go past 24 for a wait of more than a day.
 QString countdownText(qint64 seconds);
-
-// Index of the first entry at or after `now`; none when `now` is later than the last entry
-// (the list must move to the next day).
-std::optional<int> nextScheduleIndex(const Schedule& schedule, const QDateTime& now);
-
-// What a continuous run does at `now` for today's window.
-enum class ContinuousStep {
-    WaitForStart,        // before a same-day window: wait for its start
-    MeasureNow,          // inside the window
-    WaitForNextWindow,   // after a same-day window: tomorrow's start (or sunrise)
-    WaitForTodaysWindow, // between the end and the start of a window across midnight
-};
-ContinuousStep continuousStep(const QDateTime& start, const QDateTime& end, const QDateTime& now);
-
-// The window of the next day of a schedule that follows sunrise and sunset: from today's sunrise to
-// tomorrow's sunset when today's sunset comes earlier in the UTC day than its sunrise, else
-// tomorrow's sunrise to tomorrow's sunset. Moments are cut to whole minutes, as the fields show them.
-struct SunWindow {
-    QDateTime start;
-    QDateTime end;
-};
-SunWindow nextSunWindow(const SunTimes& today, const SunTimes& tomorrow);
-
-// The text-transfer build always takes tomorrow's pair; a sunset earlier in the UTC day than the
-// sunrise is taken on the day after.
-SunWindow nextSunWindowTomorrowOnly(const SunTimes& tomorrow);
 
 // A moment cut to its hour and minute.
 QDateTime toWholeMinute(const QDateTime& utc);
 
-// Every entry one day later.
-Schedule movedOneDay(const Schedule& schedule);
+struct SunWindow {
+    QDateTime start;
+    QDateTime end;
+};
+
+// What a scheduled run is asked to do, read from the dashboard once per decision.
+struct RunRule {
+    bool continuous = false;      // measure back to back inside the window
+    bool followSun = false;       // the window is the site's daylight, not the two fields
+    QTime start;                  // the fields' times of day in UTC (unused when following the sun)
+    QTime end;                    // end not after start: the window runs across midnight
+    qint64 stepSeconds = 0;       // schedule mode
+    Site site;                    // when following the sun
+    bool splitAtMidnight = false; // text-transfer build: the grid starts again at 00:00
+    bool sunsetEntry = true;      // text-transfer build: no entry exactly at sunset
+};
+
+// The window that belongs to UTC day `day`: the fields' times on that day (ending the next day
+// across midnight, a whole day when they are equal), or the daylight around that day's solar noon
+// cut to whole minutes as the fields show it. None on a day without sunrise or sunset.
+std::optional<SunWindow> windowOfDay(const RunRule& rule, const QDate& day);
+
+// The measurement moments of one window of a schedule-mode run.
+Schedule windowEntries(const RunRule& rule, const SunWindow& window);
+
+// What to do next at `now`. `lastTaken` is the entry measured last (invalid when none), so an entry
+// shared by two windows or reached again by a timer that fired early is measured once.
+struct NextStep {
+    enum class Kind {
+        MeasureNow, // inside a continuous window, or a schedule entry at or before now
+        Wait,       // until `target`
+        NoDaylight, // no sunrise within reach: look again at `target`
+    };
+    Kind kind = Kind::Wait;
+    QDateTime target;
+    SunWindow window; // the window `target` belongs to
+    Schedule entries; // schedule mode: the entries of that window
+    int index = 0;    // and which of them is next
+};
+NextStep nextStep(const RunRule& rule, const QDateTime& now, const QDateTime& lastTaken = {});
 
 } // namespace fc

@@ -23,9 +23,10 @@ public:
     using CoefficientHandler = std::function<void(const QStringList& coeffArray, const WorkerResult&)>;
 
     struct MeasurementHandlers {
-        ReplyHandler returnResponse;           // status and result texts
-        std::function<void()> newData;         // the latest files were written
-        std::function<void()> finished;        // end of every run
+        ReplyHandler returnResponse;                                    // status and result texts
+        std::function<void(int percent, const QString& step)> progress; // at the start of each step
+        std::function<void()> newData;                                  // the latest files were written
+        std::function<void()> finished;                                 // end of every run
         std::function<void()> nextMeasurement; // after finished, unless stopped or failed
     };
 

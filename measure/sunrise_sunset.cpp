@@ -11,6 +11,7 @@ namespace fc {
 
 namespace {
 constexpr double kZenith = 90.833;
+constexpr double kSecondsPerDay = 24.0 * 60.0 * 60.0;
 
 double rad(double deg) {
     return deg * std::numbers::pi / 180.0;
@@ -41,16 +42,32 @@ std::optional<double> readSigned(const QString& text) {
 }
 
 std::optional<SunTimes> forSite(bool tomorrow) {
-    const auto latitude = readSigned(Preferences::instance().text(QStringLiteral("rsb_latit")));
-    const auto longitude = readSigned(Preferences::instance().text(QStringLiteral("rsb_longit")));
-    if (!latitude || !longitude)
+    const std::optional<Site> site = siteFromSettings();
+    if (!site)
         return std::nullopt;
     QDateTime w = Clock::current().utcNow().toUTC();
     if (tomorrow)
         w = w.addDays(1);
-    return sunTimesAt(w, *latitude, *longitude);
+    return sunTimesAt(w, site->latitude, site->longitude);
 }
+
+// Sunrise and sunset of moment `w` as fractions of w's UTC day, before they are wrapped into it:
+// below 0 is the day before, 1 or more the day after.
+struct SunFractions {
+    double sunrise;
+    double sunset;
+};
+
+std::optional<SunFractions> sunFractions(const QDateTime& w, double latitude, double longitude);
 } // namespace
+
+std::optional<Site> siteFromSettings() {
+    const auto latitude = readSigned(Preferences::instance().text(QStringLiteral("rsb_latit")));
+    const auto longitude = readSigned(Preferences::instance().text(QStringLiteral("rsb_longit")));
+    if (!latitude || !longitude)
+        return std::nullopt;
+    return Site{*latitude, *longitude};
+}
 
 double julianDay(const QDateTime& utc) {
     const QDateTime w = utc.toUTC();
@@ -60,7 +77,8 @@ double julianDay(const QDateTime& utc) {
     return d + 2415018.5 + f;
 }
 
-std::optional<SunTimes> sunTimesAt(const QDateTime& w, double latitude, double longitude) {
+namespace {
+std::optional<SunFractions> sunFractions(const QDateTime& w, double latitude, double longitude) {
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::abs(latitude) >= 90.0)
         return std::nullopt;
     const double jd = julianDay(w);
@@ -84,11 +102,42 @@ std::optional<SunTimes> sunTimesAt(const QDateTime& w, double latitude, double l
         return std::nullopt;
     const double H = deg(std::acos(cosH));
     const double N = (720.0 - 4.0 * longitude - E) / 1440.0;
-    const double R = N - H * 4.0 / 1440.0;
-    const double S = N + H * 4.0 / 1440.0;
+    return SunFractions{N - H * 4.0 / 1440.0, N + H * 4.0 / 1440.0};
+}
+
+QDateTime momentOfFraction(const QDate& day, double fraction) {
+    // Whole seconds, cut as the times of day are.
+    const qint64 seconds = static_cast<qint64>(std::floor(fraction * kSecondsPerDay));
+    return QDateTime(day, QTime(0, 0), Qt::UTC).addSecs(seconds);
+}
+} // namespace
+
+std::optional<SunTimes> sunTimesAt(const QDateTime& w, double latitude, double longitude) {
+    const std::optional<SunFractions> f = sunFractions(w, latitude, longitude);
+    if (!f)
+        return std::nullopt;
     const QDate date = w.toUTC().date();
-    return SunTimes{QDateTime(date, timeOfDayFromFraction(R), Qt::UTC),
-                    QDateTime(date, timeOfDayFromFraction(S), Qt::UTC)};
+    return SunTimes{QDateTime(date, timeOfDayFromFraction(f->sunrise), Qt::UTC),
+                    QDateTime(date, timeOfDayFromFraction(f->sunset), Qt::UTC)};
+}
+
+std::optional<SunTimes> daylightOf(const QDate& day, const Site& site) {
+    // Evaluated at the site's mean solar noon, which lies inside `day` for every longitude, so each
+    // day gives one window and neighbouring days give neighbouring windows.
+    const QDateTime noon =
+        QDateTime(day, QTime(12, 0), Qt::UTC).addSecs(static_cast<qint64>(-site.longitude * 240.0));
+    const std::optional<SunFractions> f = sunFractions(noon, site.latitude, site.longitude);
+    if (!f)
+        return std::nullopt;
+    // Each event once more with the sun as it stands at that event (the fractions count from the
+    // start of `day` whichever moment they are evaluated at): near polar day the declination moves
+    // the sunrise by minutes between noon and dawn.
+    SunTimes times{momentOfFraction(day, f->sunrise), momentOfFraction(day, f->sunset)};
+    if (const auto atRise = sunFractions(times.sunrise, site.latitude, site.longitude))
+        times.sunrise = momentOfFraction(day, atRise->sunrise);
+    if (const auto atSet = sunFractions(times.sunset, site.latitude, site.longitude))
+        times.sunset = momentOfFraction(day, atSet->sunset);
+    return times;
 }
 
 std::optional<SunTimes> getSunTimes() {

@@ -14,6 +14,21 @@ struct SunTimes {
     QDateTime sunset;  // date can lie later in the day than its sunset
 };
 
+// A station's position in degrees, north and east positive.
+struct Site {
+    double latitude = 0.0;
+    double longitude = 0.0;
+};
+
+// The site in the settings store (`rsb_latit`, `rsb_longit`); none when either does not read as a
+// number.
+std::optional<Site> siteFromSettings();
+
+// The real daylight around the solar noon of UTC day `day`: sunrise may lie on the day before and
+// sunset on the day after (the far east and far west of Greenwich), sunrise always comes first.
+// None in polar day or night.
+std::optional<SunTimes> daylightOf(const QDate& day, const Site& site);
+
 // Julian day of a UTC moment (whole seconds).
 double julianDay(const QDateTime& utc);
 

@@ -110,6 +110,11 @@ private:
                 if (f)
                     f({response, errorFlag, detail});
             });
+        QObject::connect(&worker, &Worker::updateProgressWheel, &context,
+                         [f = h.progress](int percent, const QString& step) {
+                             if (f)
+                                 f(percent, step);
+                         });
         QObject::connect(&worker, &Worker::updateLatestGraph, &context, [f = h.newData] {
             if (f)
                 f();

@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages fieldconsole needs to build, test and run. Safe to run again.
 set -euo pipefail
 packages=(build-essential cmake ccache qtbase5-dev libqt5serialport5-dev libqt5svg5-dev
-          fonts-open-sans xvfb xauth xdotool libqcustomplot-dev)
+          fonts-open-sans xvfb xauth xdotool libqcustomplot-dev
+          lintian desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds both builds (standard and text-transfer) and runs every test of each.
+# Sets up, builds both builds (standard and text-transfer), runs every test of each and checks each
+# build's Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -14,6 +15,10 @@ for variant in standard text-transfer; do
     cmake -S . -B "$dir" -DFIELDCONSOLE_TEXT_TRANSFER=$tt -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$dir" -j "$jobs"
     if ! (cd "$dir" && ctest --output-on-failure -j "$jobs"); then
+        status=1
+    fi
+    # The Debian package of the same build: contents, lintian, desktop files, an unpacked start.
+    if ! bash scripts/package.sh "$dir"; then
         status=1
     fi
 done

@@ -1,5 +1,6 @@
 #include "settings/settingspage.h"
 
+#include "app/autostart.h"
 #include "app/errorlog.h"
 #include "app/failure.h"
 #include "app/modalbackdrop.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -120,6 +122,8 @@ SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, 
     column->addWidget(sectionTitle(QStringLiteral("ROTATING SHADOW BAND"), 1, content));
     sections[1] = buildBandSection(content);
     column->addWidget(sections[1]);
+    column->addSpacing(24);
+    column->addWidget(buildStationPcSection(content));
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
@@ -141,7 +145,7 @@ SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, 
     restoreFromStore();
     // Text set while building runs the checks (so a stored bad value shows red) but is no edit.
     const QString savedPort = Preferences::instance().text(QStringLiteral("serial_929_comport"));
-    savePrefFlag = KX929comportCB->currentText() != savedPort;
+    savePrefFlag = KX929comportCB->currentData().toString() != savedPort;
     styleSaveButton(false);
     settingsChangedFlag = false;
     building_ = false;
@@ -324,12 +328,69 @@ QWidget* SettingsPage::buildBandSection(QWidget* parent) {
     return section;
 }
 
+QWidget* SettingsPage::buildStationPcSection(QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    auto* title = new QWidget(section);
+    title->setObjectName(QStringLiteral("sectionTitle"));
+    title->setStyleSheet(QStringLiteral("QWidget#sectionTitle { border-bottom: 2px solid #0081E3; }"));
+    auto* titleRow = new QHBoxLayout(title);
+    // The collapsible sections' titles keep their height from their 24 px button.
+    titleRow->setContentsMargins(0, 5, 0, 11);
+    titleRow->addWidget(styledLabel(QStringLiteral("THIS PC"),
+                                    QStringLiteral("font-size: 20px; font-weight: 600; color: #0081E3;"),
+                                    title));
+    column->addWidget(title);
+
+    auto* body = new QWidget(section);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 10, 0, 0);
+    grid->setHorizontalSpacing(60);
+    grid->setVerticalSpacing(14);
+    grid->addWidget(subtitle(QStringLiteral("Start-up"), body), 0, 0, 1, 2);
+    // An empty second column keeps the box where the other sections put theirs.
+    grid->addWidget(subtitle(QString(), body), 0, 2, 1, 2);
+    startAtLogin_Chk = checkBox(body);
+    startAtLogin_Chk->setChecked(QFileInfo::exists(autostartPath()));
+    startAtLogin_Chk->setToolTip(QStringLiteral("Start fieldconsole on this station whenever you log in"));
+    grid->addWidget(fieldLabel(QStringLiteral("Start at login"), body), 1, 0);
+    grid->addWidget(startAtLogin_Chk, 1, 1, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    column->addWidget(body);
+    connect(startAtLogin_Chk, &QCheckBox::toggled, this, &SettingsPage::startAtLoginChanged);
+    return section;
+}
+
+void SettingsPage::startAtLoginChanged(bool on) {
+    try {
+        setStartAtLogin(autostartPath(), on, QCoreApplication::applicationFilePath(), dir_.root());
+    } catch (const std::exception& e) {
+        // The box shows what the desktop will do.
+        const QSignalBlocker block(startAtLogin_Chk);
+        startAtLogin_Chk->setChecked(QFileInfo::exists(autostartPath()));
+        ErrorLog::error(QString::fromLocal8Bit(e.what()));
+        if (hooks_.showMessage)
+            hooks_.showMessage(QStringLiteral("Start at login could not be changed:\n") +
+                               QString::fromLocal8Bit(e.what()));
+    }
+}
+
 void SettingsPage::fillPortList(QComboBox* box, const QString& saved) {
     const QSignalBlocker block(box);
     box->clear();
     box->addItem(kSelectPort);
-    box->addItems(hooks_.listPorts());
-    const int index = box->findText(saved);
+    for (const QString& port : hooks_.listPorts())
+        box->addItem(port, port);
+    int index = box->findData(saved);
+    // A saved port that is not there now (a USB adapter that enumerates late, an unplugged cable, a
+    // pseudo-terminal) stays the station's port: offered, marked, and never rewritten on its own.
+    if (index <= 0 && saved != QLatin1String("None") && !saved.isEmpty()) {
+        box->addItem(saved + kNotPresent, saved);
+        index = box->count() - 1;
+    }
     box->setCurrentIndex(index > 0 ? index : 0);
 }
 
@@ -377,6 +438,9 @@ void SettingsPage::GPS_State_Changed() {
         setLocationEditable(false);
         RSB_Latit_LE->setStyleSheet(disabledFieldStyle());
         RSB_Longit_LE->setStyleSheet(disabledFieldStyle());
+        // The GPS location replaces the fields: an error in them no longer blocks saving.
+        latitudeError = false;
+        longitudeError = false;
     } else {
         setLocationEditable(true);
         RSB_Latit_LE->setStyleSheet(validFieldStyle());
@@ -430,18 +494,34 @@ void SettingsPage::enablePrefSave() {
 
 SettingsPageValues SettingsPage::pageValues() const {
     SettingsPageValues v;
-    v.port = KX929comportCB->currentIndex() <= 0 ? QStringLiteral("None") : KX929comportCB->currentText();
+    v.port = KX929comportCB->currentIndex() <= 0 ? QStringLiteral("None")
+                                                 : KX929comportCB->currentData().toString();
     v.nsIndex = RSB_Latit_CB->currentIndex();
     v.latitudeText = RSB_Latit_LE->text();
     v.ewIndex = RSB_Longit_CB->currentIndex();
     v.longitudeText = RSB_Longit_LE->text();
     v.useGps = RSB_GPS_Chk->isChecked();
+    if (v.useGps) {
+        // Under GPS the band's location replaces the fields; a text left wrong in them is not saved.
+        const Preferences& store = Preferences::instance();
+        if (latitudeInvalid(v.latitudeText)) {
+            const QString saved = store.text(QStringLiteral("rsb_latit"));
+            v.nsIndex = saved.startsWith(u'-') ? 1 : 0;
+            v.latitudeText = saved.mid(1);
+        }
+        if (longitudeInvalid(v.longitudeText)) {
+            const QString saved = store.text(QStringLiteral("rsb_longit"));
+            v.ewIndex = saved.startsWith(u'-') ? 1 : 0;
+            v.longitudeText = saved.mid(1);
+        }
+    }
     v.timeSync = RSB_timeSync_Chk->isChecked();
     v.edgeAngle = RSB_edgeAngle_LE->text();
     if (hooks_.coefficientTexts)
         std::tie(v.coefficientTexts, v.coefficients) = hooks_.coefficientTexts();
     if (boxComportCB)
-        v.boxPort = boxComportCB->currentIndex() <= 0 ? QStringLiteral("None") : boxComportCB->currentText();
+        v.boxPort = boxComportCB->currentIndex() <= 0 ? QStringLiteral("None")
+                                                      : boxComportCB->currentData().toString();
     return v;
 }
 

@@ -46,6 +46,8 @@ class SettingsPage : public QWidget {
     Q_OBJECT
 public:
     static inline const QString kSelectPort = QStringLiteral("- Select -");
+    // After a saved port that the system does not list now.
+    static inline const QString kNotPresent = QStringLiteral(" (not present)");
 
     // The ports offered when the window gives no list of its own (tests list simulated ports).
     static void setDefaultPortLister(std::function<QStringList()> lister);
@@ -69,6 +71,8 @@ public:
     QPushButton* set_tab1_saveBtn = nullptr;
     QPushButton* edgeAngleInfoBtn = nullptr;
     QWidget* edgeAngleExplanation = nullptr;
+    // "Start at login": the desktop's autostart entry, written or removed at once (not a settings key).
+    QCheckBox* startAtLogin_Chk = nullptr;
     std::array<QWidget*, 2> sections{};
     std::array<QPushButton*, 2> collapseButtons{};
     // Text-transfer build: the measurement-box port, built but never placed on the page.
@@ -113,6 +117,8 @@ private:
     QWidget* buildHeader();
     QWidget* buildSpectroradiometerSection(QWidget* parent);
     QWidget* buildBandSection(QWidget* parent);
+    QWidget* buildStationPcSection(QWidget* parent);
+    void startAtLoginChanged(bool on);
     QWidget* sectionTitle(const QString& text, int index, QWidget* parent);
     QLabel* subtitle(const QString& text, QWidget* parent);
     void fillPortList(QComboBox* box, const QString& saved);

@@ -14,11 +14,16 @@
 #include "support/testprogramdir.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 using fc::test::Kx929Sim;
 using fc::test::TestProgramDir;
@@ -30,6 +35,7 @@ private Q_SLOTS:
     void cleanup();
     void restoredRunResumes_data();
     void restoredRunResumes();
+    void restoredRunWaitsForAbsentPort();
     void screenshots_data();
     void screenshots();
 
@@ -106,6 +112,52 @@ void StationRunTest::restoredRunResumes() {
     QTest::mouseClick(w.dashStartRunBtn, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(w.dashStartRunBtn->text(), QStringLiteral("MEASURE"), 60000);
     QVERIFY(!w.measurementInProgressFlag);
+}
+
+void StationRunTest::restoredRunWaitsForAbsentPort() {
+    // The port of the station (a link to the simulator's pseudo-terminal) does not exist when the
+    // program starts, as after a power cut when the USB adapter enumerates late.
+    QTemporaryDir portDir;
+    const QString port = portDir.filePath("ttyKX");
+    configure(port);
+    fc::SettingsPage::setDefaultPortLister([] { return QStringList{}; });
+    const QDateTime now = fc::Clock::current().utcNow();
+    fc::RunState state;
+    state.measurementInProgress = true;
+    state.startTime = now.addSecs(-3600).toString("HH:mm");
+    state.endTime = now.addSecs(3600).toString("HH:mm");
+    state.intervalTime = "00:00";
+    state.datetime = fc::runStateTimeText(now.addSecs(-600));
+    dir_->write(QString::fromLatin1(fc::kRunStateFile), fc::runStateBytes(state));
+
+    FieldConsole w(1920, 1080, dir_->dir());
+    QVERIFY(w.mainStack);
+    QCOMPARE(w.settingsPage->KX929comportCB->currentText(), port + " (not present)");
+    if (const QString out = qEnvironmentVariable("FC_SCREENSHOT_DIR"); !out.isEmpty()) {
+        w.resize(1366, 768);
+        w.show();
+        w.settingsPageInit();
+        QTest::qWait(600);
+        QVERIFY(w.grab().save(QDir(out).filePath("settings-port-not-present.png")));
+        w.homePageInit();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(w.statGBInst1MeasLbl->text(), QStringLiteral("Not Connected"), 30000);
+    QVERIFY(dir_->read("Settings/settings.txt").contains("serial_929_comport = " + port.toUtf8() + "\r\n"));
+
+    std::optional<Kx929Sim> sim;
+    QTimer::singleShot(15000, [&] {
+        sim.emplace();
+        QFile::link(sim->port(), port);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(sim.has_value(), 30000);
+    QVERIFY2(!sim->port().isEmpty(), "the simulator did not start");
+    QTRY_VERIFY_WITH_TIMEOUT(w.measurementInProgressFlag, 90000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir_->path("Data/RawDataFromSensor/latest_raw.raw.txt")), 120000);
+    QVERIFY(dir_->read("Settings/settings.txt").contains("serial_929_comport = " + port.toUtf8() + "\r\n"));
+    QVERIFY2(popups_.isEmpty(), qPrintable(popups_.join('|')));
+    QTRY_VERIFY_WITH_TIMEOUT(w.dashStartRunBtn->isEnabled(), 60000);
+    QTest::mouseClick(w.dashStartRunBtn, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w.dashStartRunBtn->text(), QStringLiteral("MEASURE"), 60000);
 }
 
 void StationRunTest::screenshots_data() {

@@ -45,9 +45,11 @@ struct Setup {
     QImage::Format format;
     QPoint shift;
     bool antialiased;
+    double scale = 1.0; // device pixels per pixel, as on a high-DPI screen
 
     template <typename Paint> QImage paint(Paint&& body) const {
-        QImage image(size, format);
+        QImage image(size * scale, format);
+        image.setDevicePixelRatio(scale);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.translate(shift);
@@ -84,6 +86,8 @@ private slots:
     void stepperMatchesThisQt();
     void samePixelsAsOneCallPerSegment_data();
     void samePixelsAsOneCallPerSegment();
+    void samePixelsAtScaleTwo_data();
+    void samePixelsAtScaleTwo();
     void dashRuns();
 };
 
@@ -131,6 +135,31 @@ void CurvePixelsTest::samePixelsAsOneCallPerSegment() {
         const QImage mine = batched(c, setup, &tookShortcut);
         const QImage theirs = reference(c, setup);
         QCOMPARE(tookShortcut, shortcut);
+        QVERIFY2(mine == theirs, qPrintable(QStringLiteral("seed %1").arg(seed)));
+    }
+}
+
+void CurvePixelsTest::samePixelsAtScaleTwo_data() {
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<QPoint>("shift");
+    // The canvas's pens: at twice the pixels a 1-pixel line is two device pixels wide.
+    QTest::newRow("solid") << QPen(Qt::red, 1, Qt::SolidLine) << QPoint();
+    QTest::newRow("dash") << QPen(Qt::blue, 1, Qt::DashLine) << QPoint();
+    QTest::newRow("dot, shifted") << QPen(Qt::darkGreen, 1, Qt::DotLine) << QPoint(13, 7);
+    QTest::newRow("selected, two pixels") << QPen(Qt::black, 2, Qt::SolidLine) << QPoint();
+}
+
+void CurvePixelsTest::samePixelsAtScaleTwo() {
+    QFETCH(QPen, pen);
+    QFETCH(QPoint, shift);
+    const QSize size(400, 240);
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const Curve c = makeCurve(seed, size);
+        bool tookShortcut = false;
+        const Setup setup{pen, size, QImage::Format_RGB32, shift, false, 2.0};
+        const QImage mine = batched(c, setup, &tookShortcut);
+        const QImage theirs = reference(c, setup);
+        QCOMPARE(mine.size(), size * 2);
         QVERIFY2(mine == theirs, qPrintable(QStringLiteral("seed %1").arg(seed)));
     }
 }

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void reference_clearAllHidesBoth();
     void reference_renamedFileCurveIsNotTakenForIt();
     void integration_parOfChosenRow();
+    void integration_clearAllResetsResultListHeight();
 
 private:
     std::unique_ptr<fc::test::TestProgramDir> dir_;
@@ -311,6 +312,17 @@ void GraphCurvesTest::integration_parOfChosenRow() {
     g.functionsClearBtn_Clicked();
     QCOMPARE(g.functionResultList->count(), 0);
     QCOMPARE(g.pGraph->integrationArray, (QList<bool>{false, false}));
+}
+
+void GraphCurvesTest::integration_clearAllResetsResultListHeight() {
+    graphWidget& g = *g_;
+    addCurve(g, "A", {"300", "400", "500"}, {"1", "1", "2"});
+    g.integrateCurve(0, fc::graph::kTotalBand, QStringLiteral("Total Integration:\t"));
+    QCOMPARE(g.functionResultList->count(), 1);
+    QCOMPARE(g.functionResultList->maximumHeight(), 70);
+    g.clearAllBtn->click();
+    QCOMPARE(g.functionResultList->count(), 0);
+    QCOMPARE(g.functionResultList->maximumHeight(), 20); // as CLEAR leaves it
 }
 
 QTEST_MAIN(GraphCurvesTest)

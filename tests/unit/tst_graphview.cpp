@@ -52,6 +52,11 @@ private Q_SLOTS:
     void drag_followsPointerFromPress();
     void legend_moveAndResize();
     void armingMode_clearsLegendHover();
+    void pressOffLegend_dropsLegendGrab();
+    void dragOff_restoresCursor();
+    void undo_keepsFractionalLegendBox();
+    void viewChange_givesDecimalTickLabels_data();
+    void viewChange_givesDecimalTickLabels();
     void legend_startsInsidePlotAtRealSize_data();
     void legend_startsInsidePlotAtRealSize();
     void tabLabels_showWhole_data();
@@ -202,7 +207,8 @@ void GraphViewTest::save_writesImageThroughDialogSeam() {
     addCurve(*g_, "A");
     g_->saveBtn->click();
     QCOMPARE(askedFolder, dir_->root() + "/graphs/untitled.png");
-    QCOMPARE(askedFilter, QStringLiteral("PNG Files (*.png);;All Files (*)"));
+    QCOMPARE(askedFilter,
+             QStringLiteral("PNG Files (*.png);;SVG Files (*.svg);;PDF Files (*.pdf);;All Files (*)"));
     g_->pGraph->repaint();
     QTRY_VERIFY(QFile::exists(target));
     QCOMPARE(QImage(target).size(), QSize(1000, 600));
@@ -331,6 +337,96 @@ void GraphViewTest::armingMode_clearsLegendHover() {
     QVERIFY(!g_->insideLegend);
     press(c, {800, 90});
     QVERIFY(!g_->dragLegend);
+}
+
+// A legend moved earlier must not jump when a later press that is not on it is followed by a move:
+// the zoom-in click, with the 2-pixel slip of a real mouse.
+void GraphViewTest::pressOffLegend_dropsLegendGrab() {
+    popupGraph& p = *g_->pGraph;
+    QWidget* c = g_->pGraph;
+    g_->showLegendBtn->click();
+    p.legendX = 700;
+    p.legendY = 55;
+    p.legendWidth = 200;
+    p.legendHeight = 80;
+    hover(c, {800, 90});
+    press(c, {800, 90});
+    dragTo(c, {760, 120});
+    release(c, {760, 120});
+    const QRectF moved(p.legendX, p.legendY, p.legendWidth, p.legendHeight);
+    QCOMPARE(moved, QRectF(660, 85, 200, 80));
+
+    g_->zoomInBtn->click();
+    hover(c, {300, 400});
+    press(c, {300, 400});
+    QVERIFY(!g_->zoomInFlag);
+    dragTo(c, {302, 400});
+    release(c, {302, 400});
+    QCOMPARE(QRectF(p.legendX, p.legendY, p.legendWidth, p.legendHeight), moved);
+    QVERIFY(!g_->dragLegend);
+    QCOMPARE(g_->legendEdgeHeld, fc::view::LegendEdge::None);
+}
+
+void GraphViewTest::dragOff_restoresCursor() {
+    QWidget* c = g_->pGraph;
+    g_->dragBtn->click();
+    hover(c, {500, 300});
+    QCOMPARE(c->cursor().shape(), Qt::ClosedHandCursor);
+    g_->dragBtn->click();
+    QVERIFY(!g_->dragFlag && !g_->cursorFlag);
+    QCOMPARE(c->cursor().shape(), Qt::ArrowCursor);
+    hover(c, {510, 300}); // and a move in the plot area does not bring the hand back
+    QCOMPARE(c->cursor().shape(), Qt::ArrowCursor);
+}
+
+// At 1920 x 1080 a legend row is 26.4 px high: two rows make a box 52.8 px high, which Undo restores.
+void GraphViewTest::undo_keepsFractionalLegendBox() {
+    popupGraph& p = *g_->pGraph;
+    addCurve(*g_, "A");
+    p.legendX = 700.5;
+    p.legendY = 55.25;
+    const QRectF before(p.legendX, p.legendY, p.legendWidth, p.legendHeight);
+    QCOMPARE(p.legendHeight, 2 * 1080 / 900.0 * 22);
+    g_->zoomOutBtn->click();
+    p.legendHeight = 100;
+    p.legendX = 10;
+    g_->undoGChngBtn->click();
+    QCOMPARE(QRectF(p.legendX, p.legendY, p.legendWidth, p.legendHeight), before);
+}
+
+void GraphViewTest::viewChange_givesDecimalTickLabels_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("vertical pan") << "pan";
+    QTest::newRow("y-only UPDATE") << "update";
+    QTest::newRow("zoom out") << "zoomOut";
+}
+
+// The whole construction values show as "200"; once the user changes the view in any way, even one that
+// keeps x min and the x spacing, the labels read "200.0".
+void GraphViewTest::viewChange_givesDecimalTickLabels() {
+    QFETCH(QString, change);
+    popupGraph& p = *g_->pGraph;
+    QWidget* c = g_->pGraph;
+    p.repaint();
+    QVERIFY(p.xTickLabelsWhole);
+    if (change == "pan") {
+        g_->dragBtn->click();
+        hover(c, {500, 300});
+        press(c, {500, 300});
+        dragTo(c, {500, 350});
+        release(c, {500, 350});
+        QCOMPARE(p.p_xMin, 200.0);
+        QCOMPARE(p.p_yMin, 0.2);
+    } else if (change == "update") {
+        g_->yMaxInput->setText("3");
+        g_->updateBtn->click();
+        QCOMPARE(p.p_yMax, 3.0);
+    } else {
+        g_->zoomOutBtn->click();
+    }
+    p.repaint();
+    QVERIFY(!p.xTickLabelsWhole);
+    QVERIFY(!p.yTickLabelsWhole);
 }
 
 void GraphViewTest::legend_startsInsidePlotAtRealSize_data() {

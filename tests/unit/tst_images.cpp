@@ -60,6 +60,7 @@ void ImagesTest::pictureLoads_data() {
                                  "ZoomInBtn.png",
                                  "ZoomOutBtn.png",
                                  "SaveBtn.png",
+                                 "ExportDataBtn.png",
                                  "LassoBtn.png",
                                  "AutoscaleBtn.png"};
     for (const char* n : names)

@@ -325,6 +325,11 @@ void MainFrameTest::headerLabel_workerReports() {
     w.kx929ConnectionTimer->stop();
     w.commInProgressFlag = true;
     QVERIFY(!w.statGBInst1MeasLink->isEnabled());
+    // A failure of a stopped run does not start it again.
+    w.updateHeaderLabel(QStringLiteral("late failure"), true, QStringLiteral("detail"));
+    QVERIFY(!w.measurementInProgressFlag);
+    QVERIFY(!w.kx929ConnectionTimer->isActive());
+    w.measurementInProgressFlag = true; // a scheduled run
 
     for (const char* text : {"first failure", "second failure", "third failure"})
         w.updateHeaderLabel(QString::fromLatin1(text), true, QStringLiteral("detail"));

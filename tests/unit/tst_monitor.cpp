@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,10 @@ private Q_SLOTS:
     void clockWritesStopAfterThree();
     void unknownGpsModeRestartsPoll();
     void bandFailureAndSaveRecheck();
+    void onePopupAtATimePollAfterIt();
+    void bandClockCheckedDaily();
+    void restoredBandRunGoesOnWithoutBand();
+    void badLatitudeUnderGpsDoesNotBlockBand();
 
 private:
     void start(const QByteArray& port = "ttySIM");
@@ -84,7 +89,8 @@ void MonitorTest::start(const QByteArray& port) {
     settings.replace("serial_929_comport = None", "serial_929_comport = " + port);
     dir_->write("Settings/settings.txt", settings);
     w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir());
-    w_->mainScreenInit();
+    if (!w_->mainStack) // a restored run builds the main screen at once
+        w_->mainScreenInit();
     QVERIFY(link_);
 }
 
@@ -322,6 +328,111 @@ void MonitorTest::bandFailureAndSaveRecheck() {
     QTest::mouseClick(w_->dashMeasRSB_CB, Qt::LeftButton);
     QCOMPARE(w_->statGBInst2MeasLbl->text(), QString());
     QVERIFY(w_->dashStartRunBtn->isEnabled());
+}
+
+void MonitorTest::onePopupAtATimePollAfterIt() {
+    FieldConsole::setPopupObserver({}); // the real modal popup
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    link_->replies["#TM"] = ScriptedStationLink::ok("2026,03,10,11,00,00"); // a clock that will not hold
+    QTest::mouseClick(w_->dashMeasRSB_CB, Qt::LeftButton);
+
+    // While a popup is open: count the open ones, see whether the poll runs under it, let a later
+    // failure ask for another, and close them after a while.
+    int mostOpen = 0;
+    int ticksOpen = 0;
+    bool pollUnderPopup = false;
+    bool laterFailureAsked = false;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] {
+        int open = 0;
+        for (QDialog* d : w_->findChildren<QDialog*>(QStringLiteral("errorPopup")))
+            open += d->isVisible();
+        mostOpen = std::max(mostOpen, open);
+        if (open == 0)
+            return;
+        pollUnderPopup |= w_->kx929ConnectionTimer->isActive();
+        if (!laterFailureAsked) {
+            laterFailureAsked = true;
+            QTimer::singleShot(0, w_.get(), [this] { w_->errorPopup(QStringLiteral("A later failure.")); });
+        }
+        if (++ticksOpen > 10)
+            for (QDialog* d : w_->findChildren<QDialog*>(QStringLiteral("errorPopup")))
+                if (d->isVisible())
+                    d->reject();
+    });
+    probe.start(10);
+    w_->commStatusUpdate();
+    QTRY_VERIFY(laterFailureAsked);
+    QTRY_VERIFY(!w_->errorPopupOpen());
+    QTest::qWait(50);
+    QCOMPARE(mostOpen, 1);
+    QVERIFY(!pollUnderPopup);
+    QTRY_VERIFY(w_->kx929ConnectionTimer->isActive()); // and after it
+}
+
+void MonitorTest::bandClockCheckedDaily() {
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    QTest::mouseClick(w_->dashMeasRSB_CB, Qt::LeftButton);
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->rsbConnectedFlag);
+    link_->sent.clear();
+    clock_->advance(std::chrono::hours(23));
+    w_->commStatusUpdate();
+    QTRY_COMPARE(link_->sent.size(), 2);
+    QCOMPARE(link_->sent, (QStringList{"ST", "#GPM"}));
+    link_->sent.clear();
+    clock_->advance(std::chrono::hours(2));
+    link_->replies["#TM"] = ScriptedStationLink::ok("2026,03,11,13,00,01");
+    w_->commStatusUpdate();
+    QTRY_VERIFY(link_->sent.contains("#TM"));
+    QTRY_VERIFY(w_->rsbConnectedFlag);
+}
+
+void MonitorTest::restoredBandRunGoesOnWithoutBand() {
+    QByteArray state = "measurementInProgress\tTrue\r\nstartTime\t08:00\r\nendTime\t10:00\r\n"
+                       "intervalTime\t00:30\r\nuseRSB\tTrue\r\nsunset\tFalse\r\ndatetime\t03/10/2026 11:00";
+    dir_->write("settings/measurementStats.txt", state);
+    start();
+    link_->replies["#GPM"] = ScriptedStationLink::silent("RSB Comm Timeout Occurred.");
+    for (int poll = 0; poll < 6 && !w_->measurementInProgressFlag; ++poll) {
+        w_->commStatusUpdate();
+        QTRY_VERIFY(link_->pending == 0);
+        settle();
+    }
+    QVERIFY(w_->measurementInProgressFlag);
+    QVERIFY(!w_->restartMeasurementsFlag);
+    QTRY_VERIFY(w_->autoRunTimer->isActive());
+    // At the entry the band failure takes its usual path: shown, and the next entry is tried again.
+    clock_->setUtc(QDateTime(QDate(2026, 3, 11), QTime(8, 0), Qt::UTC));
+    w_->autoRunTimer->stop();
+    QMetaObject::invokeMethod(w_->autoRunTimer, "timeout");
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Error"));
+    QCOMPARE(w_->latestMeasurementError, QStringLiteral("Error: The RSB is not connected."));
+    QVERIFY(w_->measurementInProgressFlag);
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->autoRunTimer->isActive());
+    QCOMPARE(w_->startingTime, QDateTime(QDate(2026, 3, 11), QTime(8, 30), Qt::UTC));
+}
+
+void MonitorTest::badLatitudeUnderGpsDoesNotBlockBand() {
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    fc::SettingsPage& s = *w_->settingsPage;
+    s.RSB_Latit_LE->setText("3x.5"); // left red on the page
+    s.RSB_GPS_Chk->setChecked(true);
+    w_->savePreferences();
+    QVERIFY(dir_->read("Settings/settings.txt").contains("rsb_GPS_State = True\r\n"));
+    link_->replies["#GPM"] = ScriptedStationLink::ok("1");
+    link_->replies["#LO"] = ScriptedStationLink::ok("-105.178,+39.742");
+    QTest::mouseClick(w_->dashMeasRSB_CB, Qt::LeftButton);
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->rsbConnectedFlag);
+    QVERIFY2(popups_.isEmpty(), qPrintable(popups_.join('\n')));
+    QCOMPARE(s.RSB_Latit_LE->text(), QStringLiteral("39.742"));
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Connected"));
 }
 
 QTEST_MAIN(MonitorTest)

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 using fc::StatusIcon;
 using A = fc::TypeReplyOutcome::Action;
 using B = fc::BandReplyOutcome::Action;
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void bandClock();
     void bandTimeTexts();
     void clockWriteLeadsUtc();
+    void bandClockInLocalGapHour_data();
+    void bandClockInLocalGapHour();
 };
 
 void MonitorRulesTest::typeReply_data() {
@@ -214,6 +218,42 @@ void MonitorRulesTest::clockWriteLeadsUtc() {
     // The text-transfer build's opening pauses (3 s) pass before the band receives the time.
     QCOMPARE(fc::timeWriteCommand(now), fc::kTextTransfer ? QStringLiteral("#TM,2027,01,01,00,00,02")
                                                           : QStringLiteral("#TM,2026,12,31,23,59,59"));
+}
+
+void MonitorRulesTest::bandClockInLocalGapHour_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QDateTime>("utc");
+    // The hours that the PC's local clock skips when it springs forward are ordinary UTC hours.
+    QTest::newRow("Denver spring forward") << QByteArray("America/Denver") << "2026,03,08,02,30,00"
+                                           << QDateTime(QDate(2026, 3, 8), QTime(2, 30), Qt::UTC);
+    QTest::newRow("Berlin spring forward") << QByteArray("Europe/Berlin") << "2026,03,29,02,00,00"
+                                           << QDateTime(QDate(2026, 3, 29), QTime(2, 0), Qt::UTC);
+    QTest::newRow("Berlin fall back") << QByteArray("Europe/Berlin") << "2026,10,25,02,30,00"
+                                      << QDateTime(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC);
+}
+
+void MonitorRulesTest::bandClockInLocalGapHour() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, reply);
+    QFETCH(QDateTime, utc);
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    QDateTime parsed;
+    QString failure;
+    try {
+        parsed = fc::parseBandTime(reply).utc;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (before.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", before);
+    tzset();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(parsed, utc);
 }
 
 QTEST_GUILESS_MAIN(MonitorRulesTest)

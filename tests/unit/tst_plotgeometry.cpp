@@ -42,6 +42,8 @@ private Q_SLOTS:
     void yTicks_thinningBelowTwentyPixels();
     void ticks_zeroSpacingOrRange_leaveAxisOut();
     void ticks_capBoundsTinySpacing();
+    void ticks_plotWithoutRoom_labelFirstOnly_data();
+    void ticks_plotWithoutRoom_labelFirstOnly();
     void automaticAxisTitle_data();
     void automaticAxisTitle();
     void automaticAxisTitle_shortTitleList_throws();
@@ -265,6 +267,32 @@ void PlotGeometryTest::ticks_capBoundsTinySpacing() {
     const auto many = fc::layoutXTicks(frame, 1, fc::TickForm::Decimal, 10);
     QVERIFY(!many->capped);
     QCOMPARE(many->ticks.size(), 901);
+}
+
+void PlotGeometryTest::ticks_plotWithoutRoom_labelFirstOnly_data() {
+    QTest::addColumn<QSizeF>("canvas");
+    // The margins take 125 px across and 100 px down.
+    QTest::newRow("no width or height") << QSizeF(125, 100);
+    QTest::newRow("narrower than the margins") << QSizeF(80, 60);
+}
+
+// A canvas squeezed to its margins has every tick in one place: the thinning must not divide by the
+// zero room (infinity into an integer) and labels the first tick only.
+void PlotGeometryTest::ticks_plotWithoutRoom_labelFirstOnly() {
+    QFETCH(QSizeF, canvas);
+    const PlotFrame frame(canvas, 100, 25, 50, 200, 1100, 0, 2);
+    const auto x = fc::layoutXTicks(frame, 100, fc::TickForm::Decimal, 10);
+    const auto y = fc::layoutYTicks(frame, 0.2, fc::TickForm::Decimal);
+    QVERIFY(x && y);
+    QCOMPARE(x->ticks.size(), 10);
+    // Nor may a reversed range with a tiny spacing turn its huge negative count into an integer.
+    const PlotFrame reversed(canvas, 100, 25, 50, 1100, 200, 2, 0);
+    QVERIFY(fc::layoutXTicks(reversed, 1e-300, fc::TickForm::Decimal, 10)->ticks.isEmpty());
+    QVERIFY(fc::layoutYTicks(reversed, 1e-300, fc::TickForm::Decimal)->ticks.isEmpty());
+    QCOMPARE(y->ticks.size(), 11);
+    for (const auto* axis : {&*x, &*y})
+        for (int i = 0; i < axis->ticks.size(); ++i)
+            QCOMPARE(axis->ticks.at(i).labelled, i == 0);
 }
 
 void PlotGeometryTest::automaticAxisTitle_data() {

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void clickSelection_data();
     void clickSelection();
     void lineChange_picksNearestColumn();
+    void lineChange_toCurveFarRightOfColumn();
     void hiddenSelectedCurve_isDrawnTwoPixelsWideWithLabel();
     void tickLabels_beforeAndAfterViewChange();
     void gridAndTicks_sameAsTickByTick_data();
@@ -106,9 +107,11 @@ private Q_SLOTS:
     void zeroSpacing_leavesAxesOut();
     void tinySpacing_isCappedAndLoggedOnce();
     void unreadableValue_endsCurveThere();
+    void unreadableValueBesideGoodCurves_loggedOncePerFailure();
     void shortCurveList_failsItsStepOnly();
     void referenceSpectra_drawnFromTable();
     void referenceCurveInList_looksTheSameWithFlagOnOrOff();
+    void referenceSpectra_foundByKeyNotLegendText();
     void lasso_drawsRectangle();
     void save_writesImageOfWidgetSize_data();
     void save_writesImageOfWidgetSize();
@@ -336,6 +339,26 @@ void PopupGraphTest::lineChange_picksNearestColumn() {
     QCOMPARE(g->pointClickedAbs, g->toPixel({470, 0.5}));
 }
 
+// Every drawn point of the new curve lies right of twice the old column: the search must still find
+// the nearest of them, not keep the old curve's point index, count and label.
+void PopupGraphTest::lineChange_toCurveFarRightOfColumn() {
+    auto g = makeCanvas();
+    addCurve(*g, {"250", "300", "350"}, {"1", "1", "1"}, kRed);
+    addCurve(*g, {"650", "800", "900", "1000"}, {"0.5", "0.5", "0.5", "0.5"}, kBlue);
+    g->lineContainingHighlightedPt = 1;
+    g->highlightedPoint = 2;
+    g->highlightedMax = 3;
+    g->pointClicked = QPointF(350, 1);
+    g->lineChangeFlag = true;
+    g->lastLine_xAbs = g->toPixel({350, 1}).x();
+    QVERIFY(g->toPixel({800, 0.5}).x() > 2 * g->lastLine_xAbs);
+    render(*g);
+    QCOMPARE(g->highlightedPoint, 1); // 800: the first point (650) is never drawn
+    QCOMPARE(g->highlightedMax, 4);
+    QCOMPARE(g->pointClicked, QPointF(800, 0.5));
+    QCOMPARE(g->pointClickedAbs, g->toPixel({800, 0.5}));
+}
+
 void PopupGraphTest::hiddenSelectedCurve_isDrawnTwoPixelsWideWithLabel() {
     auto g = makeCanvas();
     addCurve(*g, {"300", "400", "500", "600", "700"}, {"1", "1", "1", "1", "1"}, kRed);
@@ -455,6 +478,31 @@ void PopupGraphTest::unreadableValue_endsCurveThere() {
     QVERIFY(log.first().contains(QStringLiteral("could not convert string to float: 'N/A'")));
 }
 
+// Paints follow every mouse move: a curve that cannot be drawn (DHI- of a two-position file) between
+// good curves is logged once, not once per paint, and again only when its failure changes.
+void PopupGraphTest::unreadableValueBesideGoodCurves_loggedOncePerFailure() {
+    auto g = makeCanvas();
+    addCurve(*g, {"300", "400", "500"}, {"1", "1", "1"}, kRed);
+    addCurve(*g, {"300", "400", "500"}, {"N/A", "N/A", "N/A"}, kBlue);
+    addCurve(*g, {"300", "400", "500"}, {"0.5", "0.5", "0.5"}, kRed);
+    for (int paint = 0; paint < 3; ++paint)
+        render(*g);
+    QCOMPARE(logLines().size(), 1);
+    QVERIFY(logLines().first().contains(QStringLiteral("'N/A'")));
+
+    g->p_graphy[1] = QStringList{"0.2", "-", "0.2"}; // a different failure is logged
+    render(*g);
+    render(*g);
+    QCOMPARE(logLines().size(), 2);
+    QVERIFY(logLines().last().contains(QStringLiteral("'-'")));
+
+    g->p_graphy[1] = QStringList{"0.2", "0.2", "0.2"}; // mended, then broken again: logged again
+    render(*g);
+    g->p_graphy[1] = QStringList{"0.2", "-", "0.2"};
+    render(*g);
+    QCOMPARE(logLines().size(), 3);
+}
+
 void PopupGraphTest::shortCurveList_failsItsStepOnly() {
     auto g = makeCanvas();
     addCurve(*g, {"300", "400", "500"}, {"1", "1", "1"}, kRed);
@@ -475,9 +523,10 @@ void PopupGraphTest::referenceSpectra_drawnFromTable() {
     const QColor refColor(0, 160, 0);
     g->ASTM_DNI = true;
     render(*g);
-    QCOMPARE(logLines().size(), 1); // no legend entry "ASTM_DNI" to take the pen from
+    QCOMPARE(logLines().size(), 1); // no reference entry "ASTM_DNI" to take the pen from
 
     g->p_legendArray = QStringList{"ASTM_DNI"};
+    g->curveListIndexArray = QVariantList{QStringLiteral("N/A")};
     g->p_legendColor = {refColor};
     g->p_legendStyle = {Qt::SolidLine};
     const QImage image = render(*g);
@@ -493,12 +542,32 @@ void PopupGraphTest::referenceCurveInList_looksTheSameWithFlagOnOrOff() {
     const QColor refColor(0, 160, 0);
     addCurve(*g, ASTM_Standards::wvlgthArray(), ASTM_Standards::g173_DNI(), refColor);
     g->p_legendArray.last() = QStringLiteral("ASTM_DNI");
+    g->curveListIndexArray.last() = QStringLiteral("N/A");
     addCurve(*g, {"300", "700", "1000"}, {"10", "150", "40"}, kRed, Qt::DashLine);
     g->ASTM_DNI = false;
     const QImage off = render(*g);
     g->ASTM_DNI = true;
     QCOMPARE(render(*g), off);
     QVERIFY(countColor(off, refColor, kPlotInterior) > 300);
+    QVERIFY(logLines().isEmpty());
+}
+
+// A file curve renamed "ASTM_DNI" ahead of the reference must not lend the reference its pen: the
+// reference is the entry with the key "N/A".
+void PopupGraphTest::referenceSpectra_foundByKeyNotLegendText() {
+    auto g = makeCanvas();
+    g->p_yMax = 200;
+    g->p_yResolution = 20;
+    const QColor refColor(0, 160, 0);
+    addCurve(*g, {"2000", "2100", "2200"}, {"10", "20", "30"}, kRed); // right of the view: draws nothing
+    g->p_legendArray.last() = QStringLiteral("ASTM_DNI");
+    addCurve(*g, ASTM_Standards::wvlgthArray(), ASTM_Standards::g173_DNI(), refColor, Qt::DashLine);
+    g->p_legendArray.last() = QStringLiteral("ASTM_DNI");
+    g->curveListIndexArray.last() = QStringLiteral("N/A");
+    g->ASTM_DNI = true;
+    const QImage image = render(*g);
+    QVERIFY(countColor(image, refColor, kPlotInterior) > 300);
+    QCOMPARE(countColor(image, kRed, kPlotInterior), 0);
     QVERIFY(logLines().isEmpty());
 }
 

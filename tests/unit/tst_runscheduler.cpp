@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -48,6 +49,15 @@ private Q_SLOTS:
     void restoredRunStartsOnRecognition();
     void restoredRunAbandoned();
     void closeInLocalTimeWritesUtc();
+    void lateErrorAfterStopStaysStopped_data();
+    void lateErrorAfterStopStaysStopped();
+    void goodPollAfterSilentOneKeepsEntry();
+    void pollWatchesBetweenMeasurements();
+    void runStateWrittenWhenItChanges();
+    void polarNightWaitsForSunrise();
+    void sunWindowAcrossUtcMidnight();
+    void progressUnderButton_clearedAtEnd_data();
+    void progressUnderButton_clearedAtEnd();
 
 private:
     void start(const fc::RunState* restored = nullptr);
@@ -332,6 +342,212 @@ void RunSchedulerTest::closeInLocalTimeWritesUtc() {
     QCOMPARE(saved.endTime, QStringLiteral("09:00"));
     QCOMPARE(saved.intervalTime, QStringLiteral("01:00"));
     QCOMPARE(saved.datetime, QStringLiteral("03/10/2026 10:00"));
+}
+
+void RunSchedulerTest::lateErrorAfterStopStaysStopped_data() {
+    QTest::addColumn<QString>("interval");
+    QTest::newRow("schedule") << "00:30";
+    QTest::newRow("continuous") << "00:00";
+}
+
+void RunSchedulerTest::lateErrorAfterStopStaysStopped() {
+    QFETCH(QString, interval);
+    connectInstrument();
+    setSchedule("08:00", "10:00", interval);
+    clock_->setUtc(at("09:00"));
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QTRY_COMPARE(link_->measurementsStarted.size(), 1);
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton); // STOP while the exchange still runs
+    QCOMPARE(w_->dashStartRunBtn->text(), QStringLiteral("MEASURE"));
+    link_->endMeasurement(End::Failed); // ...and then it fails
+    QTest::qWait(20);
+    QVERIFY(!w_->measurementInProgressFlag);
+    clock_->setUtc(at("09:10"));
+    w_->commStatusUpdate();
+    QTRY_VERIFY(link_->pending == 0);
+    QTest::qWait(20);
+    QVERIFY(!w_->measurementInProgressFlag);
+    QVERIFY(!w_->autoRunTimer->isActive());
+    QCOMPARE(link_->measurementsStarted.size(), 1);
+    QCOMPARE(w_->dashStartRunBtn->text(), QStringLiteral("MEASURE"));
+}
+
+void RunSchedulerTest::goodPollAfterSilentOneKeepsEntry() {
+    connectInstrument();
+    setSchedule("08:00", "10:00", "00:30");
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton); // waits for 09:00
+    link_->replies["ST"] = ScriptedStationLink::silent();
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Not Connected"));
+    link_->replies["ST"] = ScriptedStationLink::ok("KX-929");
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Waiting..."));
+    clock_->setUtc(at("09:00"));
+    w_->autoRunTimer->stop();
+    QMetaObject::invokeMethod(w_->autoRunTimer, "timeout");
+    QCOMPARE(link_->measurementsStarted.size(), 1);
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Measuring"));
+}
+
+void RunSchedulerTest::pollWatchesBetweenMeasurements() {
+    connectInstrument();
+    setSchedule("08:00", "10:00", "00:30");
+    clock_->setUtc(at("09:00"));
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QTRY_COMPARE(link_->measurementsStarted.size(), 1);
+    clock_->setUtc(at("09:03"));
+    link_->endMeasurement(End::Good);
+    QTRY_VERIFY(w_->autoRunTimer->isActive());
+    QVERIFY(w_->kx929ConnectionTimer->isActive());
+    QVERIFY(!w_->commInProgressFlag);
+    // A pulled cable shows before the next entry.
+    link_->replies["ST"] = ScriptedStationLink::silent();
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Not Connected"));
+    QVERIFY(w_->autoRunTimer->isActive());
+}
+
+void RunSchedulerTest::runStateWrittenWhenItChanges() {
+    connectInstrument();
+    setSchedule("08:00", "10:00", "00:30");
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    const QString file = QString::fromLatin1(fc::kRunStateFile);
+    // A power cut now must not lose the run.
+    fc::RunState saved = fc::parseRunState(dir_->read(file));
+    QVERIFY(saved.measurementInProgress);
+    QCOMPARE(saved.startTime, QStringLiteral("08:00"));
+    QCOMPARE(saved.endTime, QStringLiteral("10:00"));
+    QCOMPARE(saved.intervalTime, QStringLiteral("00:30"));
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->dashStartRunBtn->isEnabled());
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton); // STOP
+    saved = fc::parseRunState(dir_->read(file));
+    QVERIFY(!saved.measurementInProgress);
+}
+
+void RunSchedulerTest::polarNightWaitsForSunrise() {
+    QByteArray settings = dir_->read("Settings/settings.txt");
+    settings.replace("rsb_latit = +39.742", "rsb_latit = +69.650");
+    settings.replace("rsb_longit = -105.178", "rsb_longit = +18.960");
+    dir_->write("Settings/settings.txt", settings);
+    clock_->setUtc(QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC));
+    connectInstrument();
+    QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
+    typeInto(w_->measIntervalLE, "01:00");
+    w_->dashMeasSunsetToggle_CB->blockSignals(true); // today has no sunrise to fill in
+    w_->dashMeasSunsetToggle_CB->setChecked(true);
+    w_->dashMeasSunsetToggle_CB->blockSignals(false);
+    typeInto(w_->startTimeDashLE, "10:00");
+    typeInto(w_->endTimeDashLE, "12:00");
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QVERIFY2(popups_.isEmpty(), qPrintable(popups_.join('\n')));
+    QVERIFY(w_->autoRunTimer->isActive());
+    QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Waiting..."));
+    QVERIFY2(w_->headerStatusLbl->text().startsWith(QStringLiteral("No sunrise at the site")),
+             qPrintable(w_->headerStatusLbl->text()));
+    QVERIFY(link_->measurementsStarted.isEmpty());
+    if (const QString out = qEnvironmentVariable("FC_SCREENSHOT_DIR"); !out.isEmpty()) {
+        w_->resize(1366, 768);
+        QTest::qWait(400);
+        QVERIFY(w_->grab().save(QDir(out).filePath("dashboard-polar-night.png")));
+    }
+}
+
+void RunSchedulerTest::sunWindowAcrossUtcMidnight() {
+    // At the default site the sunset of 16 January falls at 00:01 UTC on the 17th: the window that
+    // starts at the sunrise of the 16th ends after midnight.
+    clock_->setUtc(QDateTime(QDate(2026, 1, 16), QTime(22, 21), Qt::UTC));
+    connectInstrument();
+    QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
+    QTest::mouseClick(w_->dashMeasSunsetToggle_CB, Qt::LeftButton);
+    typeInto(w_->measIntervalLE, "01:00");
+    w_->updateDashGraph = {}; // no spectrum files behind the scripted measurements
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QVERIFY2(popups_.isEmpty(), qPrintable(popups_.join('\n')));
+    QVERIFY(w_->autoRunTimer->isActive());
+    const QDateTime next = w_->measurementSchedule.at(w_->scheduleIndex);
+    QVERIFY2(next > clock_->utcNow() && next < clock_->utcNow().addSecs(3600),
+             qPrintable(next.toString(Qt::ISODate)));
+    QCOMPARE(w_->startingTime, next);
+    // After the last entry of that window the next one is the sunrise of the 17th, not a day later.
+    clock_->setUtc(w_->measurementSchedule.last());
+    w_->autoRunTimer->stop();
+    QMetaObject::invokeMethod(w_->autoRunTimer, "timeout");
+    QTRY_VERIFY(link_->measuring);
+    clock_->advance(std::chrono::minutes(2));
+    link_->endMeasurement(End::Good);
+    QTRY_VERIFY(w_->autoRunTimer->isActive());
+    QVERIFY2(w_->startingTime.date() == QDate(2026, 1, 17) && w_->startingTime.time() > QTime(14, 0) &&
+                 w_->startingTime.time() < QTime(14, 30),
+             qPrintable(w_->startingTime.toString(Qt::ISODate)));
+    QVERIFY2(popups_.isEmpty(), qPrintable(popups_.join('\n') + w_->latestError));
+}
+
+void RunSchedulerTest::progressUnderButton_clearedAtEnd_data() {
+    QTest::addColumn<bool>("scheduled");
+    QTest::addColumn<int>("end"); // an End, or -1 for STOP
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("laterStepsHidden"); // the worker still parks the band
+    const int stop = -1;
+    QTest::newRow("single, complete") << false << int(End::Good) << QString() << false;
+    QTest::newRow("single, failed") << false << int(End::Failed) << QString() << true;
+    QTest::newRow("single, unexpected end") << false << int(End::Unexpected) << QString() << false;
+    QTest::newRow("single, STOP") << false << stop << QString() << true;
+    QTest::newRow("scheduled, complete: time to the next")
+        << true << int(End::Good) << QStringLiteral("Measuring in 00:28:00") << false;
+    QTest::newRow("scheduled, failed") << true << int(End::Failed) << QString() << true;
+    QTest::newRow("scheduled, unexpected end") << true << int(End::Unexpected) << QString() << false;
+    QTest::newRow("scheduled, STOP") << true << stop << QString() << true;
+}
+
+void RunSchedulerTest::progressUnderButton_clearedAtEnd() {
+    QFETCH(bool, scheduled);
+    QFETCH(int, end);
+    QFETCH(QString, after);
+    QFETCH(bool, laterStepsHidden);
+    connectInstrument();
+    QProgressBar* bar = w_->dashboardPage->dashRunProgressBar;
+    QLabel* step = w_->dashboardPage->dashRunProgressLbl;
+    if (scheduled) {
+        setSchedule("08:00", "10:00", "00:30");
+        clock_->setUtc(at("08:59").addSecs(30));
+        QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+        QCOMPARE(step->text(), QStringLiteral("Measuring in 00:00:30"));
+        QVERIFY(bar->isHidden());
+        clock_->setUtc(at("08:59").addSecs(45));
+        w_->dashWaitTimeUpdate(w_->startingTime);
+        QCOMPARE(step->text(), QStringLiteral("Measuring in 00:00:15"));
+        clock_->setUtc(at("09:00"));
+        w_->oneshotMeasurement();
+    } else {
+        QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    }
+    QCOMPARE(link_->measurementsStarted.size(), 1);
+    QVERIFY(step->text().isEmpty());
+    const auto handlers = link_->measurement;
+    handlers.progress(28, QStringLiteral("Moving band"));
+    QVERIFY(!bar->isHidden());
+    QCOMPARE(bar->value(), 28);
+    QCOMPARE(step->text(), QStringLiteral("Moving band"));
+    handlers.progress(35, QStringLiteral("Spectrum 2 of 4"));
+    QCOMPARE(bar->value(), 35);
+    QCOMPARE(step->text(), QStringLiteral("Spectrum 2 of 4"));
+
+    clock_->setUtc(at("09:02"));
+    if (end < 0) {
+        QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+        QCOMPARE(w_->dashStartRunBtn->text(), QStringLiteral("MEASURE"));
+    } else {
+        link_->endMeasurement(End(end));
+        QTRY_VERIFY(!link_->measuring);
+    }
+    QTRY_COMPARE(step->text(), after);
+    QVERIFY(bar->isHidden());
+    if (laterStepsHidden) {
+        handlers.progress(92, QStringLiteral("Parking band"));
+        QCOMPARE(step->text(), after);
+        QVERIFY(bar->isHidden());
+    }
 }
 
 QTEST_MAIN(RunSchedulerTest)

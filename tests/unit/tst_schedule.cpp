@@ -35,7 +35,7 @@ private Q_SLOTS:
     void fieldsInLocalTime();
     void sunWindow_data();
     void sunWindow();
-    void movedOneDay();
+    void sharedEntryAndCountdown();
     void intervalModes();
 };
 
@@ -85,12 +85,30 @@ void ScheduleTest::buildList_data() {
         << "10:00"
         << "00:30" << at("08:30") << "10 08:00 10 08:30 10 09:00 10 09:30 10 10:00"
         << "10 08:30";
-    QTest::newRow("past the last entry")
+    QTest::newRow("past the last entry: tomorrow's list")
         << "08:00"
         << "10:00"
-        << "00:30" << at("10:00", 0, 1) << "10 08:00 10 08:30 10 09:00 10 09:30 10 10:00"
-        << "";
+        << "00:30" << at("10:00", 0, 1) << "11 08:00 11 08:30 11 09:00 11 09:30 11 10:00"
+        << "11 08:00";
+    QTest::newRow("days after the last entry: the first one ahead")
+        << "08:00"
+        << "10:00"
+        << "00:30" << at("09:10", 2) << "12 08:00 12 08:30 12 09:00 12 09:30 12 10:00"
+        << "12 09:30";
 }
+
+namespace {
+// A fixed-window rule from field texts read in UTC.
+fc::RunRule fixedRule(const QString& start, const QString& end, const QString& interval, bool split = false) {
+    fc::RunRule rule;
+    rule.continuous = fc::isContinuousInterval(interval);
+    rule.stepSeconds = rule.continuous ? 0 : fc::intervalSeconds(interval);
+    rule.start = fc::fieldMomentUtc(start, kToday, true, 0).time();
+    rule.end = fc::fieldMomentUtc(end, kToday, true, 0).time();
+    rule.splitAtMidnight = split;
+    return rule;
+}
+} // namespace
 
 void ScheduleTest::buildList() {
     QFETCH(QString, start);
@@ -99,12 +117,12 @@ void ScheduleTest::buildList() {
     QFETCH(QDateTime, now);
     QFETCH(QString, expected);
     QFETCH(QString, next);
-    const auto list =
-        fc::buildSchedule(fc::fieldMomentUtc(start, kToday, true, 0),
-                          fc::fieldMomentUtc(end, kToday, true, 0), fc::intervalSeconds(interval), now);
-    QCOMPARE(listText(list), expected);
-    const auto index = fc::nextScheduleIndex(list, now);
-    QCOMPARE(index ? list.at(*index).toString(QStringLiteral("d HH:mm")) : QString(), next);
+    const fc::NextStep step = fc::nextStep(fixedRule(start, end, interval), now);
+    QCOMPARE(listText(step.entries), expected);
+    QCOMPARE(step.target.toString(QStringLiteral("d HH:mm")), next);
+    QCOMPARE(step.entries.at(step.index), step.target);
+    QCOMPARE(int(step.kind),
+             int(step.target == now ? fc::NextStep::Kind::MeasureNow : fc::NextStep::Kind::Wait));
 }
 
 void ScheduleTest::splitAtMidnight_data() {
@@ -112,12 +130,18 @@ void ScheduleTest::splitAtMidnight_data() {
     QTest::addColumn<QString>("end");
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("next");
     QTest::newRow("evening start") << "22:30"
-                                   << "01:00" << at("20:00") << "10 22:30 10 23:30 11 00:00 11 01:00";
-    QTest::newRow("after midnight before the end") << "22:30"
-                                                   << "01:00" << at("00:20") << "10 00:00 10 01:00";
+                                   << "01:00" << at("20:00") << "10 22:30 10 23:30 11 00:00 11 01:00"
+                                   << "10 22:30";
+    // The entries of the window that began yesterday evening.
+    QTest::newRow("after midnight before the end")
+        << "22:30"
+        << "01:00" << at("00:20") << "9 22:30 9 23:30 10 00:00 10 01:00"
+        << "10 01:00";
     QTest::newRow("same-day window unchanged") << "08:00"
-                                               << "10:00" << at("00:20") << "10 08:00 10 09:00 10 10:00";
+                                               << "10:00" << at("00:20") << "10 08:00 10 09:00 10 10:00"
+                                               << "10 08:00";
 }
 
 void ScheduleTest::splitAtMidnight() {
@@ -125,9 +149,10 @@ void ScheduleTest::splitAtMidnight() {
     QFETCH(QString, end);
     QFETCH(QDateTime, now);
     QFETCH(QString, expected);
-    const auto list = fc::buildScheduleSplitAtMidnight(fc::fieldMomentUtc(start, kToday, true, 0),
-                                                       fc::fieldMomentUtc(end, kToday, true, 0), 3600, now);
-    QCOMPARE(listText(list), expected);
+    QFETCH(QString, next);
+    const fc::NextStep step = fc::nextStep(fixedRule(start, end, "01:00", true), now);
+    QCOMPARE(listText(step.entries), expected);
+    QCOMPARE(step.target.toString(QStringLiteral("d HH:mm")), next);
 }
 
 void ScheduleTest::wait_data() {
@@ -138,10 +163,11 @@ void ScheduleTest::wait_data() {
     QTest::newRow("less than a second ahead fires at once")
         << at("09:00").addMSecs(-400) << at("09:00") << qint64(0);
     QTest::newRow("exactly now") << at("09:00") << at("09:00") << qint64(0);
-    QTest::newRow("past: same time tomorrow") << at("09:00") << at("08:00") << qint64(23 * 3600);
-    QTest::newRow("just past") << at("09:00").addMSecs(300) << at("09:00") << qint64(86399);
+    // A moment gone is never taken a day later: the rules always hand over one at or after now.
+    QTest::newRow("past fires at once") << at("09:00") << at("08:00") << qint64(0);
+    QTest::newRow("just past") << at("09:00").addMSecs(300) << at("09:00") << qint64(0);
     QTest::newRow("across midnight") << at("23:30") << at("00:15", 1) << qint64(45 * 60);
-    QTest::newRow("a day and more ahead wraps") << at("08:00") << at("09:00", 1) << qint64(3600);
+    QTest::newRow("a day and more ahead") << at("08:00") << at("09:00", 1) << qint64(25 * 3600);
 }
 
 void ScheduleTest::wait() {
@@ -153,64 +179,95 @@ void ScheduleTest::wait() {
 
 void ScheduleTest::nextIndex_data() {
     QTest::addColumn<int>("secondsAfterEight");
-    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("lastTaken");
+    QTest::addColumn<QString>("next");
     // A measurement that ran past the next entry skips it.
-    QTest::newRow("before the first") << -60 << 0;
-    QTest::newRow("on the first") << 0 << 0;
-    QTest::newRow("one second late skips it") << 1 << 1;
-    QTest::newRow("measurement overran two entries") << 3700 << 3;
-    QTest::newRow("past the last") << 7201 << -1;
+    QTest::newRow("before the first") << -60 << ""
+                                      << "10 08:00";
+    QTest::newRow("on the first") << 0 << ""
+                                  << "10 08:00";
+    QTest::newRow("one second late skips it") << 1 << ""
+                                              << "10 08:30";
+    QTest::newRow("measurement overran two entries") << 3700 << ""
+                                                     << "10 09:30";
+    QTest::newRow("past the last") << 7201 << ""
+                                   << "11 08:00";
+    // A timer that fired early, or a measurement that took no time, does not take its entry twice.
+    QTest::newRow("entry just taken") << 0 << "08:00"
+                                      << "10 08:30";
+    QTest::newRow("timer early by a minute") << -60 << "08:00"
+                                             << "10 08:30";
 }
 
 void ScheduleTest::nextIndex() {
     QFETCH(int, secondsAfterEight);
-    QFETCH(int, index);
-    const fc::Schedule list = fc::stepsBetween(at("08:00"), at("10:00"), 1800);
-    const auto next = fc::nextScheduleIndex(list, at("08:00").addSecs(secondsAfterEight));
-    QCOMPARE(next.value_or(-1), index);
+    QFETCH(QString, lastTaken);
+    QFETCH(QString, next);
+    const QDateTime taken = lastTaken.isEmpty() ? QDateTime() : at(lastTaken);
+    const fc::NextStep step =
+        fc::nextStep(fixedRule("08:00", "10:00", "00:30"), at("08:00").addSecs(secondsAfterEight), taken);
+    QCOMPARE(step.target.toString(QStringLiteral("d HH:mm")), next);
 }
 
 void ScheduleTest::continuous_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("now");
-    QTest::addColumn<int>("step");
-    using S = fc::ContinuousStep;
+    QTest::addColumn<QString>("next"); // "now", or the moment waited for
     QTest::newRow("before a day window") << "08:00"
                                          << "18:00"
-                                         << "07:59" << int(S::WaitForStart);
+                                         << "07:59"
+                                         << "10 08:00";
     QTest::newRow("at its start") << "08:00"
                                   << "18:00"
-                                  << "08:00" << int(S::MeasureNow);
+                                  << "08:00"
+                                  << "now";
     QTest::newRow("midday") << "08:00"
                             << "18:00"
-                            << "12:00" << int(S::MeasureNow);
+                            << "12:00"
+                            << "now";
     QTest::newRow("at its end") << "08:00"
                                 << "18:00"
-                                << "18:00" << int(S::WaitForNextWindow);
+                                << "18:00"
+                                << "11 08:00";
     QTest::newRow("night window, evening") << "22:00"
                                            << "02:00"
-                                           << "23:00" << int(S::MeasureNow);
+                                           << "23:00"
+                                           << "now";
     QTest::newRow("night window, after midnight") << "22:00"
                                                   << "02:00"
-                                                  << "01:00" << int(S::MeasureNow);
+                                                  << "01:00"
+                                                  << "now";
     QTest::newRow("night window, daytime") << "22:00"
                                            << "02:00"
-                                           << "12:00" << int(S::WaitForTodaysWindow);
+                                           << "12:00"
+                                           << "10 22:00";
     QTest::newRow("night window, at its end") << "22:00"
                                               << "02:00"
-                                              << "02:00" << int(S::WaitForTodaysWindow);
+                                              << "02:00"
+                                              << "10 22:00";
     QTest::newRow("equal times measure always") << "06:00"
                                                 << "06:00"
-                                                << "06:00" << int(S::MeasureNow);
+                                                << "06:00"
+                                                << "now";
+    QTest::newRow("equal times, any time") << "06:00"
+                                           << "06:00"
+                                           << "05:59"
+                                           << "now";
 }
 
 void ScheduleTest::continuous() {
     QFETCH(QString, start);
     QFETCH(QString, end);
     QFETCH(QString, now);
-    QFETCH(int, step);
-    QCOMPARE(int(fc::continuousStep(at(start), at(end), at(now))), step);
+    QFETCH(QString, next);
+    const fc::NextStep step = fc::nextStep(fixedRule(start, end, "00:00"), at(now));
+    if (next == QLatin1String("now")) {
+        QCOMPARE(int(step.kind), int(fc::NextStep::Kind::MeasureNow));
+    } else {
+        QCOMPARE(int(step.kind), int(fc::NextStep::Kind::Wait));
+        QCOMPARE(step.target.toString(QStringLiteral("d HH:mm")), next);
+    }
 }
 
 void ScheduleTest::fieldsInLocalTime_data() {
@@ -235,32 +292,70 @@ void ScheduleTest::fieldsInLocalTime() {
 }
 
 void ScheduleTest::sunWindow_data() {
-    QTest::addColumn<QDateTime>("todayRise");
-    QTest::addColumn<QDateTime>("todaySet");
-    QTest::addColumn<QDateTime>("start");
-    QTest::addColumn<QDateTime>("end");
-    // Far east: today's sunset falls earlier in the UTC day, so the window runs over midnight.
-    QTest::newRow("far east") << at("19:25", 0, 39) << at("10:00", 0, 18) << at("19:25") << at("10:00", 1);
-    QTest::newRow("europe takes tomorrow")
-        << at("04:10", 0, 5) << at("19:50", 0, 59) << at("04:09", 1) << at("19:51", 1);
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("window"); // "" when no sunrise is within reach
+    QTest::addColumn<QString>("next");
+    // The default site's sunset moves past 00:00 UTC in mid-January: the window is the real
+    // daylight, from the sunrise of one UTC day to the sunset after midnight.
+    QTest::newRow("sunset after 00:00 UTC, evening")
+        << 39.742 << -105.178 << QDateTime(QDate(2026, 1, 16), QTime(22, 30), Qt::UTC)
+        << "2026-01-16 14:19 - 2026-01-17 00:01"
+        << "2026-01-16 23:19";
+    // Past the last entry of that window, after midnight: the sunrise of the same UTC day.
+    QTest::newRow("sunset after 00:00 UTC, after midnight")
+        << 39.742 << -105.178 << QDateTime(QDate(2026, 1, 17), QTime(0, 0), Qt::UTC)
+        << "2026-01-17 14:19 - 2026-01-18 00:03"
+        << "2026-01-17 14:19";
+    QTest::newRow("Tokyo, sunrise the UTC evening before")
+        << 35.7 << 139.7 << QDateTime(QDate(2021, 6, 21), QTime(12, 0), Qt::UTC)
+        << "2021-06-21 19:25 - 2021-06-22 10:00"
+        << "2021-06-21 19:25";
+    QTest::newRow("Tokyo, inside the window")
+        << 35.7 << 139.7 << QDateTime(QDate(2021, 6, 21), QTime(3, 10), Qt::UTC)
+        << "2021-06-20 19:25 - 2021-06-21 10:00"
+        << "2021-06-21 03:25";
+    QTest::newRow("polar night: look again tomorrow")
+        << 80.0 << 15.0 << QDateTime(QDate(2021, 12, 21), QTime(9, 30), Qt::UTC) << ""
+        << "2021-12-22 00:00";
+    QTest::newRow("polar day: no sunrise either")
+        << -80.0 << 15.0 << QDateTime(QDate(2021, 12, 21), QTime(9, 30), Qt::UTC) << ""
+        << "2021-12-22 00:00";
 }
 
 void ScheduleTest::sunWindow() {
-    QFETCH(QDateTime, todayRise);
-    QFETCH(QDateTime, todaySet);
-    QFETCH(QDateTime, start);
-    QFETCH(QDateTime, end);
-    const fc::SunTimes today{todayRise, todaySet};
-    const fc::SunTimes tomorrow{at("04:09", 1, 30), at("19:51", 1, 12)};
-    const fc::SunWindow w = fc::nextSunWindow(today, tomorrow);
-    QCOMPARE(w.start, start);
-    QCOMPARE(w.end, end);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, window);
+    QFETCH(QString, next);
+    fc::RunRule rule;
+    rule.followSun = true;
+    rule.site = {latitude, longitude};
+    rule.stepSeconds = 3600;
+    const fc::NextStep step = fc::nextStep(rule, now);
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
+    if (window.isEmpty()) {
+        QCOMPARE(int(step.kind), int(fc::NextStep::Kind::NoDaylight));
+    } else {
+        QCOMPARE(step.window.start.toString(format) + " - " + step.window.end.toString(format), window);
+        QVERIFY(!step.entries.isEmpty());
+        QCOMPARE(step.entries.first(), step.window.start);
+        QVERIFY(step.entries.last() <= step.window.end);
+    }
+    QCOMPARE(step.target.toString(format), next);
 }
 
-void ScheduleTest::movedOneDay() {
-    const fc::Schedule list = fc::stepsBetween(at("22:00"), at("02:00", 1), 3600);
-    QCOMPARE(listText(fc::movedOneDay(list)), QStringLiteral("11 22:00 11 23:00 12 00:00 12 01:00 12 02:00"));
+void ScheduleTest::sharedEntryAndCountdown() {
+    // A window of equal times shares its last entry with the next window's first: measured once.
+    const fc::RunRule rule = fixedRule("00:00", "00:00", "06:00");
+    const fc::NextStep last = fc::nextStep(rule, at("00:00", 1), at("18:00"));
+    QCOMPARE(last.target, at("00:00", 1));
+    const fc::NextStep after = fc::nextStep(rule, at("00:00", 1).addSecs(90), at("00:00", 1));
+    QCOMPARE(after.target, at("06:00", 1));
     QCOMPARE(fc::countdownText(3 * 3600 + 4 * 60 + 5), QStringLiteral("03:04:05"));
+    QCOMPARE(fc::countdownText(49 * 3600), QStringLiteral("49:00:00"));
 }
 
 void ScheduleTest::intervalModes() {

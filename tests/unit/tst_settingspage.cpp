@@ -45,7 +45,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void startValues();
-    void missingPortIsSavedAsNone();
+    void absentPortIsKeptAndMarked();
+    void gpsClearsStaleLocationErrors();
     void fieldChecks_data();
     void fieldChecks();
     void gpsLocksLocation();
@@ -111,14 +112,36 @@ void SettingsPageTest::startValues() {
     QVERIFY(page->sections[1]->isVisible());
 }
 
-void SettingsPageTest::missingPortIsSavedAsNone() {
+void SettingsPageTest::absentPortIsKeptAndMarked() {
+    // A USB adapter that enumerates late, an unplugged cable, a pseudo-terminal: the station's port
+    // stays chosen and is never rewritten on its own.
     auto page = makePage({"ttyS0"});
-    QCOMPARE(page->KX929comportCB->currentText(), QStringLiteral("- Select -"));
-    QVERIFY(page->savePrefFlag);
+    QCOMPARE(page->KX929comportCB->currentText(), QStringLiteral("ttyUSB0 (not present)"));
+    QVERIFY(!page->savePrefFlag);
+    QVERIFY(!page->settingsChangedFlag);
     page->savePreferences();
-    QVERIFY(dir_->read("Settings/settings.txt").contains("serial_929_comport = None\r\n"));
-    QVERIFY(dir_->read("Settings/settings.txt").contains("rsb_comport = None\r\n"));
-    QVERIFY(!poll_.isActive());
+    QVERIFY(dir_->read("Settings/settings.txt").contains("serial_929_comport = ttyUSB0\r\n"));
+    QVERIFY(dir_->read("Settings/settings.txt").contains("rsb_comport = ttyUSB0\r\n"));
+    QVERIFY(poll_.isActive());
+    // A port that is listed shows by its name alone.
+    auto listed = makePage({"ttyS0", "ttyUSB0"});
+    QCOMPARE(listed->KX929comportCB->currentText(), QStringLiteral("ttyUSB0"));
+}
+
+void SettingsPageTest::gpsClearsStaleLocationErrors() {
+    auto page = makePage();
+    typeInto(page->RSB_Latit_LE, "3x.5");
+    QVERIFY(page->latitudeError);
+    // The band's GPS location replaces the fields: a stale error must not block saving.
+    QTest::mouseClick(page->RSB_GPS_Chk, Qt::LeftButton);
+    QVERIFY(!page->latitudeError);
+    QVERIFY(!page->anyFieldInvalid());
+    page->savePreferences();
+    QVERIFY(dir_->read("Settings/settings.txt").contains("rsb_GPS_State = True\r\n"));
+    QCOMPARE(afterWrite_, 1);
+    // Switched off again, the field is checked again.
+    QTest::mouseClick(page->RSB_GPS_Chk, Qt::LeftButton);
+    QVERIFY(page->latitudeError);
 }
 
 void SettingsPageTest::fieldChecks_data() {

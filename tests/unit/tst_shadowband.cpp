@@ -67,6 +67,8 @@ private Q_SLOTS:
     void commandsOfCompleteRuns();
     void fourPositionRun_filesLogAndStatuses();
     void fullShadeAtNight_files();
+    void progressOfRuns_data();
+    void progressOfRuns();
     void failures_data();
     void failures();
     void stopAfterUnshadedSpectrum_stillParksBand();
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void unexpectedFailure_onlyFinished();
     void edgeAngleFixedAtCreation();
     void textTransfer_unsupportedModel();
+    void textTransfer_stopDuringTypeCheckSendsNothingMore();
 
 private:
     void serveCompleteRun(const QByteArray& position);
@@ -239,27 +242,36 @@ void ShadowBandTest::fourPositionRun_filesLogAndStatuses() {
     QCOMPARE(dir->read(kLog), QByteArray(entries.join("\r\n").toLatin1() + "\r\n"));
     QCOMPARE(w.LogFile(), dir->path(kLog));
 
-    QStringList statuses{"RSB measurement initiated."};
+    // Each step's progress comes before the step's own status text.
+    const auto status = [](const char* text) { return "returnResponse: " + QString(text) + "|false|"; };
+    const auto progress = [](int percent, const char* step) {
+        return QStringLiteral("updateProgressWheel: %1|%2").arg(percent).arg(step);
+    };
+    const QString reading = status("Reading Measurement Data.");
+    QStringList expected{status("RSB measurement initiated.")};
     if (tt)
-        statuses << "Moving Shadow Band to Origin Position.";
-    statuses << "Beginning first measurement."
-             << "Reading Measurement Data."
-             << "RSB moving to first partial shading position."
-             << "Beginning first partial shade Measurement."
-             << "Reading Measurement Data."
-             << "RSB moving to full shade position."
-             << "Beginning full shade Measurement."
-             << "Reading Measurement Data."
-             << "RSB moving to second partial shading position."
-             << "Beginning second partial shade Measurement."
-             << "Reading Measurement Data."
-             << (tt ? "RSB moving to Origin Position." : "RSB moving to Home Position.");
-    QStringList expected;
-    for (const QString& s : statuses)
-        expected << "returnResponse: " + s + "|false|";
-    if (tt)
-        expected.insert(1, "updateProgressWheel: 0");
-    expected << "updateLatestGraph"
+        expected << progress(0, "Checking the spectroradiometer") << progress(6, "Moving band")
+                 << status("Moving Shadow Band to Origin Position.")
+                 << progress(12, "Reading the solar position") << progress(18, "Moving band")
+                 << progress(25, "Spectrum 1 of 4");
+    else
+        expected << progress(0, "Reading the solar position") << progress(7, "Reading the calibration")
+                 << progress(14, "Spectrum 1 of 4");
+    expected << status("Beginning first measurement.") << reading;
+    expected << progress(tt ? 37 : 28, "Moving band")
+             << status("RSB moving to first partial shading position.")
+             << progress(tt ? 43 : 35, "Spectrum 2 of 4")
+             << status("Beginning first partial shade Measurement.") << reading;
+    expected << progress(tt ? 56 : 50, "Moving band") << status("RSB moving to full shade position.")
+             << progress(tt ? 62 : 57, "Spectrum 3 of 4") << status("Beginning full shade Measurement.")
+             << reading;
+    expected << progress(tt ? 75 : 71, "Moving band")
+             << status("RSB moving to second partial shading position.")
+             << progress(tt ? 81 : 78, "Spectrum 4 of 4")
+             << status("Beginning second partial shade Measurement.") << reading;
+    expected << progress(tt ? 93 : 92, "Parking band")
+             << status(tt ? "RSB moving to Origin Position." : "RSB moving to Home Position.")
+             << progress(100, "Done") << "updateLatestGraph"
              << "finished"
              << "nextMeasurementUpdate";
     QCOMPARE(log.entries(), expected);
@@ -286,6 +298,68 @@ void ShadowBandTest::fullShadeAtNight_files() {
     QCOMPARE(dir->read(kSpectrum), header("0.6", "-5.2", false) + columns + body);
     QCOMPARE(dir->read(kLatest), header("0.6", "-5.2", false) + body);
     QCOMPARE(dir->read(kLatest).count("\r\n"), 12 + 3);
+}
+
+void ShadowBandTest::progressOfRuns_data() {
+    QTest::addColumn<QByteArray>("position");
+    QTest::addColumn<QStringList>("progress");
+    if constexpr (fc::kTextTransfer) {
+        QTest::newRow("night: four spectra, no moves") << QByteArray("180.2,-3.0,0")
+                                                       << QStringList{"0|Checking the spectroradiometer",
+                                                                      "6|Moving band",
+                                                                      "12|Reading the solar position",
+                                                                      "23|Moving band",
+                                                                      "30|Spectrum 1 of 4",
+                                                                      "46|Spectrum 2 of 4",
+                                                                      "61|Spectrum 3 of 4",
+                                                                      "76|Spectrum 4 of 4",
+                                                                      "92|Parking band",
+                                                                      "100|Done"};
+    } else {
+        QTest::newRow("night: full shade") << QByteArray("180.2,-3.0,0")
+                                           << QStringList{"0|Reading the solar position",
+                                                          "12|Reading the calibration",
+                                                          "25|Spectrum 1 of 2",
+                                                          "50|Moving band",
+                                                          "62|Spectrum 2 of 2",
+                                                          "87|Parking band",
+                                                          "100|Done"};
+        QTest::newRow("elevation 90: four positions") << QByteArray("180.2,90,0")
+                                                      << QStringList{"0|Reading the solar position",
+                                                                     "7|Reading the calibration",
+                                                                     "14|Spectrum 1 of 4",
+                                                                     "28|Moving band",
+                                                                     "35|Spectrum 2 of 4",
+                                                                     "50|Moving band",
+                                                                     "57|Spectrum 3 of 4",
+                                                                     "71|Moving band",
+                                                                     "78|Spectrum 4 of 4",
+                                                                     "92|Parking band",
+                                                                     "100|Done"};
+    }
+    QTest::newRow("solar position silent: no further steps")
+        << QByteArray()
+        << QStringList{fc::kTextTransfer ? "0|Checking the spectroradiometer"
+                                         : "0|Reading the solar position"} +
+               (fc::kTextTransfer ? QStringList{"6|Moving band", "12|Reading the solar position"}
+                                  : QStringList{});
+}
+
+void ShadowBandTest::progressOfRuns() {
+    QFETCH(QByteArray, position);
+    QFETCH(QStringList, progress);
+    serveCompleteRun(position.isEmpty() ? QByteArray("180.2,35.0,2.5") : position);
+    if (position.isEmpty())
+        line->replace("#CP", FakeReply::silence());
+    Worker w(dir->dir());
+    record(w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QStringList seen;
+    for (const QString& e : log.entries().filter("updateProgressWheel: "))
+        seen << e.mid(QStringLiteral("updateProgressWheel: ").size());
+    QCOMPARE(seen, progress);
+    QCOMPARE(w.progressPercentage(), progress.constLast().section('|', 0, 0).toInt());
 }
 
 void ShadowBandTest::failures_data() {
@@ -340,7 +414,14 @@ void ShadowBandTest::failures() {
     w.start();
     QVERIFY(w.wait(QDeadlineTimer(10000)));
     QCOMPARE(line->commands().constLast(), lastCommand);
-    QCOMPARE(log.names().mid(log.names().size() - signalsAtEnd.size()), signalsAtEnd);
+    QStringList names = log.names();
+    const QStringList steps = names.filter("updateProgressWheel");
+    // A run that wrote no files never reaches 100.
+    QCOMPARE(log.entries().contains("updateProgressWheel: 100|Done"),
+             spectrumFile && signalsAtEnd.contains("updateLatestGraph"));
+    names.removeAll("updateProgressWheel");
+    QVERIFY(!steps.isEmpty());
+    QCOMPARE(names.mid(names.size() - signalsAtEnd.size()), signalsAtEnd);
     QCOMPARE(QFile::exists(dir->path(kSpectrum)), spectrumFile);
     QCOMPARE(QFile::exists(dir->path(kLog)), logFile);
     if (!silent.startsWith('#'))
@@ -416,9 +497,25 @@ void ShadowBandTest::textTransfer_unsupportedModel() {
     QCOMPARE(log.entries(),
              (QStringList{
                  "returnResponse: RSB measurement initiated.|false|",
+                 "updateProgressWheel: 0|Checking the spectroradiometer",
                  "returnResponse: The Spectroradiometer you are using is not yet supported by the CORVANE "
                  "Box.|true|",
                  "finished"}));
+}
+
+void ShadowBandTest::textTransfer_stopDuringTypeCheckSendsNothingMore() {
+    if constexpr (!fc::kTextTransfer)
+        QSKIP("text-transfer build only");
+    serveCompleteRun("180.2,35.0,2.5");
+    Worker w(dir->dir());
+    record(w);
+    line->stopOn("ST", w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QCOMPARE(line->commands(), QStringList{"ST"});
+    QVERIFY(!log.entries().join('\n').contains("Moving Shadow Band to Origin Position."));
+    QCOMPARE(log.names().constLast(), QStringLiteral("finished"));
+    QCOMPARE(log.count("nextMeasurementUpdate"), 0);
 }
 
 QTEST_GUILESS_MAIN(ShadowBandTest)

@@ -78,6 +78,7 @@ void SingleSpectrumTest::cleanup() {
 
 void SingleSpectrumTest::record(Worker& w) {
     log.record(&w, &Worker::returnResponse, "returnResponse");
+    log.record(&w, &Worker::updateProgressWheel, "updateProgressWheel");
     log.record(&w, &Worker::updateLatestGraph, "updateLatestGraph");
     log.record(&w, &Worker::finished, "finished");
     log.record(&w, &Worker::nextMeasurementUpdate, "nextMeasurementUpdate");
@@ -122,10 +123,16 @@ void SingleSpectrumTest::completeRun_writesFilesAndLog() {
     QCOMPARE(dir->read(kLog), QByteArray(expectedLog.join("\r\n").toLatin1() + "\r\n"));
     QCOMPARE(w.LogFile(), dir->path(kLog));
 
-    QCOMPARE(log.entries(), (QStringList{"returnResponse: Measurement initiated.|false|",
-                                         "returnResponse: Beginning measurement.|false|",
-                                         "returnResponse: Reading measurement data.|false|",
-                                         "updateLatestGraph", "finished", "nextMeasurementUpdate"}));
+    // Each step's progress comes before the step's own status text.
+    QCOMPARE(log.entries(),
+             (QStringList{"returnResponse: Measurement initiated.|false|",
+                          fc::kTextTransfer ? "updateProgressWheel: 0|Checking the spectroradiometer"
+                                            : "updateProgressWheel: 0|Reading the calibration",
+                          "updateProgressWheel: 33|Measuring spectrum",
+                          "returnResponse: Beginning measurement.|false|",
+                          "returnResponse: Reading measurement data.|false|", "updateProgressWheel: 100|Done",
+                          "updateLatestGraph", "finished", "nextMeasurementUpdate"}));
+    QCOMPARE(w.progressPercentage(), 100);
     QCOMPARE(line->commands(),
              fc::kTextTransfer ? (QStringList{"ST", "AM,0", "DT,0"}) : (QStringList{"CALB", "AM,0", "RB,0"}));
 }

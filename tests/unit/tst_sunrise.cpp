@@ -24,6 +24,8 @@ private Q_SLOTS:
     void noPair();
     void tomorrowIsDatedTomorrow();
     void siteFromSettingsAndFailureText();
+    void daylightIsOneRealWindow_data();
+    void daylightIsOneRealWindow();
 };
 
 void SunriseTest::julianDayOfEpoch() {
@@ -93,6 +95,39 @@ void SunriseTest::siteFromSettingsAndFailureText() {
     QVERIFY_EXCEPTION_THROWN(fc::requireSunTimes(false), fc::ValueError);
     fc::Preferences::instance().replace({{"rsb_latit", "+abc"}, {"rsb_longit", "+10.0"}}, {});
     QVERIFY(!fc::getSunTimes());
+}
+
+void SunriseTest::daylightIsOneRealWindow_data() {
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QDateTime>("sunrise");
+    QTest::addColumn<QDateTime>("sunset");
+    // Far east: the daylight around the solar noon of 21 June begins on the UTC evening before.
+    QTest::newRow("Tokyo") << 35.7 << 139.7 << QDate(2021, 6, 21) << utc(2021, 6, 20, 19, 25)
+                           << utc(2021, 6, 21, 10, 0);
+    // Far west: it ends after midnight UTC.
+    QTest::newRow("35 N 120 W") << 35.0 << -120.0 << QDate(2021, 6, 21) << utc(2021, 6, 21, 12, 46)
+                                << utc(2021, 6, 22, 3, 17);
+    QTest::newRow("polar day") << 80.0 << 10.0 << QDate(2021, 6, 21) << QDateTime() << QDateTime();
+}
+
+void SunriseTest::daylightIsOneRealWindow() {
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QDate, day);
+    QFETCH(QDateTime, sunrise);
+    QFETCH(QDateTime, sunset);
+    const auto daylight = fc::daylightOf(day, {latitude, longitude});
+    QCOMPARE(daylight.has_value(), sunrise.isValid());
+    if (!daylight)
+        return;
+    // Within a minute of the calculator's pair for that moment (evaluated at the solar noon).
+    QVERIFY2(std::abs(daylight->sunrise.secsTo(sunrise)) < 60,
+             qPrintable(daylight->sunrise.toString(Qt::ISODate)));
+    QVERIFY2(std::abs(daylight->sunset.secsTo(sunset)) < 60,
+             qPrintable(daylight->sunset.toString(Qt::ISODate)));
+    QVERIFY(daylight->sunrise < daylight->sunset);
 }
 
 QTEST_GUILESS_MAIN(SunriseTest)

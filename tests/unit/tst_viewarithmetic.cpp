@@ -171,22 +171,22 @@ void ViewArithmeticTest::legendHover() {
 void ViewArithmeticTest::legendResize_data() {
     // Snapshot box (700, 55, 200, 80); press at (cx, cy) = (710, 60); pointer at (690, 40).
     QTest::addColumn<LegendEdge>("edge");
-    QTest::addColumn<QRect>("box"); // x, y, width, height
-    QTest::newRow("top-left") << LegendEdge::TopLeft << QRect(690, 40, 220, 100);
-    QTest::newRow("bottom-left") << LegendEdge::BottomLeft << QRect(690, 55, 220, 60);
-    QTest::newRow("left") << LegendEdge::Left << QRect(690, 55, 220, 80);
-    QTest::newRow("top-right") << LegendEdge::TopRight << QRect(700, 40, 180, 100);
-    QTest::newRow("bottom-right") << LegendEdge::BottomRight << QRect(700, 55, 180, 60);
-    QTest::newRow("right") << LegendEdge::Right << QRect(700, 55, 180, 80);
-    QTest::newRow("bottom") << LegendEdge::Bottom << QRect(700, 55, 200, 60);
-    QTest::newRow("top") << LegendEdge::Top << QRect(700, 40, 200, 100);
+    QTest::addColumn<QRectF>("box"); // x, y, width, height
+    QTest::newRow("top-left") << LegendEdge::TopLeft << QRectF(690, 40, 220, 100);
+    QTest::newRow("bottom-left") << LegendEdge::BottomLeft << QRectF(690, 55, 220, 60);
+    QTest::newRow("left") << LegendEdge::Left << QRectF(690, 55, 220, 80);
+    QTest::newRow("top-right") << LegendEdge::TopRight << QRectF(700, 40, 180, 100);
+    QTest::newRow("bottom-right") << LegendEdge::BottomRight << QRectF(700, 55, 180, 60);
+    QTest::newRow("right") << LegendEdge::Right << QRectF(700, 55, 180, 80);
+    QTest::newRow("bottom") << LegendEdge::Bottom << QRectF(700, 55, 200, 60);
+    QTest::newRow("top") << LegendEdge::Top << QRectF(700, 40, 200, 100);
 }
 
 void ViewArithmeticTest::legendResize() {
     QFETCH(LegendEdge, edge);
-    QFETCH(QRect, box);
+    QFETCH(QRectF, box);
     const LegendBox out = fc::view::resizedLegend({700, 55, 200, 80}, edge, {710, 60}, {690, 40});
-    QCOMPARE(QRect(out.x, out.y, out.width, out.height), box);
+    QCOMPARE(QRectF(out.x, out.y, out.width, out.height), box);
 }
 
 void ViewArithmeticTest::rangeCheck_data() {

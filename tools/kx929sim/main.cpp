@@ -6,6 +6,7 @@
 //
 // It prints "port: <path>" (the link, or the pseudo-terminal itself) and "slave: /dev/pts/N" on
 // standard output, then serves until SIGINT or SIGTERM.
+#include "app/stationdir.h"
 #include "buildconfig.h"
 #include "simulator.h"
 
@@ -83,6 +84,17 @@ QString describe(const QByteArray& reply) {
 
 } // namespace
 
+namespace {
+// An installed simulator reads the reference from the installed template; one run from its build,
+// from the configured program directory.
+QString defaultReference() {
+    QString dir = fc::installedTemplateDir(QCoreApplication::applicationDirPath());
+    if (dir.isEmpty())
+        dir = QString::fromUtf8(fc::kProgramDirectory);
+    return dir + QStringLiteral("/Data/ReferenceData/astm_standard.txt");
+}
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kx929sim"));
@@ -92,9 +104,8 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     const QCommandLineOption pixelsOpt("pixels", "Detector pixels (default 1024).", "n", "1024");
     const QCommandLineOption ttOpt("text-transfer", "Speak the text-transfer dialect (DT,0, SER, MO).");
-    const QCommandLineOption refOpt(
-        "reference", "Reference spectrum file (wavelength, direct, global).", "file",
-        QString::fromUtf8(fc::kProgramDirectory) + "/Data/ReferenceData/astm_standard.txt");
+    const QCommandLineOption refOpt("reference", "Reference spectrum file (wavelength, direct, global).",
+                                    "file", defaultReference());
     const QCommandLineOption paceOpt("pace", "Send replies at the speed of a 38400 baud line.");
     const QCommandLineOption linkOpt(
         "link", "Symbolic link to make for the port (default: first free /dev/ttyV<N>).", "path");

@@ -36,6 +36,9 @@ class Writer {
 public:
     explicit Writer(QString folder) : folder_(std::move(folder)) {}
     void save(const QImage& image, const QString& name);
+    // Counts a file written by other means (`ok`: it was written).
+    void record(bool ok, const QString& name);
+    const QString& folder() const { return folder_; }
     int failures() const { return failures_; }
     int written() const { return written_; }
 
@@ -45,6 +48,10 @@ private:
     int written_ = 0;
 };
 
+// The program's icon on a 256-unit square: the window icon of the standard build, or of the
+// text-transfer build.
+void drawProgramIcon(QPainter& p, bool textTransfer);
+
 void drawMenuIcons(Writer& out);
 void drawToolIcons(Writer& out);
 void drawStatusIcons(Writer& out);
@@ -52,5 +59,8 @@ void drawPalette(Writer& out);
 void drawLogos(Writer& out);
 void drawWelcomePicture(Writer& out);
 void drawEdgeAngleDiagram(Writer& out);
+// The program's icon for the desktop's icon theme: fieldconsole-<size>.png at 48, 128 and 256 px and
+// the scalable fieldconsole.svg.
+void drawDesktopIcons(Writer& out, bool textTransfer);
 
 } // namespace art

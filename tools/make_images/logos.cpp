@@ -70,6 +70,28 @@ QPainterPath spectrumCurve(const QRectF& r) {
 }
 } // namespace
 
+void drawProgramIcon(QPainter& p, bool textTransfer) {
+    p.setPen(Qt::NoPen);
+    if (textTransfer) {
+        p.setBrush(kDeepBlue);
+        p.drawRoundedRect(QRectF(8, 8, 240, 240), 52, 52);
+        sunMark(p, QPointF(188, 68), 16, QColor("#FFE08A"));
+        p.setPen(kWhite);
+        p.setFont(wordFont(170, QFont::Bold));
+        p.drawText(QRectF(8, 20, 240, 240), Qt::AlignCenter, QStringLiteral("Z"));
+        return;
+    }
+    // A sun over a measured spectrum on the program's blue.
+    p.setBrush(kBlue);
+    p.drawRoundedRect(QRectF(8, 8, 240, 240), 52, 52);
+    sunMark(p, QPointF(176, 82), 22, QColor("#FFE08A"));
+    p.setPen(strokePen(kWhite, 14));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(spectrumCurve(QRectF(40, 100, 176, 100)));
+    p.setPen(strokePen(QColor(255, 255, 255, 120), 8));
+    p.drawLine(QPointF(40, 214), QPointF(216, 214));
+}
+
 void drawLogos(Writer& out) {
     {
         QImage image = transparentImage(260, 100);
@@ -91,35 +113,20 @@ void drawLogos(Writer& out) {
         out.save(image, QStringLiteral("PowerdByZentha.png"));
     }
     {
-        // The window and tray icon: a sun over a measured spectrum on the program's blue.
         QImage image = transparentImage(256, 256);
         QPainter p(&image);
         prepare(p);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kBlue);
-        p.drawRoundedRect(QRectF(8, 8, 240, 240), 52, 52);
-        sunMark(p, QPointF(176, 82), 22, QColor("#FFE08A"));
-        p.setPen(strokePen(kWhite, 14));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(spectrumCurve(QRectF(40, 100, 176, 100)));
-        p.setPen(strokePen(QColor(255, 255, 255, 120), 8));
-        p.drawLine(QPointF(40, 214), QPointF(216, 214));
+        drawProgramIcon(p, false);
         p.end();
         out.save(image, QStringLiteral("veyraToolbarIcon.png"));
     }
     {
-        // The text-transfer build's window icon (no transparency in this format).
+        // No transparency in this format: the corners are white.
         QImage image(256, 256, QImage::Format_RGB32);
         image.fill(kWhite);
         QPainter p(&image);
         prepare(p);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kDeepBlue);
-        p.drawRoundedRect(QRectF(8, 8, 240, 240), 52, 52);
-        sunMark(p, QPointF(188, 68), 16, QColor("#FFE08A"));
-        p.setPen(kWhite);
-        p.setFont(wordFont(170, QFont::Bold));
-        p.drawText(QRectF(8, 20, 240, 240), Qt::AlignCenter, QStringLiteral("Z"));
+        drawProgramIcon(p, true);
         p.end();
         out.save(image, QStringLiteral("zenthaWinIcon.jpg"));
     }

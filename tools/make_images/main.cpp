@@ -1,4 +1,5 @@
-// Draws every picture of the program's Images/ folder into the folder given on the command line.
+// Draws every picture of the program's Images/ folder into the folder given on the command line, and
+// the desktop icons into a second folder when one is given.
 #include "canvas.h"
 
 #include <QGuiApplication>
@@ -33,10 +34,14 @@ QPen strokePen(const QColor& colour, double width) {
 void Writer::save(const QImage& image, const QString& name) {
     const QString path = folder_ + QLatin1Char('/') + name;
     const char* format = name.endsWith(QLatin1String(".jpg")) ? "JPG" : "PNG";
-    if (image.save(path, format, format[0] == 'J' ? 95 : -1)) {
+    record(image.save(path, format, format[0] == 'J' ? 95 : -1), name);
+}
+
+void Writer::record(bool ok, const QString& name) {
+    if (ok) {
         ++written_;
     } else {
-        std::fprintf(stderr, "make_images: could not write %s\n", qPrintable(path));
+        std::fprintf(stderr, "make_images: could not write %s/%s\n", qPrintable(folder_), qPrintable(name));
         ++failures_;
     }
 }
@@ -46,7 +51,7 @@ void Writer::save(const QImage& image, const QString& name) {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_images <folder>\n");
+        std::fprintf(stderr, "usage: make_images <folder> [<desktop icon folder> [--text-transfer]]\n");
         return 2;
     }
     art::Writer out(QString::fromLocal8Bit(argv[1]));
@@ -57,5 +62,11 @@ int main(int argc, char* argv[]) {
     art::drawLogos(out);
     art::drawWelcomePicture(out);
     art::drawEdgeAngleDiagram(out);
-    return out.failures() == 0 ? 0 : 1;
+    int failures = out.failures();
+    if (argc >= 3) {
+        art::Writer icons(QString::fromLocal8Bit(argv[2]));
+        art::drawDesktopIcons(icons, argc >= 4 && qstrcmp(argv[3], "--text-transfer") == 0);
+        failures += icons.failures();
+    }
+    return failures == 0 ? 0 : 1;
 }

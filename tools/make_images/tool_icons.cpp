@@ -155,6 +155,25 @@ void drawToolIcons(Writer& out) {
                       }),
              QStringLiteral("SaveBtn.png"));
 
+    // Export data: a table of values with an arrow leading out of it.
+    out.save(gridIcon(kToolPixels,
+                      [](QPainter& p) {
+                          p.setPen(strokePen(kBlue, 1.8));
+                          p.setBrush(Qt::NoBrush);
+                          p.drawRoundedRect(QRectF(2.5, 3.5, 13, 17), 2, 2);
+                          p.setPen(strokePen(kBlue, 1.4));
+                          p.drawLine(QPointF(2.5, 8.5), QPointF(15.5, 8.5));
+                          p.drawLine(QPointF(2.5, 12.5), QPointF(12, 12.5));
+                          p.drawLine(QPointF(2.5, 16.5), QPointF(12, 16.5));
+                          p.drawLine(QPointF(7.5, 8.5), QPointF(7.5, 20.5));
+                          p.setPen(strokePen(kBlue, 2.0));
+                          p.drawLine(QPointF(12.5, 15.5), QPointF(20, 15.5));
+                          p.setPen(Qt::NoPen);
+                          p.setBrush(kBlue);
+                          arrowHead(p, QPointF(22.5, 15.5), 0, 4.0);
+                      }),
+             QStringLiteral("ExportDataBtn.png"));
+
     auto plusMinus = [](bool plus) {
         return gridIcon(kToolPixels, [plus](QPainter& p) {
             p.setPen(strokePen(kBlue, 1.8));

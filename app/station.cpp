@@ -1,0 +1,117 @@
+#include "app/station.h"
+
+#include "app/application.h"
+#include "app/errorlog.h"
+#include "app/stationdir.h"
+#include "buildconfig.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLockFile>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstring>
+
+namespace fc {
+
+namespace {
+
+const QString kProgramDirVariable = QStringLiteral("FIELDCONSOLE_PROGRAM_DIR");
+
+void describe(QCommandLineParser& parser, const QCommandLineOption& programDir) {
+    QCoreApplication::setApplicationName(QStringLiteral("fieldconsole"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    parser.setApplicationDescription(
+        QStringLiteral("Drives a KX-929 spectroradiometer and its rotating shadow band at a solar "
+                       "measurement station."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(programDir);
+}
+
+QCommandLineOption programDirOption() {
+    return QCommandLineOption(QStringLiteral("program-dir"),
+                              QStringLiteral("Keep settings, data and logs in DIR (as the environment "
+                                             "variable %1 does).")
+                                  .arg(kProgramDirVariable),
+                              QStringLiteral("DIR"));
+}
+
+// --help and --version must work from a terminal without a display, where the GUI application
+// cannot even be created.
+bool asksForInformation(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* o : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], o) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+int answerInformation(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption programDir = programDirOption();
+    describe(parser, programDir);
+    // Options of the GUI application (-platform, -style, ...) are unknown here; they do not matter
+    // to the answer.
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    parser.showHelp(0);
+}
+
+// The operator started the program from a menu or at login, with no terminal to read: what stops the
+// start is shown on screen as well.
+void tell(const QString& text) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        QMessageBox::warning(nullptr, QStringLiteral("fieldconsole"), text);
+}
+
+} // namespace
+
+int runStation(int argc, char* argv[]) {
+    if (asksForInformation(argc, argv))
+        return answerInformation(argc, argv);
+
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption programDirOpt = programDirOption();
+    describe(parser, programDirOpt);
+    parser.process(app);
+
+    const ProgramDirChoice choice = chooseProgramDir(
+        {parser.value(programDirOpt), qEnvironmentVariable(qPrintable(kProgramDirVariable)),
+         qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath(),
+         installedTemplateDir(QCoreApplication::applicationDirPath()), ProgramDir::defaultRoot()});
+    const ProgramDir dir(choice.root);
+    if (!QDir().mkpath(dir.root())) {
+        tell(QStringLiteral("The program directory %1 cannot be created.").arg(dir.root()));
+        return 1;
+    }
+    // The lock comes before anything is written: a second program stops without touching a file.
+    bool heldByOther = false;
+    const std::unique_ptr<QLockFile> lock = lockStation(dir, &heldByOther);
+    if (!lock) {
+        tell(heldByOther ? QStringLiteral("fieldconsole is already running for this station")
+                         : QStringLiteral("The program directory %1 cannot be written to.").arg(dir.root()));
+        return 1;
+    }
+    ErrorLog::configure(dir.root() + QStringLiteral("/errorLog.log"));
+    if (!choice.templateDir.isEmpty()) {
+        for (const QString& failure : seedProgramDir(choice.templateDir, dir))
+            ErrorLog::error(failure);
+    }
+    // One line for the operator who started the program from a shell: where this station lives.
+    return runWindow(dir, [&dir](FieldConsole&) {
+        std::printf("fieldconsole %s: program directory %s\n", kVersion, qPrintable(dir.root()));
+        std::fflush(stdout);
+    });
+}
+
+} // namespace fc
