@@ -5,6 +5,7 @@
 #include "support/testprogramdir.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -48,9 +49,12 @@ void ScaledScreenTest::pageFade_sharpAndGoneAfterwards() {
     QCOMPARE(fader->old_pixmap.size(), fader->size() * 2);
     QTRY_VERIFY(fader.isNull());
     // Nothing of the dashboard survives the fade: the screen shows what a fresh paint shows.
+    // What the window shows is its backing store, in device pixels (a grab of the screen gives only
+    // the window's logical size on the offscreen platform).
+    QPaintDevice* store = w.backingStore()->paintDevice();
+    QCOMPARE(store->devType(), int(QInternal::Image));
     const auto stale = [&] {
-        const QImage shown =
-            w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = static_cast<QImage*>(store)->convertToFormat(QImage::Format_RGB32);
         const QImage fresh = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (shown.size() != fresh.size())
             return -1;

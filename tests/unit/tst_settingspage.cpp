@@ -303,11 +303,13 @@ void SettingsPageTest::promptAnswered_leavesNoDialogNorBackdrop() {
         QCOMPARE(page->cancelScreenChange, stays);
         // Every prompt is gone once answered, and its backdrop with it.
         QCOMPARE(page->findChildren<QDialog*>().size(), 0);
-        QTRY_VERIFY(std::none_of(QApplication::topLevelWidgets().cbegin(),
-                                 QApplication::topLevelWidgets().cend(), [](const QWidget* w) {
-                                     return w->objectName() == QLatin1String("saveChangesBackdrop") &&
-                                            w->isVisible();
-                                 }));
+        const auto backdropShown = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* w) {
+                return w->objectName() == QLatin1String("saveChangesBackdrop") && w->isVisible();
+            });
+        };
+        QTRY_VERIFY(!backdropShown());
     }
 }
 
