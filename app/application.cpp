@@ -3,6 +3,7 @@
 #include "app/closesignals.h"
 #include "app/errorlog.h"
 #include "app/fieldconsole.h"
+#include "app/stalefiles.h"
 #include "canvas/ASTM_Standards.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ int runWindow(const ProgramDir& programDir, const std::function<void(FieldConsol
     // The reference spectra are read once, before any window; what goes wrong there is logged in the
     // program directory's error log, which the window then keeps using.
     ErrorLog::configure(programDir.root() + QStringLiteral("/errorLog.log"));
+    for (const QString& path : removeStaleSaveFiles(programDir))
+        ErrorLog::warning(QStringLiteral("Removed '%1', left behind by a save that was cut off.").arg(path));
     ASTM_Standards::load(programDir);
     FieldConsole window(screen.width(), screen.height(), programDir);
     closeOnSignals.setWindow(&window);

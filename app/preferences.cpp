@@ -92,7 +92,7 @@ QStringList splitKeepingLineEnds(const QByteArray& bytes) {
     while (start < bytes.size()) {
         qsizetype nl = bytes.indexOf('\n', start);
         const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
-        lines << QString::fromLatin1(bytes.mid(start, end - start));
+        lines << QString::fromLatin1(bytes.constData() + start, end - start);
         start = end;
     }
     return lines;
@@ -152,7 +152,11 @@ QHash<QString, QString> parseSettingsText(const QByteArray& bytes) {
             break; // the text ended with a line end
         if (line.endsWith('\r'))
             line.chop(1);
-        const QString text = QString::fromLatin1(line);
+        // NUL bytes are what a power cut leaves in a file being written: the file is damaged, and the
+        // load falls back to default.txt rather than read a cut value.
+        if (line.contains('\0'))
+            throw ValueError(QStringLiteral("line %1 holds NUL bytes").arg(i + 1));
+        const QString text = QString::fromLatin1(line.constData(), line.size());
         const int sep = text.indexOf(QLatin1String(" ="));
         if (sep < 0) {
             table.insert(text, QString());
@@ -320,7 +324,10 @@ void Preferences::save(const ProgramDir& dir, const SettingsPageValues& page) {
     const QByteArray bytes = settingsFileBytes(page);
     // Written to a temporary file and renamed, so a power cut never leaves half a settings file.
     QSaveFile file(dir.path(QStringLiteral("Settings/settings.txt")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered, so that a write the disk cuts short is seen here: a buffered save file reports the
+    // whole buffer written and commits what reached the disk.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit())
         throw FileError(QStringLiteral("Could not write '%1': %2").arg(file.fileName(), file.errorString()));
 
     if constexpr (kTextTransfer) {

@@ -18,14 +18,16 @@ QString flagText(bool b) {
     return b ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// Lines without their ends; a final line end does not start another line.
+// Lines without their ends; a final line end does not start another line. Only a CR in front of an LF
+// is part of a line end: a last line without LF keeps its CR, which belongs to its value.
 QList<QByteArray> splitLines(const QByteArray& bytes) {
     QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    const qsizetype ended = bytes.endsWith('\n') ? lines.size() : lines.size() - 1;
+    for (qsizetype i = 0; i < ended; ++i) {
+        if (lines[i].endsWith('\r'))
+            lines[i].chop(1);
     }
     return lines;
 }
@@ -36,7 +38,7 @@ QString valueOf(const QByteArray& line, int lineNumber) {
         throw IndexError(QStringLiteral("line %1 of the run state has no tab: '%2'")
                              .arg(lineNumber)
                              .arg(QString::fromLatin1(line)));
-    return QString::fromLatin1(line.mid(tab + 1));
+    return QString::fromLatin1(line.constData() + tab + 1, line.size() - tab - 1);
 }
 } // namespace
 
@@ -109,7 +111,7 @@ PreviewRows parsePreview(const QByteArray& bytes, QList<int>* skippedLines) {
         bool good = true;
         for (const QByteArray& piece : lines[i].split(',')) {
             bool ok = false;
-            const double v = QString::fromLatin1(piece).trimmed().toDouble(&ok);
+            const double v = QString::fromLatin1(piece.constData(), piece.size()).trimmed().toDouble(&ok);
             if (!ok) {
                 good = false;
                 break;
@@ -133,7 +135,10 @@ QByteArray readProgramFile(const ProgramDir& dir, const QString& relative) {
 
 void writeProgramFileAtomically(const ProgramDir& dir, const QString& relative, const QByteArray& bytes) {
     QSaveFile file(dir.path(relative));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered, so that a write the disk cuts short is seen here: a buffered save file reports the
+    // whole buffer written and commits what reached the disk.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit())
         throw FileError(QStringLiteral("Could not write '%1': %2").arg(file.fileName(), file.errorString()));
 }
 

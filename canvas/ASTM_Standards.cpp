@@ -64,7 +64,9 @@ ReferenceTable parseReferenceText(const QByteArray& bytes) {
     QStringList wavelengths, direct, tilted;
     const QList<QByteArray> lines = bytes.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = QString::fromLatin1(lines.at(i)).trimmed();
+        const QByteArray& bytesOfLine = lines.at(i);
+        // Whole lines: a NUL byte is damage that skips its line, not the end of the file.
+        const QString line = QString::fromLatin1(bytesOfLine.constData(), bytesOfLine.size()).trimmed();
         if (line.isEmpty())
             continue;
         const QStringList fields = line.split(QLatin1Char('\t'));

@@ -11,7 +11,8 @@
 namespace fc {
 
 QStringList splitFileLines(const QByteArray& bytes) {
-    QString text = QString::fromLatin1(bytes);
+    // Read whole: a power cut leaves runs of NUL bytes, and the lines after them are still data.
+    QString text = QString::fromLatin1(bytes.constData(), bytes.size());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines;
@@ -48,6 +49,10 @@ QStringList readLines(const QString& path) {
     return splitFileLines(file.readAll());
 }
 
+bool damaged(const QString& line) {
+    return line.contains(QChar(0));
+}
+
 QString withoutLineEnd(QString field) {
     while (field.endsWith(QLatin1Char('\n')) || field.endsWith(QLatin1Char('\r')))
         field.chop(1);
@@ -60,6 +65,11 @@ RsbColumns readRsbColumns(const QString& path) {
     const QStringList lines = readLines(path);
     QStringList columns[6];
     for (int i = firstDataLine(lines); i < lines.size(); ++i) {
+        if (damaged(lines.at(i)))
+            throw ValueError(QStringLiteral("line %1 of '%2' holds NUL bytes: the file was cut off while it "
+                                            "was written")
+                                 .arg(i + 1)
+                                 .arg(QFileInfo(path).fileName()));
         const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
         if (fields.size() < 6)
             throw IndexError(QStringLiteral("list index out of range: line %1 of '%2' holds %3 of 6 fields")
@@ -83,7 +93,7 @@ RawColumns readRawColumns(const QString& path) {
         // A line without a readable second field is left out whole: keeping its wavelength would pair
         // every later wavelength with the value of the line before it.
         QString value = fields.size() >= 2 ? withoutLineEnd(fields.at(1)) : QString();
-        bool usable = fields.size() >= 2;
+        bool usable = fields.size() >= 2 && !damaged(lines.at(i));
         if constexpr (!kTextTransfer) {
             double v = 0.0;
             usable = usable && readNumber(value, &v);

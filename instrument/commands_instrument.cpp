@@ -80,9 +80,11 @@ QString oneShotMeasurement::LogFile() const {
     return logFile_;
 }
 
-ExchangeResult oneShotMeasurement::commandExchange(const QString& command) {
-    ExchangeResult r = exchange(Variant::S3, command);
+ExchangeResult oneShotMeasurement::commandExchange(const QString& command, ExpectedPixels pixels) {
+    ExchangeResult r = exchange(Variant::S3, command, pixels);
     if (r.errorFlag) {
+        // This run writes no log when it fails, so the error log is where its cause stays.
+        ErrorLog::error(failureRecord(Variant::S3, command, r));
         respond(r);
         exitFlag.store(true);
     }
@@ -115,6 +117,8 @@ void oneShotMeasurement::run() {
         log_ << QStringLiteral("Initiating serial connection...") << QStringLiteral("Checking Sensor Type.");
         const ExchangeResult st = commandExchange(QStringLiteral("ST"));
         if (st.errorFlag || st.response != kModel) {
+            if (!st.errorFlag)
+                ErrorLog::error(QStringLiteral("\"ST\" replied \"%1\": %2").arg(st.response, kUnsupported));
             report(kUnsupported, true);
             exitFlag.store(true);
             log_ << kUnsupported;
@@ -161,7 +165,8 @@ void oneShotMeasurement::run() {
     log_ << QStringLiteral("Exposure Time = ") + am.response << QStringLiteral("Read Measurement Data.");
     report(QStringLiteral("Reading measurement data."));
     const ExchangeResult data =
-        commandExchange(kTextTransfer ? QStringLiteral("DT,0") : QStringLiteral("RB,0"));
+        kTextTransfer ? commandExchange(QStringLiteral("DT,0"))
+                      : commandExchange(QStringLiteral("RB,0"), ExpectedPixels{qsizetype(factors.size())});
     if (exitFlag.load())
         return end();
 

@@ -66,7 +66,7 @@ protected:
 
 private:
     void run();
-    ExchangeResult commandExchange(const QString& command);
+    ExchangeResult commandExchange(const QString& command, ExpectedPixels pixels = {});
 
     ProgramDir dir_;
     QString logFile_;

@@ -81,9 +81,10 @@ QString oneShotMeasurement::LogFile() const {
     return logFile_;
 }
 
-ExchangeResult oneShotMeasurement::KX929command(const QString& command) {
-    ExchangeResult r = exchange(Variant::S4, command);
+ExchangeResult oneShotMeasurement::KX929command(const QString& command, ExpectedPixels pixels) {
+    ExchangeResult r = exchange(Variant::S4, command, pixels);
     if (r.errorFlag) {
+        recordFailure(failureRecord(Variant::S4, command, r));
         respond(r);
         if constexpr (kTextTransfer)
             exitFlag.store(true);
@@ -93,9 +94,16 @@ ExchangeResult oneShotMeasurement::KX929command(const QString& command) {
 
 ExchangeResult oneShotMeasurement::commandRSB(const QString& command) {
     ExchangeResult r = exchange(Variant::B2, command);
-    if (r.errorFlag)
+    if (r.errorFlag) {
+        recordFailure(failureRecord(Variant::B2, command, r));
         exitFlag.store(true);
+    }
     return r;
+}
+
+void oneShotMeasurement::recordFailure(const QString& cause) {
+    log_ << cause;
+    ErrorLog::error(cause);
 }
 
 void oneShotMeasurement::takePaths() {
@@ -119,7 +127,9 @@ oneShotMeasurement::takeSpectrum(const QString& begin, const QString& readEntry,
         return std::nullopt;
     log_ << QStringLiteral("Exposure Time = ") + am.response << readEntry;
     report(kReadingStatus);
-    const ExchangeResult data = KX929command(kTextTransfer ? QStringLiteral("DT,0") : QStringLiteral("RB,0"));
+    const ExchangeResult data =
+        kTextTransfer ? KX929command(QStringLiteral("DT,0"))
+                      : KX929command(QStringLiteral("RB,0"), ExpectedPixels{qsizetype(factors.size())});
     if (!check(data))
         return std::nullopt;
     Reading reading;
@@ -299,6 +309,7 @@ void oneShotMeasurement::runTextTransfer() {
         report(kUnsupported, true);
         exitFlag.store(true);
         log_ << kUnsupported;
+        ErrorLog::error(QStringLiteral("\"ST\" replied \"%1\": %2").arg(st.response, kUnsupported));
         return finishRun(started, false, false);
     }
     log_ << st.response;

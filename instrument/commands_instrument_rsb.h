@@ -66,9 +66,11 @@ private:
     void finishRun(const QDateTime& started, bool closingMoveOk, bool reachedClosing);
     bool check(const ExchangeResult& r) const { return !r.errorFlag && !exitFlag.load(); }
     // Spectroradiometer side: on failure the triple is reported.
-    ExchangeResult KX929command(const QString& command);
+    ExchangeResult KX929command(const QString& command, ExpectedPixels pixels = {});
     // Band side: "#" is added; on failure the stop flag is set.
     ExchangeResult commandRSB(const QString& command);
+    // The cause of a failed exchange, into this run's log and the error log.
+    void recordFailure(const QString& cause);
     // "AM,0" and the reading command with their log entries and statuses; empty optional on failure.
     std::optional<Reading> takeSpectrum(const QString& begin, const QString& readEntry,
                                         const std::vector<double>& factors);

@@ -6,6 +6,7 @@
 #include "app/preferences.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace fc {
 
@@ -54,16 +55,29 @@ QStringList stationLines(const StationValues& s) {
     };
 }
 
+// Every file goes through a temporary file in its own folder that is flushed to disk and then renamed
+// over the target, so a crash or power cut leaves the old file or the new one, never half of one. A
+// file to append to (a second run in the same second, a run log) is read and written whole.
 void writeWhole(const QString& absolutePath, const QByteArray& bytes, WriteMode mode) {
-    QFile file(absolutePath);
-    const QIODevice::OpenMode how = mode == WriteMode::Append ? QIODevice::WriteOnly | QIODevice::Append
-                                                              : QIODevice::WriteOnly | QIODevice::Truncate;
-    if (!file.open(how))
+    QByteArray content;
+    if (mode == WriteMode::Append) {
+        QFile old(absolutePath);
+        if (old.exists()) {
+            if (!old.open(QIODevice::ReadOnly))
+                throw FileError(QStringLiteral("Cannot read '%1' to append to it: %2")
+                                    .arg(absolutePath, old.errorString()));
+            content = old.readAll();
+        }
+    }
+    content += bytes;
+    QSaveFile file(absolutePath);
+    // Unbuffered, so that a write the disk cuts short is seen here: a buffered save file reports the
+    // whole buffer written and commits what reached the disk.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(
             QStringLiteral("Cannot open '%1' for writing: %2").arg(absolutePath, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (file.write(content) != content.size() || !file.commit())
         throw FileError(QStringLiteral("Cannot write '%1': %2").arg(absolutePath, file.errorString()));
-    file.close();
 }
 
 } // namespace

@@ -70,11 +70,13 @@ QByteArray crlfText(const QStringList& lines);
 enum class WriteMode { Append, Replace };
 
 // Writes the time-stamped file (appending) and then the latest copy (replacing), each with its own
-// readings of the UTC clock. Throws FileError.
+// readings of the UTC clock. Each file is complete on disk, or unchanged, when this returns or throws
+// FileError.
 void writeRawFiles(const ProgramDir& dir, const QString& path, const RawSpectrumFile& f);
 void writeBandFiles(const ProgramDir& dir, const QString& path, const BandSpectrumFile& f);
 
-// Appends lines to a file; throws FileError. Creates no folder.
+// Appends lines to a file, rewriting it whole through a temporary file; throws FileError. Creates no
+// folder.
 void appendLines(const QString& absolutePath, const QStringList& lines);
 
 } // namespace fc

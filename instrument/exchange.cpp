@@ -8,6 +8,8 @@
 
 #include <QLoggingCategory>
 
+#include <functional>
+
 namespace fc {
 
 Q_LOGGING_CATEGORY(lcExchange, "fieldconsole.exchange", QtInfoMsg)
@@ -82,12 +84,24 @@ FailureTexts failureTexts(Variant v, FailureKind kind, const QString& systemText
         if (isBandSide(v))
             return {kDecoding, QStringLiteral("Make sure CORVANE BOX is finished booting.")};
         return {kDecoding, systemText};
+    case FailureKind::Incomplete:
+        return {systemText, noReplyTexts(v, textTransfer).detail};
     case FailureKind::Other:
         if (v == Variant::S1 || s2s3)
             return {kNotCommunicating, systemText};
         return {kBoxNotCommunicating, systemText};
     }
     return {kNotCommunicating, systemText};
+}
+
+QString failureRecord(Variant variant, const QString& command, const ExchangeResult& r) {
+    QString sent = QString::fromUtf8(wireCommand(variant, command));
+    sent.chop(1);
+    QString record = QStringLiteral("\"%1\" failed: %2").arg(sent, r.response.trimmed());
+    const QString detail = r.detailedResponse.trimmed();
+    if (!detail.isEmpty())
+        record += QStringLiteral(" (%1)").arg(detail);
+    return record;
 }
 
 QByteArray wireCommand(Variant variant, const QString& command) {
@@ -101,6 +115,9 @@ QByteArray wireCommand(Variant variant, const QString& command) {
 namespace {
 
 struct NoReply {};
+struct IncompleteReply {
+    QString text;
+};
 
 FailureKind kindOf(LinkFailureKind k) {
     switch (k) {
@@ -125,17 +142,26 @@ QByteArray singleRead(SerialLink& link) {
     return reply;
 }
 
-QByteArray boundedPolling(SerialLink& link, int bound) {
+// `incomplete` says why a reply is not whole yet (empty: whole). A quiet pause ends only a whole reply:
+// a slow or buffered line may pause inside one, and the instrument has the whole bound to finish it.
+QByteArray boundedPolling(SerialLink& link, int bound,
+                          const std::function<QString(const QByteArray&)>& incomplete) {
     QByteArray reply;
     for (int pass = 0;; ++pass) {
-        if (link.bytesWaiting() == 0) {
-            if (!reply.isEmpty())
+        const bool quiet = link.bytesWaiting() == 0;
+        if (quiet) {
+            if (!reply.isEmpty() && incomplete(reply).isEmpty())
                 return reply;
         } else {
             reply += link.readWaiting();
         }
-        if (pass == bound)
+        if (pass == bound) {
+            // Still arriving at the bound is the time-out; a reply that stopped short says so.
+            const QString why = reply.isEmpty() || !quiet ? QString() : incomplete(reply);
+            if (!why.isEmpty())
+                throw IncompleteReply{why};
             throw NoReply{};
+        }
         sleepFor(protocol::kPollPause);
     }
 }
@@ -188,11 +214,23 @@ ExchangeResult failed(Variant v, FailureKind kind, const QString& systemText) {
 
 } // namespace
 
-ExchangeResult exchange(Variant variant, const QString& command) {
-    return exchange(variant, Preferences::instance().text(QStringLiteral("serial_929_comport")), command);
+ExchangeResult exchange(Variant variant, const QString& command, ExpectedPixels pixels) {
+    return exchange(variant, Preferences::instance().text(QStringLiteral("serial_929_comport")), command,
+                    pixels);
 }
 
-ExchangeResult exchange(Variant variant, const QString& portName, const QString& command) {
+ExchangeResult exchange(Variant variant, const QString& portName, const QString& command,
+                        ExpectedPixels pixels) {
+    const bool binary = !kTextTransfer && (variant == Variant::S3 || variant == Variant::S4);
+    const bool counts = binary && command == QLatin1String("RB,0");
+    const bool factors = binary && command == QLatin1String("CALB");
+    const auto incomplete = [&](const QByteArray& reply) {
+        if (counts)
+            return incompleteBinaryReply(reply, 2, pixels.count);
+        if (factors)
+            return incompleteBinaryReply(reply, 4);
+        return QString();
+    };
     std::unique_ptr<SerialLink> link;
     try {
         link = makeSerialLink();
@@ -222,10 +260,10 @@ ExchangeResult exchange(Variant variant, const QString& portName, const QString&
                 reply = singleRead(*link);
                 break;
             case Variant::S3:
-                reply = boundedPolling(*link, protocol::kSingleSpectrumBound);
+                reply = boundedPolling(*link, protocol::kSingleSpectrumBound, incomplete);
                 break;
             case Variant::S4:
-                reply = boundedPolling(*link, protocol::kShadowBandBound);
+                reply = boundedPolling(*link, protocol::kShadowBandBound, incomplete);
                 break;
             case Variant::B2:
                 reply = continuousPolling(*link, written);
@@ -235,10 +273,9 @@ ExchangeResult exchange(Variant variant, const QString& portName, const QString&
         link->close();
 
         ExchangeResult r;
-        const bool binary = !kTextTransfer && (variant == Variant::S3 || variant == Variant::S4);
-        if (binary && command == QLatin1String("RB,0")) {
+        if (counts) {
             r.counts = decodeCounts(reply);
-        } else if (binary && command == QLatin1String("CALB")) {
+        } else if (factors) {
             r.factors = decodeFactors(reply);
         } else {
             r.response = decodeTextReply(reply);
@@ -248,6 +285,10 @@ ExchangeResult exchange(Variant variant, const QString& portName, const QString&
         if (link)
             link->close();
         return failed(variant, FailureKind::NoReply, QString());
+    } catch (const IncompleteReply& e) {
+        if (link)
+            link->close();
+        return failed(variant, FailureKind::Incomplete, e.text);
     } catch (const SerialLinkError& e) {
         if (link)
             link->close();

@@ -23,7 +23,9 @@ enum class Variant {
     B2, // shadow band worker, band side: continuous polling, "#" added here
 };
 
-enum class FailureKind { NoReply, Port, Connection, SystemTimeout, NotUtf8, Other };
+// Incomplete: a binary reply that went quiet without its end mark or with another number of values
+// than the instrument has pixels; its response is the reply's own account ("Incomplete reply: ...").
+enum class FailureKind { NoReply, Port, Connection, SystemTimeout, NotUtf8, Other, Incomplete };
 
 namespace protocol {
 using std::chrono::milliseconds;
@@ -62,10 +64,21 @@ struct ExchangeResult {
     std::vector<double> factors; // "CALB" (standard build)
 };
 
+// The instrument's pixel count, known from its calibration reply: an "RB,0" reply is whole only with
+// exactly that many counts. Unknown (-1): whole with its end mark and a whole number of values.
+struct ExpectedPixels {
+    qsizetype count = -1;
+};
+
 // Runs one exchange on the calling thread. `command` is sent as given, except that B2 puts "#" in
 // front. The port name is the one configured in the settings at the call.
-ExchangeResult exchange(Variant variant, const QString& command);
-ExchangeResult exchange(Variant variant, const QString& portName, const QString& command);
+ExchangeResult exchange(Variant variant, const QString& command, ExpectedPixels pixels = {});
+ExchangeResult exchange(Variant variant, const QString& portName, const QString& command,
+                        ExpectedPixels pixels = {});
+
+// One line on a failed exchange for the error log and a run log: the command as sent, the response and
+// the detail, e.g. "\"#MB,0\" failed: Timeout Occurred. (Application and RSB are not communicating. ...)".
+QString failureRecord(Variant variant, const QString& command, const ExchangeResult& r);
 
 // The wire form of a command: "#" for B2, the text, CR.
 QByteArray wireCommand(Variant variant, const QString& command);

@@ -26,6 +26,20 @@ std::vector<double> decodeFactors(const QByteArray& reply) {
     return factors;
 }
 
+QString incompleteBinaryReply(const QByteArray& reply, int valueSize, qsizetype pixels) {
+    const bool marked = reply.endsWith(kBinaryEndMark);
+    const qsizetype data = marked ? reply.size() - 3 : reply.size();
+    if (pixels >= 0) {
+        if (marked && data == pixels * valueSize)
+            return {};
+        return QStringLiteral("Incomplete reply: %1 of %2 bytes").arg(data).arg(pixels * valueSize);
+    }
+    if (marked && data % valueSize == 0)
+        return {};
+    return marked ? QStringLiteral("Incomplete reply: %1 bytes, not a whole number of values").arg(data)
+                  : QStringLiteral("Incomplete reply: %1 bytes without end mark").arg(data);
+}
+
 void checkUtf8(const QByteArray& bytes) {
     const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype n = bytes.size();

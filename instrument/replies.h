@@ -26,6 +26,14 @@ std::vector<int> decodeCounts(const QByteArray& reply);
 // "CALB": 32-bit little-endian floats taken over as doubles; the last three bytes are the end mark.
 std::vector<double> decodeFactors(const QByteArray& reply);
 
+// The three bytes that end a binary reply.
+inline constexpr char kBinaryEndMark[] = "OK\r";
+
+// Why a binary reply ("RB,0" with `valueSize` 2, "CALB" with 4) is not whole: it lacks the end mark, its
+// data are not a whole number of values, or, when `pixels` is known, it holds another number of values.
+// An empty text: the reply is whole.
+QString incompleteBinaryReply(const QByteArray& reply, int valueSize, qsizetype pixels = -1);
+
 // Text replies: UTF-8, white space (space, tab, CR, LF) stripped at both ends, and when "OK" occurs
 // anywhere the last three characters are the end mark and go. Throws ReplyDecodeError.
 QString decodeTextReply(const QByteArray& reply);

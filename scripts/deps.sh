@@ -4,6 +4,9 @@ set -euo pipefail
 packages=(build-essential cmake ccache qtbase5-dev libqt5serialport5-dev libqt5svg5-dev
           fonts-open-sans xvfb xauth xdotool libqcustomplot-dev
           lintian desktop-file-utils appstream)
+# "deps.sh fuzz": clang 16 (the first with std::source_location) and its libFuzzer and sanitizer
+# runtimes as well (scripts/fuzz.sh).
+[ "${1:-}" = fuzz ] && packages+=(clang-16 libclang-rt-16-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

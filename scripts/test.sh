@@ -22,4 +22,9 @@ for variant in standard text-transfer; do
         status=1
     fi
 done
+# Fuzz smoke run: each libFuzzer target briefly on its seeds (FUZZ_SECONDS, default 20; 0 skips).
+if [ "${FUZZ_SECONDS:-20}" != 0 ]; then
+    echo "=== fuzz smoke run (build-fuzz)"
+    bash scripts/fuzz.sh || status=1
+fi
 exit $status

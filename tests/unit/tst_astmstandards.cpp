@@ -32,6 +32,10 @@ void AstmStandardsTest::parse_data() {
     QTest::newRow("bad lines skipped whole, lists stay paired")
         << QByteArray("300\t1\t2\n301\tx\t4\n302\t5\n\n303\t6\t7\nwave\t1\t2\n") << QStringList{"300", "303"}
         << QStringList{"100.0", "600.0"} << QStringList{"200.0", "700.0"} << 3;
+    QTest::newRow("NUL damage skips its line, not the rest of the file")
+        << QByteArray("300\t1\t2\n301\t3\t4\0\0\0\n302\t5\t6\n\0\0\0\n303\t7\t8\n", 39)
+        << QStringList{"300", "302", "303"} << QStringList{"100.0", "500.0", "700.0"}
+        << QStringList{"200.0", "600.0", "800.0"} << 2;
     QTest::newRow("empty") << QByteArray() << QStringList{} << QStringList{} << QStringList{} << 0;
 }
 

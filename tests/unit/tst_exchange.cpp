@@ -37,6 +37,8 @@ private Q_SLOTS:
     void polling_joinsChunksAndDecodes();
     void polling_replyStillArrivingAtBoundTimesOut_data();
     void polling_replyStillArrivingAtBoundTimesOut();
+    void binaryReply_wholeOnlyWithEndMarkAndPixelCount_data();
+    void binaryReply_wholeOnlyWithEndMarkAndPixelCount();
     void band_addsHashAndJoinsChunksAcrossShortGaps();
     void band_silentFailsAfterFifteenSeconds();
     void portErrors_data();
@@ -175,6 +177,63 @@ void ExchangeTest::polling_replyStillArrivingAtBoundTimesOut() {
     const ExchangeResult ok = fc::exchange(variant, kPort, "AM,0");
     QVERIFY(!ok.errorFlag);
     QCOMPARE(ok.response.size(), bound);
+}
+
+void ExchangeTest::binaryReply_wholeOnlyWithEndMarkAndPixelCount_data() {
+    QTest::addColumn<Variant>("variant");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("failure"); // empty: a whole reply
+    QTest::addColumn<int>("values");
+    QList<int> counts;
+    QList<float> factors;
+    for (int i = 0; i < 1024; ++i) {
+        counts << 1000 + i;
+        factors << 0.5f;
+    }
+    const QByteArray rb = fc::test::countsReply(counts);
+    const QByteArray calb = fc::test::factorsReply(factors);
+    const auto at = [](int ms, const QByteArray& bytes) { return FakeChunk{milliseconds(ms), bytes}; };
+    for (const Variant v : {Variant::S3, Variant::S4}) {
+        const char* name = v == Variant::S3 ? "S3" : "S4";
+        QTest::addRow("%s whole reply", name) << v << "RB,0" << FakeReply{{at(0, rb)}, {}} << "" << 1024;
+        QTest::addRow("%s cut off in the middle", name)
+            << v << "RB,0" << FakeReply{{at(0, rb.left(1022))}, {}} << "Incomplete reply: 1022 of 2048 bytes"
+            << 0;
+        QTest::addRow("%s 700 ms pause in the middle", name)
+            << v << "RB,0" << FakeReply{{at(0, rb.left(1022)), at(700, rb.mid(1022))}, {}} << "" << 1024;
+        QTest::addRow("%s whole but fewer counts than pixels", name)
+            << v << "RB,0" << FakeReply{{at(0, fc::test::countsReply(counts.mid(0, 511)))}, {}}
+            << "Incomplete reply: 1022 of 2048 bytes" << 0;
+        QTest::addRow("%s calibration cut off", name)
+            << v << "CALB" << FakeReply{{at(0, calb.left(2000))}, {}}
+            << "Incomplete reply: 2000 bytes without end mark" << 0;
+        QTest::addRow("%s calibration with a 3 s pause", name)
+            << v << "CALB" << FakeReply{{at(0, calb.left(2000)), at(3000, calb.mid(2000))}, {}} << "" << 1024;
+    }
+}
+
+void ExchangeTest::binaryReply_wholeOnlyWithEndMarkAndPixelCount() {
+    if constexpr (fc::kTextTransfer)
+        QSKIP("binary replies belong to the standard build");
+    QFETCH(Variant, variant);
+    QFETCH(QString, command);
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, failure);
+    QFETCH(int, values);
+    line->reply(command, reply);
+    const ExchangeResult r = fc::exchange(variant, kPort, command, fc::ExpectedPixels{1024});
+    QCOMPARE(r.errorFlag, !failure.isEmpty());
+    QCOMPARE(int(command == "RB,0" ? r.counts.size() : r.factors.size()), values);
+    if (failure.isEmpty()) {
+        // A whole reply still ends at the first quiet pass after its last byte.
+        QVERIFY(line->now() < milliseconds(4000));
+        return;
+    }
+    QCOMPARE(r.response, failure);
+    QCOMPARE(r.detailedResponse, kNotComm);
+    QCOMPARE(r.failure, FailureKind::Incomplete);
+    QVERIFY(!line->isOpen());
 }
 
 void ExchangeTest::band_addsHashAndJoinsChunksAcrossShortGaps() {

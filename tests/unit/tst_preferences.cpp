@@ -1,6 +1,8 @@
 #include "app/failure.h"
 #include "app/preferences.h"
+#include "app/stalefiles.h"
 #include "buildconfig.h"
+#include "support/filesizelimit.h"
 #include "support/testprogramdir.h"
 
 #include <QtTest>
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void save_data();
     void save();
     void saveIsAtomicAndComplete();
+    void saveCutShort_keepsPreviousFile();
+    void staleSaveFiles_removedAtStart();
 };
 
 void PreferencesTest::parse_data() {
@@ -97,6 +101,9 @@ void PreferencesTest::load_data() {
     QTest::newRow("no separators falls back")
         << QByteArray("just text\r\nmore text\r\n") << "rsb_latit" << QVariant("+39.742");
     QTest::newRow("empty file falls back") << QByteArray() << "rsb_longit" << QVariant("-105.178");
+    // A power cut leaves NUL bytes; the value before them is not the value that was being saved.
+    QTest::newRow("NUL bytes fall back")
+        << settingsWith("rsb_edgeAngle", QByteArray("7.5\0\0\0", 6)) << "rsb_edgeAngle" << QVariant("10");
 }
 
 void PreferencesTest::load() {
@@ -178,6 +185,46 @@ void PreferencesTest::saveIsAtomicAndComplete() {
     QCOMPARE(QDir(dir.path("Settings")).entryList(QDir::Files).size(), 4); // no temporary left behind
     QCOMPARE(Preferences::instance().real("C5"), 6.0);
     QCOMPARE(Preferences::instance().text("coefficients"), QString("1,2,3,4,5,6"));
+}
+
+void PreferencesTest::saveCutShort_keepsPreviousFile() {
+    TestProgramDir dir;
+    Preferences::instance().init(dir.dir());
+    const QByteArray before = dir.read("Settings/settings.txt");
+    fc::SettingsPageValues page;
+    page.port = "/dev/ttyUSB0";
+    bool threw = false;
+    {
+        // The disk fills after 100 bytes. Before: the save file was buffered, took the short write for
+        // a whole one and renamed a cut settings.txt into place.
+        const fc::test::FileSizeLimit limit(100);
+        try {
+            Preferences::instance().save(dir.dir(), page);
+        } catch (const fc::FileError&) {
+            threw = true;
+        }
+    }
+    QVERIFY(threw);
+    QCOMPARE(dir.read("Settings/settings.txt"), before);
+}
+
+void PreferencesTest::staleSaveFiles_removedAtStart() {
+    TestProgramDir dir;
+    const QStringList stale{"Settings/settings.txt.AbC123", "settings/measurementStats.txt.x1Y2z3",
+                            "Data/latestMeasurement.txt.Q9w8E7",
+                            "Data/RawDataFromSensor/20260307-150509.rsb.txt.kL0pQ2",
+                            "Logs/20260307-150509.log.txt.abcdef"};
+    const QStringList kept{"Settings/settings.txt", "Settings/notes.txt.backup",
+                           "Data/RawDataFromSensor/20260307-150509.rsb.txt",
+                           "Data/RawDataFromSensor/20260307-150509.raw.txt.AbC12"};
+    for (const QString& name : stale + kept)
+        dir.write(name, "x\r\n");
+    const QStringList removed = fc::removeStaleSaveFiles(dir.dir());
+    QCOMPARE(removed.size(), stale.size());
+    for (const QString& name : stale)
+        QVERIFY2(!QFile::exists(dir.path(name)), qPrintable(name));
+    for (const QString& name : kept)
+        QVERIFY2(QFile::exists(dir.path(name)), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(PreferencesTest)

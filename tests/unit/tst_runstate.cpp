@@ -14,6 +14,7 @@ private slots:
     void runState_roundTrip();
     void parseRunState_acceptsLineEnds_data();
     void parseRunState_acceptsLineEnds();
+    void parseRunState_keepsCrOfLastValue();
     void parseRunState_shortFile_throwsIndexError();
     void restartFlag_data();
     void restartFlag();
@@ -76,6 +77,17 @@ void RunStateTest::parseRunState_acceptsLineEnds() {
     QVERIFY(!s.useRSB);
     QVERIFY(s.sunset);
     QCOMPARE(s.datetime, QStringLiteral("01/02/2026 03:04"));
+}
+
+void RunStateTest::parseRunState_keepsCrOfLastValue() {
+    // Line 7 has no line end: its value runs to the end of the file, a CR included.
+    const QByteArray bytes =
+        "measurementInProgress\tTrue\r\nstartTime\t06:00\r\nendTime\t18:00\r\n"
+        "intervalTime\thh:mm\r\nuseRSB\tFalse\r\nsunset\tTrue\r\ndatetime\t01/02/2026 03:04\r";
+    QCOMPARE(fc::parseRunState(bytes).datetime, QStringLiteral("01/02/2026 03:04\r"));
+    fc::RunState s;
+    s.datetime = QStringLiteral("01/02/2026 03:04\r");
+    QCOMPARE(fc::parseRunState(fc::runStateBytes(s)), s);
 }
 
 void RunStateTest::parseRunState_shortFile_throwsIndexError() {

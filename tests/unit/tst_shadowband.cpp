@@ -409,10 +409,16 @@ void ShadowBandTest::failures() {
             line->reply(silent, silent == "AM,0" ? FakeReply::text("0.5,OK") : FakeReply::text("OK"));
         line->reply(silent, FakeReply::silence());
     }
+    fc::ErrorLog::configure(dir->path("errorLog.log"));
     Worker w(dir->dir());
     record(w);
     w.start();
     QVERIFY(w.wait(QDeadlineTimer(10000)));
+    fc::ErrorLog::configure(QString());
+    // The cause stays in the run log and the error log (before: the log just stopped).
+    const QByteArray cause = "\"" + silent.toLatin1() + "\" failed: ";
+    QVERIFY2(dir->read(kLog).contains(cause), dir->read(kLog).constData());
+    QVERIFY(dir->read("errorLog.log").contains("ERROR: " + cause));
     QCOMPARE(line->commands().constLast(), lastCommand);
     QStringList names = log.names();
     const QStringList steps = names.filter("updateProgressWheel");
@@ -458,7 +464,12 @@ void ShadowBandTest::earlyFailure_appendsToPreviousLog() {
     QCOMPARE(w.LogFile(), previous);
     const QByteArray text = dir->read(kLog);
     QCOMPARE(text.count("RSB Measurement Initiated."), 2);
-    QVERIFY(text.endsWith("Calculating Solar Position.\r\n"));
+    // The log ends with the failed command and why it failed.
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    QCOMPARE(lines.at(lines.size() - 2), QByteArray("Calculating Solar Position.\r"));
+    QVERIFY2(lines.constLast().startsWith("\"#CP\" failed: ") &&
+                 lines.constLast().contains("Timeout Occurred."),
+             lines.constLast().constData());
 }
 
 void ShadowBandTest::unexpectedFailure_onlyFinished() {

@@ -38,7 +38,8 @@ private Q_SLOTS:
     void stopDuringExposure_skipsReading();
     void unexpectedFailure_onlyFinished_data();
     void unexpectedFailure_onlyFinished();
-    void fewerCountsThanFactors_linesFollowCounts();
+    void cutOffReading_failsWithCauseAndNoFile_data();
+    void cutOffReading_failsWithCauseAndNoFile();
 
 private:
     void record(Worker& w);
@@ -169,10 +170,16 @@ void SingleSpectrumTest::failedExchange_noFilesNoLog() {
     QFETCH(QString, command);
     QFETCH(QString, header);
     line->replace(command, FakeReply::silence());
+    fc::ErrorLog::configure(dir->path("errorLog.log"));
     Worker w(dir->dir());
     record(w);
     w.start();
     QVERIFY(w.wait(QDeadlineTimer(10000)));
+    fc::ErrorLog::configure(QString());
+    // The run writes no log of its own, so its cause stays in the error log.
+    QVERIFY2(dir->read("errorLog.log")
+                 .contains("ERROR: \"" + command.toLatin1() + "\" failed: " + header.toLatin1()),
+             dir->read("errorLog.log").constData());
     QVERIFY(QFile::exists(dir->path(kSpectrum)) == false);
     QVERIFY(QFile::exists(dir->path(kLog)) == false);
     QCOMPARE(log.names().mid(log.names().size() - 2), (QStringList{"returnResponse", "finished"}));
@@ -200,7 +207,6 @@ void SingleSpectrumTest::unexpectedFailure_onlyFinished_data() {
     QTest::newRow("exposure not a number") << "AM,0" << QByteArray("fast,OK\r\n") << false;
     if constexpr (!fc::kTextTransfer) {
         QTest::newRow("exposure zero") << "AM,0" << QByteArray("0,OK\r\n") << false;
-        QTest::newRow("more counts than factors") << "RB,0" << fc::test::countsReply({1, 2, 3, 4}) << false;
     }
     QTest::newRow("folder missing") << "" << QByteArray() << false;
 }
@@ -231,15 +237,36 @@ void SingleSpectrumTest::unexpectedFailure_onlyFinished() {
     QVERIFY(!QFile::exists(dir->path(kLog)));
 }
 
-void SingleSpectrumTest::fewerCountsThanFactors_linesFollowCounts() {
+void SingleSpectrumTest::cutOffReading_failsWithCauseAndNoFile_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("header");
+    const QByteArray whole = fc::test::countsReply({100, 200, 300});
+    QTest::newRow("half a reply") << whole.left(4) << "Incomplete reply: 4 of 6 bytes";
+    QTest::newRow("fewer counts than pixels")
+        << fc::test::countsReply({100, 200}) << "Incomplete reply: 4 of 6 bytes";
+    QTest::newRow("more counts than pixels")
+        << fc::test::countsReply({1, 2, 3, 4}) << "Incomplete reply: 8 of 6 bytes";
+}
+
+void SingleSpectrumTest::cutOffReading_failsWithCauseAndNoFile() {
     if constexpr (fc::kTextTransfer)
         QSKIP("counts and factors belong to the standard build");
-    line->replace("RB,0", fc::test::countsReply({100, 200}));
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, header);
+    // Before: a reading cut in half was written as a good spectrum of fewer lines.
+    line->replace("RB,0", reply);
+    fc::ErrorLog::configure(dir->path("errorLog.log"));
     Worker w(dir->dir());
+    record(w);
     w.start();
-    w.wait();
-    const QList<QByteArray> lines = dir->read(kSpectrum).split('\n');
-    QCOMPARE(lines.size(), 9 + 2 + 1); // header, two data lines, the empty rest after the last CR LF
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    fc::ErrorLog::configure(QString());
+    QVERIFY(!QFile::exists(dir->path(kSpectrum)));
+    QVERIFY(!QFile::exists(dir->path(kLatest)));
+    QCOMPARE(log.names().mid(log.names().size() - 2), (QStringList{"returnResponse", "finished"}));
+    QVERIFY(log.entries().at(log.entries().size() - 2).startsWith("returnResponse: " + header + "|true|"));
+    QVERIFY2(dir->read("errorLog.log").contains("ERROR: \"RB,0\" failed: " + header.toLatin1()),
+             dir->read("errorLog.log").constData());
 }
 
 QTEST_GUILESS_MAIN(SingleSpectrumTest)

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void bandFile_layouts_data();
     void bandFile_layouts();
     void bandFile_shortLine_endsRead();
+    void bandFile_nulBytes_failWithLogLine();
     void bandFile_withoutNumericLine_fails();
     void missingFile_givesNoResult();
     void filesWrittenByMeasurementWriters();
@@ -104,6 +105,9 @@ void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole_data()
     QTest::newRow("value not a number") << QByteArray("300.5\tERR\r\n");
     QTest::newRow("no second field") << QByteArray("300.5\r\n");
     QTest::newRow("empty line") << QByteArray("\r\n");
+    // What a power cut leaves in a file being written; the lines after it are still read.
+    QTest::newRow("NUL bytes") << QByteArray("\0\0\0\0\0\0\r\n", 8);
+    QTest::newRow("value with NUL bytes") << QByteArray("300.5\t2\0\0\0\r\n", 12);
 }
 
 void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole() {
@@ -189,6 +193,19 @@ void SpectrumReadersTest::bandFile_shortLine_endsRead() {
     QCOMPARE(log.size(), 1);
     QVERIFY2(log.first().contains(QStringLiteral("ERROR: IndexError, line ")), qPrintable(log.first()));
     QVERIFY(log.first().contains(QStringLiteral("line 16 of 'short.rsb.txt' holds 3 of 6 fields")));
+}
+
+void SpectrumReadersTest::bandFile_nulBytes_failWithLogLine() {
+    // Before: the text ended at the first NUL and the read gave the lines before it as the whole file.
+    const QString path = write(QStringLiteral("cut.rsb.txt"),
+                               bandHeader(true, true) + "300.0\t1.5\t0.25\t0.5\t0.75\t1.25\r\n" +
+                                   QByteArray("300.5\t1.6\0\0\0\0\t0.3\t0.5\t0.7\t1.2\r\n", 30) +
+                                   "301.0\t1.5\t0.25\t0.5\t0.75\t1.25\r\n");
+    QVERIFY(!fc::parseRsbFile(path));
+    const QStringList log = logLines();
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log.first().contains(QStringLiteral("line 16 of 'cut.rsb.txt' holds NUL bytes")),
+             qPrintable(log.first()));
 }
 
 void SpectrumReadersTest::bandFile_withoutNumericLine_fails() {

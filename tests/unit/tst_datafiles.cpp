@@ -1,0 +1,95 @@
+// The measurement files on disk: a write that is cut off (the disk full, the process killed, the power
+// gone) leaves each file complete or as it was, never half written.
+#include "app/clock.h"
+#include "app/failure.h"
+#include "instrument/datafiles.h"
+#include "support/filesizelimit.h"
+#include "support/measurementstation.h"
+#include "support/testprogramdir.h"
+
+#include <QtTest>
+
+namespace {
+const QString kSpectrum = QStringLiteral("Data/RawDataFromSensor/20260307-150509.raw.txt");
+const QString kLatest = QStringLiteral("Data/RawDataFromSensor/latest_raw.raw.txt");
+} // namespace
+
+class DataFilesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { fc::Clock::install(&clock); }
+    void init();
+    void cleanup() { dir.reset(); }
+
+    void cutOffWrite_leavesFilesWholeOrAsTheyWere_data();
+    void cutOffWrite_leavesFilesWholeOrAsTheyWere();
+    void append_keepsOldLinesAndLeavesNoTemporary();
+
+private:
+    fc::RawSpectrumFile spectrum() const;
+
+    std::unique_ptr<fc::test::TestProgramDir> dir;
+    fc::FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9), Qt::UTC), 3600};
+};
+
+void DataFilesTest::init() {
+    dir = std::make_unique<fc::test::TestProgramDir>();
+    fc::test::initMeasurementStation(dir->dir());
+}
+
+fc::RawSpectrumFile DataFilesTest::spectrum() const {
+    fc::RawSpectrumFile f;
+    f.station = fc::StationValues::fromSettings();
+    f.exposure = QStringLiteral("50");
+    f.sensorType = QStringLiteral("KX929");
+    for (int i = 0; i < 200; ++i)
+        f.irradiance << QString::number(1000 + i) + QStringLiteral(".5");
+    return f;
+}
+
+void DataFilesTest::cutOffWrite_leavesFilesWholeOrAsTheyWere_data() {
+    QTest::addColumn<QByteArray>("oldSpectrum"); // null: no time-stamped file yet
+    QTest::addColumn<QByteArray>("oldLatest");
+    QTest::newRow("new time-stamped file") << QByteArray() << QByteArray("previous latest\r\n");
+    QTest::newRow("time-stamped file to append to")
+        << QByteArray("first run in this second\r\n") << QByteArray("previous latest\r\n");
+}
+
+void DataFilesTest::cutOffWrite_leavesFilesWholeOrAsTheyWere() {
+    QFETCH(QByteArray, oldSpectrum);
+    QFETCH(QByteArray, oldLatest);
+    if (!oldSpectrum.isNull())
+        dir->write(kSpectrum, oldSpectrum);
+    dir->write(kLatest, oldLatest);
+    bool threw = false;
+    {
+        const fc::test::FileSizeLimit limit(600); // a spectrum of 200 lines needs several kB
+        try {
+            fc::writeRawFiles(dir->dir(), dir->path(kSpectrum), spectrum());
+        } catch (const fc::FileError&) {
+            threw = true;
+        }
+    }
+    QVERIFY(threw);
+    // Before: the spectrum file held its first 600 bytes and the latest copy was truncated.
+    if (oldSpectrum.isNull())
+        QVERIFY(!QFile::exists(dir->path(kSpectrum)));
+    else
+        QCOMPARE(dir->read(kSpectrum), oldSpectrum);
+    QCOMPARE(dir->read(kLatest), oldLatest);
+    QCOMPARE(QDir(dir->path("Data/RawDataFromSensor")).entryList(QDir::Files).size(),
+             oldSpectrum.isNull() ? 1 : 2);
+}
+
+void DataFilesTest::append_keepsOldLinesAndLeavesNoTemporary() {
+    dir->write(kSpectrum, "first run in this second\r\n");
+    fc::writeRawFiles(dir->dir(), dir->path(kSpectrum), spectrum());
+    const QByteArray whole = fc::crlfText(fc::rawFileLines(spectrum(), clock.utcNow(), clock.utcNow()));
+    QCOMPARE(dir->read(kSpectrum), "first run in this second\r\n" + whole);
+    QCOMPARE(dir->read(kLatest), whole);
+    QCOMPARE(QDir(dir->path("Data/RawDataFromSensor")).entryList(QDir::Files),
+             (QStringList{"20260307-150509.raw.txt", "latest_raw.raw.txt"}));
+}
+
+QTEST_GUILESS_MAIN(DataFilesTest)
+#include "tst_datafiles.moc"
