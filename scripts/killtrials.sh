@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Kill trials: runs the program against the simulator on a continuous shadow band schedule and kills
-# it N times at random moments, half of them from inside a file write (scripts/killshim.c, preloaded,
-# writes part of a buffer and then kills the process), the others from outside at a random moment of a
-# measurement. After each kill it checks settings, run state and every measurement file (complete and
+# it N times at random moments, two thirds of them from inside a file write (scripts/killshim.c,
+# preloaded, writes part of a buffer and then kills the process), the others from outside at a random
+# moment of a measurement. After each kill it checks settings, run state and every measurement file (complete and
 # readable, or absent) and that the next start resumes measuring.
 #
 #   bash scripts/killtrials.sh [N]     # default 100; LANES=4 stations side by side (BUILD=build-standard)
