@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Kill trials: runs the program against the simulator on a continuous shadow band schedule and kills
-# it N times at random moments, half of them from inside a file write (scripts/killshim.c, preloaded,
-# writes part of a buffer and then kills the process), the others from outside at a random moment of a
-# measurement. After each kill it checks settings, run state and every measurement file (complete and
+# it N times at random moments, two thirds of them from inside a file write (scripts/killshim.c,
+# preloaded, writes part of a buffer and then kills the process), the others from outside at a random
+# moment of a measurement. After each kill it checks settings, run state and every measurement file (complete and
 # readable, or absent) and that the next start resumes measuring.
 #
 #   bash scripts/killtrials.sh [N]     # default 100; LANES=4 stations side by side (BUILD=build-standard)
@@ -20,6 +20,7 @@ export QT_QPA_PLATFORM=offscreen
 source scripts/station.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/killtrials.XXXXXX")
+station_copy_programs
 cc -shared -fPIC -O2 -o "$work/killshim.so" scripts/killshim.c -ldl
 
 # lane INDEX COUNT: COUNT trials on a station of its own; writes its figures to $work/lane-INDEX.
@@ -42,13 +43,13 @@ lane() {
             # aims at everything below the program directory, the settings save at start included.
             ((mode == 0)) && target=$dir && writes=$((1 + RANDOM % 3))
             KILLSHIM_DIR=$target KILLSHIM_WRITE=$writes KILLSHIM_SEED=$RANDOM \
-                LD_PRELOAD=$work/killshim.so "$build/tools/stationrun" "$dir" >>"$work/app-$index.out" 2>&1 &
+                LD_PRELOAD=$work/killshim.so "$stationrun" "$dir" >>"$work/app-$index.out" 2>&1 &
             app_pid=$!
             deadline=$((SECONDS + 120))
             while kill -0 "$app_pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.2; done
             kill -0 "$app_pid" 2>/dev/null || shimmed=1
         else
-            "$build/tools/stationrun" "$dir" >>"$work/app-$index.out" 2>&1 &
+            "$stationrun" "$dir" >>"$work/app-$index.out" 2>&1 &
             app_pid=$!
             # A random moment after the measurement has begun.
             deadline=$((SECONDS + 90))

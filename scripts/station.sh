@@ -3,13 +3,30 @@
 #                          writes a run state of a continuous shadow band run that resumes at start.
 # sim_start LINK LOG [--fault CMD=KIND ...]
 #                          starts kx929sim on the virtual port LINK (a symbolic link) and sets sim_pid.
+# station_copy_programs
+#                          copies stationrun, kx929sim and the program directory template out of $build
+#                          into $work/programs (laid out as an installed program) and points $stationrun
+#                          and $kx929sim at the copies. Call it once before the first station.
 # Expects $build (a configured build folder with kx929sim and stationrun built) and $work (a folder
 # for the simulator's output).
+#
+# The runs take the copies, not the build folder's programs: a run lasts up to an hour and the build
+# folder is rebuilt meanwhile; a start that lands while the linker writes stationrun fails to start
+# ("Permission denied") and reads as a start that did not resume.
+
+station_copy_programs() {
+    local programs=$work/programs
+    mkdir -p "$programs/bin" "$programs/share"
+    cp "$build/tools/stationrun" "$build/tools/kx929sim" "$programs/bin/"
+    cp -r "$build/programdir" "$programs/share/fieldconsole"
+    stationrun=$programs/bin/stationrun
+    kx929sim=$programs/bin/kx929sim
+}
 
 station_make() {
     local dir=$1 port=$2
     rm -rf "$dir"
-    cp -r "$build/programdir" "$dir"
+    cp -r "$work/programs/share/fieldconsole" "$dir"
     rm -rf "$dir"/Data/RawDataFromSensor/* "$dir"/Logs/* "$dir"/errorLog.log
     awk -v port="$port" '
         BEGIN { FS = " = "; OFS = " = " }
@@ -28,7 +45,7 @@ sim_start() {
     shift 2
     local out=$work/$(basename "$link").out
     # The sun stands high whatever the time of day: every run is a four-position run.
-    "$build/tools/kx929sim" --link "$link" --sun 180.0,45.0,2.5 --log "$log" "$@" >"$out" 2>&1 &
+    "$kx929sim" --link "$link" --sun 180.0,45.0,2.5 --log "$log" "$@" >"$out" 2>&1 &
     sim_pid=$!
     local _
     for _ in $(seq 100); do
