@@ -495,10 +495,12 @@ void ShadowBandTest::unreadableNumber_errorNamesWhatWasRead_data() {
     QTest::addColumn<QByteArray>("named");
     QTest::newRow("solar elevation") << "#CP" << QByteArray("180.2,3k5.0,2.5,OK\r\n")
                                      << QByteArray("solar elevation of the position reply '180.2,3k5.0,2.5'");
-    QTest::newRow("exposure time") << "AM,0" << QByteArray("0.3k1,OK\r\n")
-                                   << QByteArray("exposure time of the AM,0 reply");
-    if constexpr (!fc::kTextTransfer)
+    // The text-transfer build reads calibrated values: no exposure time and no edge angle reach a number.
+    if constexpr (!fc::kTextTransfer) {
+        QTest::newRow("exposure time")
+            << "AM,0" << QByteArray("0.3k1,OK\r\n") << QByteArray("exposure time of the AM,0 reply");
         QTest::newRow("edge angle") << QString() << QByteArray("5k") << QByteArray("rsb_edgeAngle");
+    }
 }
 
 void ShadowBandTest::unreadableNumber_errorNamesWhatWasRead() {
