@@ -65,6 +65,9 @@ QLineEdit* readOnlyText(const QString& text, QWidget* parent) {
 QLineEdit* numberField(QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setAlignment(Qt::AlignCenter);
+    // Room for a coordinate with its decimals ("-179.12345") whatever the window: on a narrow screen
+    // the settings body scrolls sideways instead of squeezing the value out of sight.
+    field->setMinimumWidth(90);
     field->setMaximumWidth(110);
     return field;
 }

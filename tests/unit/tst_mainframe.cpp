@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -453,6 +454,17 @@ void MainFrameTest::pages_laidOutForTheWindow() {
                                                .arg(needed.width())
                                                .arg(area->viewport()->width())
                                                .arg(area->viewport()->height())));
+        // No field is squeezed below its text: where the row cannot give it room, the page scrolls.
+        for (const QLineEdit* field : page->findChildren<QLineEdit*>()) {
+            if (!field->isVisibleTo(page) || field->text().isEmpty())
+                continue;
+            const int textWidth = field->fontMetrics().horizontalAdvance(field->text());
+            QVERIFY2(field->contentsRect().width() >= textWidth + 4,
+                     qPrintable(QStringLiteral("%1 '%2': %3 px for %4 px of text")
+                                    .arg(field->objectName(), field->text())
+                                    .arg(field->contentsRect().width())
+                                    .arg(textWidth)));
+        }
     }
 }
 
