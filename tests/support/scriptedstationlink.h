@@ -4,7 +4,6 @@
 
 #include "measure/stationlink.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -45,7 +44,7 @@ public:
     void readCoefficients(CoefficientHandler done) override {
         sent << QStringLiteral("COEFFICIENTS");
         ++pending;
-        QTimer::singleShot(0, [this, done = std::move(done)] {
+        QTimer::singleShot(0, &context_, [this, done = std::move(done)] {
             --pending;
             QStringList array = coefficientTexts;
             array << coefficientTexts.join(u',');
@@ -68,7 +67,7 @@ public:
     void endMeasurement(End how) {
         const MeasurementHandlers h = measurement;
         const bool stopped = stopRequests > 0;
-        QTimer::singleShot(0, [this, h, how, stopped] {
+        QTimer::singleShot(0, &context_, [this, h, how, stopped] {
             measuring = false;
             if (how == End::Good && h.returnResponse)
                 h.returnResponse({QStringLiteral("Measurement complete."), false, QString()});
@@ -78,8 +77,8 @@ public:
             if (how == End::Good && h.newData)
                 h.newData();
             // A worker posts both notices before the GUI thread handles either.
-            const auto post = [](std::function<void()> f) {
-                QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+            const auto post = [this](std::function<void()> f) {
+                QMetaObject::invokeMethod(&context_, std::move(f), Qt::QueuedConnection);
             };
             if (h.finished)
                 post(h.finished);
@@ -93,6 +92,10 @@ public:
     void stopAllForClose() override {}
 
 private:
+    // What the link still has queued dies with it, as a worker link's connections do: a window and
+    // its link torn down at the end of a test get no late notice.
+    QObject context_;
+
     void deliver(const QString& command, ReplyHandler done) {
         sent << command;
         WorkerResult r = silent();
@@ -103,7 +106,7 @@ private:
         else if (command.startsWith(u'#'))
             r = ok(QStringLiteral("OK"));
         ++pending;
-        QTimer::singleShot(0, [this, r, done = std::move(done)] {
+        QTimer::singleShot(0, &context_, [this, r, done = std::move(done)] {
             --pending;
             done(r);
         });
