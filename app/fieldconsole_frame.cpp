@@ -218,13 +218,15 @@ QWidget* FieldConsole::buildHeader() {
 }
 
 void FieldConsole::mainScreenInit() {
+    // The longitude is read once, now; a text that is not a number ends the build here, before any
+    // part of the screen exists to be left without an owner.
+    contactAddress = fc::contactPageForText(fc::Preferences::instance().text(QStringLiteral("rsb_longit")));
+
     mainStack = new mainStackedWidget;
     mainStack->setObjectName(QStringLiteral("mainStack"));
 
     sideMenu = new QWidget;
     buildSideMenu(sideMenu);
-    // The longitude is read once, now; a text that is not a number ends the build here.
-    contactAddress = fc::contactPageForText(fc::Preferences::instance().text(QStringLiteral("rsb_longit")));
 
     headerPanel = buildHeader();
     updateClock();

@@ -45,7 +45,7 @@ public:
     void readCoefficients(CoefficientHandler done) override {
         sent << QStringLiteral("COEFFICIENTS");
         ++pending;
-        QTimer::singleShot(0, [this, done = std::move(done)] {
+        QTimer::singleShot(0, &context, [this, done = std::move(done)] {
             --pending;
             QStringList array = coefficientTexts;
             array << coefficientTexts.join(u',');
@@ -68,7 +68,7 @@ public:
     void endMeasurement(End how) {
         const MeasurementHandlers h = measurement;
         const bool stopped = stopRequests > 0;
-        QTimer::singleShot(0, [this, h, how, stopped] {
+        QTimer::singleShot(0, &context, [this, h, how, stopped] {
             measuring = false;
             if (how == End::Good && h.returnResponse)
                 h.returnResponse({QStringLiteral("Measurement complete."), false, QString()});
@@ -78,8 +78,8 @@ public:
             if (how == End::Good && h.newData)
                 h.newData();
             // A worker posts both notices before the GUI thread handles either.
-            const auto post = [](std::function<void()> f) {
-                QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+            const auto post = [this](std::function<void()> f) {
+                QMetaObject::invokeMethod(&context, std::move(f), Qt::QueuedConnection);
             };
             if (h.finished)
                 post(h.finished);
@@ -93,6 +93,10 @@ public:
     void stopAllForClose() override {}
 
 private:
+    // Receiver of every delivery, as in the program's own link: what is still queued when the link
+    // goes (with its window, at the end of a test) is dropped, not handed to a window that is gone.
+    QObject context;
+
     void deliver(const QString& command, ReplyHandler done) {
         sent << command;
         WorkerResult r = silent();
@@ -103,7 +107,7 @@ private:
         else if (command.startsWith(u'#'))
             r = ok(QStringLiteral("OK"));
         ++pending;
-        QTimer::singleShot(0, [this, r, done = std::move(done)] {
+        QTimer::singleShot(0, &context, [this, r, done = std::move(done)] {
             --pending;
             done(r);
         });

@@ -179,8 +179,12 @@ void MainFrameTest::badLongitude_endsMainScreenBuildWithPopup() {
     running.measurementInProgress = true;
     dir_->write(QString::fromLatin1(fc::kRunStateFile), fc::runStateBytes(running));
 
+    const QWidgetList before = QApplication::topLevelWidgets();
     FieldConsole w(1920, 1080, dir_->dir());
     QCOMPARE(popups_, QStringList{FieldConsole::kDefaultErrorMessage});
+    // Nothing of the unfinished main screen is left without an owner (before: the page stack).
+    for (QWidget* top : QApplication::topLevelWidgets())
+        QVERIFY2(top == &w || before.contains(top), qPrintable(top->objectName()));
     QVERIFY(w.latestError.startsWith(QStringLiteral("ValueError, line ")));
     QVERIFY(w.latestError.endsWith(QStringLiteral("could not convert string to float: 'abc'")));
     QVERIFY(!w.headerPanel);     // the build ended before the header
