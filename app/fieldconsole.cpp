@@ -23,8 +23,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 namespace {
 FieldConsole::PopupObserver& observerSlot() {
     static FieldConsole::PopupObserver observer;
@@ -33,6 +31,16 @@ FieldConsole::PopupObserver& observerSlot() {
 
 // The bottom edge of the work area of the monitor holding (0, 0); the screen height when the
 // platform reports no such monitor.
+// Runs one start-up step; a failure is written to the error log and ends only that step.
+template <typename Step>
+void logged(Step&& step, std::source_location where = std::source_location::current()) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        fc::ErrorLog::error(fc::errorText(e, where));
+    }
+}
+
 int workAreaBottomAtOrigin(int fallback) {
     if (QScreen* screen = QGuiApplication::screenAt(QPoint(0, 0)))
         return screen->availableGeometry().bottom();
@@ -60,60 +68,62 @@ FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir
     windowScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(windowScrollArea);
 
-    // Steps before the error log exists report to the standard output only and leave the window empty.
-    try {
-        imageDir = programDir.path(QStringLiteral("Images"));
-        // The style sheet names its pictures as "images:<file>".
-        QDir::setSearchPaths(QStringLiteral("images"), {imageDir});
-        letterPixelWidth = fc::letterPixelWidthFor(screenWidth);
-        workAreaBottom = workAreaBottomAtOrigin(screenHeight - 1);
-        restartMeasurementsFlag = fc::readRestartFlag(programDir);
-        metrics = fc::resolutionBandFor(screenWidth);
-        const QByteArray style =
-            fc::readProgramFile(programDir, QStringLiteral("Style/fieldconsole.stylesheet"));
-        setStyleSheet(QString::fromUtf8(style));
-    } catch (const std::exception& e) {
-        std::printf("%s\n", qPrintable(fc::errorText(e)));
-        std::fflush(stdout);
-        return;
-    }
+    // Every file read here may be missing or damaged on a station PC. Each step that fails is logged
+    // and ends only itself: the window always reaches a usable screen, and the steps after it run.
+    imageDir = programDir.path(QStringLiteral("Images"));
+    // The style sheet names its pictures as "images:<file>".
+    QDir::setSearchPaths(QStringLiteral("images"), {imageDir});
+    letterPixelWidth = fc::letterPixelWidthFor(screenWidth);
+    workAreaBottom = workAreaBottomAtOrigin(screenHeight - 1);
+    metrics = fc::resolutionBandFor(screenWidth);
+    fc::ErrorLog::configure(programDir.root() + QStringLiteral("/errorLog.log"));
+    startingTime = fc::Clock::current().utcNow();
 
-    QList<int> skippedPreviewLines;
-    const bool windowReady = guarded([&] {
-        startingTime = fc::Clock::current().utcNow();
-        if constexpr (fc::kTextTransfer) {
-            setWindowTitle(QStringLiteral("ZENTHA Software"));
-            setWindowIcon(QIcon(imageDir + QStringLiteral("/zenthaWinIcon.jpg")));
-        } else {
-            setWindowTitle(QStringLiteral("Veyra - %1").arg(QString::fromLatin1(fc::kVersion)));
-            const QIcon icon(imageDir + QStringLiteral("/veyraToolbarIcon.png"));
-            setWindowIcon(icon);
-            if (QSystemTrayIcon::isSystemTrayAvailable()) {
-                trayIcon = new QSystemTrayIcon(icon, this);
-                trayIcon->setToolTip(windowTitle());
-                trayIcon->show();
-            }
+    // Without a readable run state no run is resumed; the next close writes a whole one.
+    logged([&] { restartMeasurementsFlag = fc::readRestartFlag(programDir); });
+    logged([&] {
+        setStyleSheet(QString::fromUtf8(
+            fc::readProgramFile(programDir, QStringLiteral("Style/fieldconsole.stylesheet"))));
+    });
+    if constexpr (fc::kTextTransfer) {
+        setWindowTitle(QStringLiteral("ZENTHA Software"));
+        setWindowIcon(QIcon(imageDir + QStringLiteral("/zenthaWinIcon.jpg")));
+    } else {
+        setWindowTitle(QStringLiteral("Veyra - %1").arg(QString::fromLatin1(fc::kVersion)));
+        const QIcon icon(imageDir + QStringLiteral("/veyraToolbarIcon.png"));
+        setWindowIcon(icon);
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            trayIcon = new QSystemTrayIcon(icon, this);
+            trayIcon->setToolTip(windowTitle());
+            trayIcon->show();
         }
-        latestGraphData = fc::parsePreview(
-            fc::readProgramFile(programDir, QString::fromLatin1(fc::kPreviewFile)), &skippedPreviewLines);
-        previewLoaded_ = true;
-        fc::ErrorLog::configure(programDir.root() + QStringLiteral("/errorLog.log"));
-    });
-    if (!windowReady)
-        return;
-    for (int line : skippedPreviewLines)
-        fc::ErrorLog::warning(QStringLiteral("Line %1 of %2 does not read as numbers and was left out.")
-                                  .arg(line)
-                                  .arg(QString::fromLatin1(fc::kPreviewFile)));
-
+    }
+    // A preview file that cannot be read starts an empty preview, which close writes back, so the
+    // next start finds the file again.
+    previewLoaded_ = true;
     guarded([&] {
-        fc::Preferences::instance().init(programDir);
-        buildWelcomeScreen();
-        if (restartMeasurementsFlag)
-            mainScreenInit();
-        else
-            connectBtn->setEnabled(true);
+        QList<int> skippedLines;
+        latestGraphData = fc::parsePreview(
+            fc::readProgramFile(programDir, QString::fromLatin1(fc::kPreviewFile)), &skippedLines);
+        for (int line : skippedLines)
+            fc::ErrorLog::warning(QStringLiteral("Line %1 of %2 does not read as numbers and was left out.")
+                                      .arg(line)
+                                      .arg(QString::fromLatin1(fc::kPreviewFile)));
     });
+    // The store holds usable values even when loading fails (see Preferences::init).
+    guarded([&] { fc::Preferences::instance().init(programDir); });
+    guarded([&] { buildWelcomeScreen(); });
+    if (!connectBtn) {
+        // Even the welcome screen failed: CONNECT on its own still leads to the main screen.
+        connectBtn = new QPushButton(QStringLiteral("CONNECT"));
+        connectBtn->setObjectName(QStringLiteral("connectBtn"));
+        connect(connectBtn, &QPushButton::clicked, this, [this] { guarded([this] { mainScreenInit(); }); });
+        windowScrollArea->setWidget(connectBtn);
+    }
+    if (restartMeasurementsFlag)
+        guarded([&] { mainScreenInit(); });
+    if (connectBtn)
+        connectBtn->setEnabled(true);
 }
 
 FieldConsole::~FieldConsole() = default;
@@ -190,8 +200,13 @@ void FieldConsole::buildWelcomeScreen() {
     auto* logo = new QLabel;
     logo->setObjectName(QStringLiteral("welcomeLogo"));
     const QPixmap logoArt(imageDir + QStringLiteral("/PowerdByZentha.png"));
-    if (!logoArt.isNull())
-        logo->setPixmap(logoArt.scaledToWidth(68, Qt::SmoothTransformation));
+    if (!logoArt.isNull()) {
+        // 68 px wide on screen, drawn from as many device pixels as the screen has: sharp at any scale.
+        const qreal ratio = devicePixelRatioF();
+        QPixmap sharp = logoArt.scaledToWidth(qRound(68 * ratio), Qt::SmoothTransformation);
+        sharp.setDevicePixelRatio(ratio);
+        logo->setPixmap(sharp);
+    }
     column->addWidget(logo, 0, Qt::AlignHCenter);
     column->addItem(new QSpacerItem(0, metrics.stand8, QSizePolicy::Minimum, QSizePolicy::Fixed));
     row->addWidget(right, 1);

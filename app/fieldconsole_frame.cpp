@@ -5,9 +5,11 @@
 #include "app/clock.h"
 #include "app/contact.h"
 #include "app/dropshadow.h"
+#include "app/failure.h"
 #include "app/preferences.h"
 #include "app/stackedwidget.h"
 #include "buildconfig.h"
+#include "measure/dashboardpage.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -23,6 +25,8 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cmath>
+#include <memory>
 
 namespace {
 constexpr std::chrono::milliseconds kClockInterval{1000};
@@ -44,6 +48,15 @@ QString entryButtonStyle(bool selected, bool collapsed) {
                "background-color: %2; padding: 0px; }"
                "QPushButton:hover { color: #D6ECFF; }")
         .arg(width, background);
+}
+
+// The stack takes the size of the page shown: the hidden pages ask for no room, so a wide page never
+// lays out the others past the window.
+void fitStackToShownPage(QStackedWidget& stack) {
+    for (int index = 0; index < stack.count(); ++index) {
+        const auto policy = index == stack.currentIndex() ? QSizePolicy::Expanding : QSizePolicy::Ignored;
+        stack.widget(index)->setSizePolicy(policy, policy);
+    }
 }
 
 QString rowStyle(const QString& name, bool selected, bool collapsed, const QString& menuWidth,
@@ -218,51 +231,74 @@ QWidget* FieldConsole::buildHeader() {
 }
 
 void FieldConsole::mainScreenInit() {
-    // The longitude is read once, now; a text that is not a number ends the build here, before any
-    // part of the screen exists to be left without an owner.
-    contactAddress = fc::contactPageForText(fc::Preferences::instance().text(QStringLiteral("rsb_longit")));
+    // Everything is built into `screen`, which the window takes only when the frame is complete: a
+    // build that fails on the way leaves the welcome screen in place and nothing behind.
+    auto screen = std::make_unique<QWidget>();
+    try {
+        mainStack = new mainStackedWidget(screen.get());
+        mainStack->setObjectName(QStringLiteral("mainStack"));
 
-    mainStack = new mainStackedWidget;
-    mainStack->setObjectName(QStringLiteral("mainStack"));
+        sideMenu = new QWidget(screen.get());
+        buildSideMenu(sideMenu);
+        // The longitude is read once, now. One that is not a number (a hand-edited file) is reported
+        // and falls to the rule's last case; the main screen is built all the same.
+        contactAddress = fc::contactPageFor(qQNaN());
+        guarded([this] {
+            try {
+                contactAddress =
+                    fc::contactPageForText(fc::Preferences::instance().text(QStringLiteral("rsb_longit")));
+            } catch (const fc::ValueError& e) {
+                throw fc::ValueError(QStringLiteral("key rsb_longit of the settings: ") + e.message());
+            }
+        });
 
-    sideMenu = new QWidget;
-    buildSideMenu(sideMenu);
+        headerPanel = buildHeader();
+        headerPanel->setParent(screen.get());
+        updateClock();
+        clockTimer->start(kClockInterval);
 
-    headerPanel = buildHeader();
-    updateClock();
-    clockTimer->start(kClockInterval);
-
-    auto* screen = new QWidget;
-    screen->setObjectName(QStringLiteral("mainScreen"));
-    screen->setAttribute(Qt::WA_StyledBackground);
-    auto* grid = new QGridLayout(screen);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->addWidget(sideMenu, 0, 0, 3, 1);
-    grid->addWidget(headerPanel, 0, 1);
-    if constexpr (!fc::kTextTransfer)
-        grid->addItem(new QSpacerItem(5, 5, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 1);
-    auto* pageArea = new QScrollArea;
-    pageArea->setObjectName(QStringLiteral("pageArea"));
-    pageArea->setWidgetResizable(true);
-    pageArea->setFrameShape(QFrame::NoFrame);
-    pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pageArea->setWidget(mainStack);
-    grid->addWidget(pageArea, 2, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(2, 1);
-    // The header's shadow falls on the page area, so the header is drawn last. The shadow is a
-    // sibling of its own: new header texts repaint the header alone, never the shadow.
-    headerPanel->raise();
-    if constexpr (!fc::kTextTransfer)
-        new fc::DropShadow(headerPanel, {.blurRadius = 8, .offset = {0, 1}, .color = {0, 0, 0, 60}});
+        screen->setObjectName(QStringLiteral("mainScreen"));
+        screen->setAttribute(Qt::WA_StyledBackground);
+        auto* grid = new QGridLayout(screen.get());
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(0);
+        grid->addWidget(sideMenu, 0, 0, 3, 1);
+        grid->addWidget(headerPanel, 0, 1);
+        if constexpr (!fc::kTextTransfer)
+            grid->addItem(new QSpacerItem(5, 5, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 1);
+        auto* pageArea = new QScrollArea(screen.get());
+        pageArea->setObjectName(QStringLiteral("pageArea"));
+        pageArea->setWidgetResizable(true);
+        pageArea->setFrameShape(QFrame::NoFrame);
+        // A page that cannot shrink to the window scrolls, and shows that it does.
+        pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        pageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        pageArea->setWidget(mainStack);
+        grid->addWidget(pageArea, 2, 1);
+        grid->setColumnStretch(1, 1);
+        grid->setRowStretch(2, 1);
+        // The header's shadow falls on the page area, so the header is drawn last. The shadow is a
+        // sibling of its own: new header texts repaint the header alone, never the shadow.
+        headerPanel->raise();
+        if constexpr (!fc::kTextTransfer)
+            new fc::DropShadow(headerPanel, {.blurRadius = 8, .offset = {0, 1}, .color = {0, 0, 0, 60}});
+    } catch (...) {
+        // The frame's widgets went with `screen`.
+        clockTimer->stop();
+        mainStack = nullptr;
+        sideMenu = headerPanel = nullptr;
+        utcTimeLbl = headerStatusLbl = nullptr;
+        menuHeadBtn = dashboardMenuBtn = dataMenuBtn = settingsMenuBtn = contactMenuBtn = hideMenuBtn =
+            nullptr;
+        dashboardMenuRow = dataMenuRow = settingsMenuRow = contactMenuRow = hideMenuRow = nullptr;
+        throw;
+    }
 
     // The welcome screen is replaced for good. It goes later, not now: this may run inside the
     // CONNECT button's own click.
     if (QWidget* welcome = windowScrollArea->takeWidget())
         welcome->deleteLater();
-    windowScrollArea->setWidget(screen);
+    windowScrollArea->setWidget(screen.release());
     initStack = nullptr;
     connectBtn = nullptr;
 
@@ -273,6 +309,7 @@ void FieldConsole::mainScreenInit() {
         buildInstrumentPage();
     buildDataPage();
     buildSettingsPage();
+    fitStackToShownPage(*mainStack);
     if (savePrefFlag) {
         savePrefFlag = false;
         savePreferences();
@@ -299,7 +336,7 @@ void FieldConsole::switchMainPage(const QString& entry, int index) {
         return;
     page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     mainStack->setCurrentIndex(index);
-    page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    fitStackToShownPage(*mainStack);
     page->adjustSize();
     btnSelected = entry;
     styleMenuEntries();
@@ -368,10 +405,9 @@ void FieldConsole::updateHeaderLabel(const QString& response, bool errorFlag,
     }
     setHeaderStatus(QStringLiteral("An error occurred during the measurement."));
     latestMeasurementError = response;
-    if (statGBInst1MeasLbl)
-        statGBInst1MeasLbl->setText(QStringLiteral("Error"));
-    if (statGBInst1Dot)
-        statGBInst1Dot->setPixmap(QPixmap(imageDir + QStringLiteral("/instERRIconWhite.png")));
+    // The dashboard sets its status dots in one place, at their one size.
+    if (dashboardPage)
+        dashboardPage->setKx929Status(fc::StatusIcon::CommError, QStringLiteral("Error"));
     if (statGBInst1MeasLink) {
         statGBInst1MeasLink->setText(QStringLiteral("more info"));
         statGBInst1MeasLink->setEnabled(true);

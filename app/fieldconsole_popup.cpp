@@ -2,30 +2,14 @@
 #include "app/fieldconsole.h"
 
 #include "app/errorlog.h"
+#include "app/modalbackdrop.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-
-namespace {
-// The frameless, full-screen tint behind a modal dialog.
-QWidget* makeBackdrop(QWidget* owner) {
-    auto* backdrop = new QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    backdrop->setObjectName(QStringLiteral("popupBackdrop"));
-    backdrop->setAttribute(Qt::WA_StyledBackground);
-    backdrop->setStyleSheet(QStringLiteral("QWidget#popupBackdrop { background-color: #8CBFD6; }"));
-    backdrop->setWindowOpacity(0.6);
-    QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        backdrop->setGeometry(screen->geometry());
-    return backdrop;
-}
-} // namespace
 
 bool FieldConsole::errorPopupOpen() const {
     return errorDialog_ && errorDialog_->isVisible();
@@ -44,7 +28,6 @@ void FieldConsole::errorPopup(const QString& message) {
         fc::ErrorLog::warning(QStringLiteral("Shown in the open error popup: ") + message);
         return;
     }
-    QWidget* backdrop = makeBackdrop(this);
     auto* dialog = new QDialog(this, Qt::Dialog | Qt::FramelessWindowHint);
     dialog->setObjectName(QStringLiteral("errorPopup"));
     dialog->setModal(true);
@@ -52,7 +35,7 @@ void FieldConsole::errorPopup(const QString& message) {
     dialog->setStyleSheet(
         QStringLiteral("QDialog#errorPopup { background-color: white; border-radius: 6px; }"));
     errorDialog_ = dialog;
-    errorBackdrop_ = backdrop;
+    errorBackdrop_ = fc::ModalBackdrop::showUnder(dialog, QStringLiteral("popupBackdrop")).data();
 
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(0, 0, 0, 0);
@@ -97,26 +80,21 @@ void FieldConsole::errorPopup(const QString& message) {
     column->addWidget(ok, 0, Qt::AlignHCenter);
     column->addItem(new QSpacerItem(40, 40, QSizePolicy::Minimum, QSizePolicy::Fixed));
 
-    auto* cancel = new QPushButton(dialog);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("errorPopupCancel"));
     cancel->setFlat(true);
     cancel->setCursor(Qt::PointingHandCursor);
     cancel->setIcon(QIcon(imageDir + QStringLiteral("/XBtnBlue.png")));
     cancel->setIconSize(QSize(34, 34));
-    cancel->setStyleSheet(
-        QStringLiteral("QPushButton { color: #0081E3; background-color: white; border: none; }"));
+    cancel->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #0081E3; background-color: white; border: none; font-size: 14px; "
+        "font-weight: 600; }"));
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     column->addWidget(cancel, 0, Qt::AlignHCenter);
     column->addItem(new QSpacerItem(150, 50, QSizePolicy::Minimum, QSizePolicy::Fixed));
 
-    // Closing the dialog by any way closes the backdrop with it.
-    connect(dialog, &QDialog::finished, backdrop, &QWidget::close);
-
-    backdrop->show();
     dialog->adjustSize();
-    dialog->move(backdrop->geometry().center() - dialog->rect().center());
+    dialog->move(errorBackdrop_->geometry().center() - dialog->rect().center());
     dialog->exec();
-    backdrop->close();
-    backdrop->deleteLater();
     dialog->deleteLater();
 }

@@ -7,6 +7,8 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <exception>
+
 namespace fc {
 
 namespace {
@@ -42,8 +44,43 @@ QByteArray readWhole(const QString& path) {
     return file.readAll();
 }
 
-QVariantHash loadSettingsFile(const QString& path) {
-    QVariantHash values = convertSettings(parseSettingsText(readWhole(path)));
+QVariantHash loadSettingsFile(const ProgramDir& dir, const QString& relative) {
+    QVariantHash values;
+    try {
+        values = convertSettings(parseSettingsText(readWhole(dir.path(relative))));
+    } catch (const KeyError& e) {
+        throw KeyError(QStringLiteral("%1 lacks the key %2").arg(relative, e.message()));
+    } catch (const ValueError& e) {
+        throw ValueError(QStringLiteral("%1: %2").arg(relative, e.message()));
+    }
+    values.insert(QStringLiteral("serialNo"), QStringLiteral("unknown"));
+    values.insert(QStringLiteral("firmwareV"), QStringLiteral("unknown"));
+    return values;
+}
+
+// What the store holds when neither settings file can be used: no port, so nothing is polled or
+// measured until the operator has chosen one and saved.
+QVariantHash fallbackSettings() {
+    QHash<QString, QString> table;
+    for (const QString& key : settingsKeys())
+        table.insert(key, QString());
+    for (const char* key :
+         {"wifi_networkType", "wifi_network", "serial_box_comport", "serial_929_comport", "rsb_comport"})
+        table[QLatin1String(key)] = QStringLiteral("None");
+    table[QStringLiteral("serial_box_baudrate")] = QStringLiteral("115200");
+    table[QStringLiteral("serial_929_baudrate")] = QStringLiteral("38400");
+    for (const char* key : {"serial_box_bytesize", "serial_929_bytesize"})
+        table[QLatin1String(key)] = QStringLiteral("8");
+    for (const char* key : {"serial_box_stopbits", "serial_929_stopbits", "instBtnNumber"})
+        table[QLatin1String(key)] = QStringLiteral("1");
+    for (const char* key : {"serial_box_parity", "serial_929_parity"})
+        table[QLatin1String(key)] = QStringLiteral("N");
+    table[QStringLiteral("rsb_latit")] = QStringLiteral("+0");
+    table[QStringLiteral("rsb_longit")] = QStringLiteral("+0");
+    for (const char* key : {"rsb_NS", "rsb_EW", "rsb_edgeAngle", "C0", "C1", "C2", "C3", "C4", "C5"})
+        table[QLatin1String(key)] = QStringLiteral("0");
+    table[QStringLiteral("coefficients")] = QStringLiteral("0,0,0,0,0,0");
+    QVariantHash values = convertSettings(table);
     values.insert(QStringLiteral("serialNo"), QStringLiteral("unknown"));
     values.insert(QStringLiteral("firmwareV"), QStringLiteral("unknown"));
     return values;
@@ -142,7 +179,8 @@ QVariantHash convertSettings(const QHash<QString, QString>& table) {
             bool ok = false;
             const int v = raw.trimmed().toInt(&ok, 10);
             if (!ok)
-                throw ValueError(QStringLiteral("invalid literal for int() with base 10: '%1'").arg(raw));
+                throw ValueError(
+                    QStringLiteral("key %1: invalid literal for int() with base 10: '%2'").arg(key, raw));
             values.insert(key, v);
             break;
         }
@@ -150,7 +188,8 @@ QVariantHash convertSettings(const QHash<QString, QString>& table) {
             bool ok = false;
             const double v = raw.trimmed().toDouble(&ok);
             if (!ok)
-                throw ValueError(QStringLiteral("could not convert string to float: '%1'").arg(raw));
+                throw ValueError(
+                    QStringLiteral("key %1: could not convert string to float: '%2'").arg(key, raw));
             values.insert(key, v);
             break;
         }
@@ -171,16 +210,32 @@ Preferences& Preferences::instance() {
 }
 
 void Preferences::init(const ProgramDir& dir) {
+    // The store is filled whatever fails, so that a station whose settings files are damaged still
+    // starts with safe values (no port, nothing to measure with) instead of an empty store; the first
+    // failure is then raised for the caller to report.
+    std::exception_ptr failure;
     QVariantHash values;
     try {
-        values = loadSettingsFile(dir.path(QStringLiteral("Settings/settings.txt")));
+        values = loadSettingsFile(dir, QStringLiteral("Settings/settings.txt"));
     } catch (const std::exception&) {
         // An unusable settings.txt is not reported: default.txt supplies every value.
-        values = loadSettingsFile(dir.path(QStringLiteral("Settings/default.txt")));
+        try {
+            values = loadSettingsFile(dir, QStringLiteral("Settings/default.txt"));
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+            values = fallbackSettings();
+        }
     }
-    const QStringList timezones =
-        splitKeepingLineEnds(readWhole(dir.path(QStringLiteral("Settings/timezones.txt"))));
+    QStringList timezones;
+    try {
+        timezones = splitKeepingLineEnds(readWhole(dir.path(QStringLiteral("Settings/timezones.txt"))));
+    } catch (const std::exception&) {
+        if (!failure)
+            failure = std::current_exception();
+    }
     replace(values, timezones);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void Preferences::replace(const QVariantHash& values, const QStringList& timezones) {

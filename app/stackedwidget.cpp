@@ -4,7 +4,9 @@
 #include <QTimeLine>
 
 FaderWidget::FaderWidget(QWidget* old_widget, QWidget* new_widget)
-    : QWidget(new_widget), old_pixmap(new_widget->size()) {
+    : QWidget(new_widget), old_pixmap(new_widget->size() * new_widget->devicePixelRatioF()) {
+    // The picture has the screen's own pixel density, so the fading page stays sharp at any scale.
+    old_pixmap.setDevicePixelRatio(new_widget->devicePixelRatioF());
     // The fader is gone once its time line ends; nothing keeps a strong reference to it.
     setAttribute(Qt::WA_DeleteOnClose);
     // Input goes straight to the new page underneath while the old one fades out.

@@ -256,9 +256,11 @@ bool popupGraph::redrawnAsCurve(int at, const fc::PlotColumn& values) const {
 }
 
 void popupGraph::p_drawBackground(QPainter& painter) {
+    // Every device pixel, at any screen scale: an outlined rectangle leaves the last column and row
+    // of a scaled screen unpainted, a grey frame around the plot.
+    painter.fillRect(rect(), Qt::white);
     painter.setBrush(Qt::white); // stays: every later outline is white-filled
     painter.setPen(QPen(Qt::white, 1));
-    painter.drawRect(0, 0, width() - 1, height() - 1);
 }
 
 void popupGraph::p_drawTitle(QPaintEvent* /*event*/, QPainter& painter, const QString& title) {

@@ -17,22 +17,6 @@ QPushButton* blueButton(const QString& text, const QString& objectName, int mini
     return b;
 }
 
-QWidget* showBackdrop(const QString& objectName) {
-    auto* backdrop = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-    backdrop->setObjectName(objectName);
-    backdrop->setAttribute(Qt::WA_DeleteOnClose);
-    backdrop->setStyleSheet(QStringLiteral("background-color: #8CBFD6;"));
-    backdrop->setWindowOpacity(0.6);
-    // Without a window manager a full-screen request alone leaves the default size: cover the screen
-    // explicitly.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        backdrop->setGeometry(screen->geometry());
-    else
-        backdrop->move(0, 0);
-    backdrop->showFullScreen();
-    return backdrop;
-}
-
 void centreOnScreen(QWidget* dialog, QSize fallback) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(QPoint(0, 0), fallback);

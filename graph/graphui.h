@@ -1,5 +1,5 @@
 // Small pieces the graph tool's pages and dialogs share: the catch-all its handlers run in, its button
-// styles, and the shaded backdrop its modal dialogs stand on.
+// styles.
 #pragma once
 
 #include "app/errorlog.h"
@@ -32,9 +32,6 @@ inline const QString kTextButtonStyle =
 
 // A rounded blue action button, 36 px high and at least `minimumWidth` wide.
 QPushButton* blueButton(const QString& text, const QString& objectName, int minimumWidth, QWidget* parent);
-
-// Shows the shaded, frameless backdrop that covers the screen under a modal dialog.
-QWidget* showBackdrop(const QString& objectName);
 
 // Moves `dialog` to the middle of the primary screen (of `fallback` without one).
 void centreOnScreen(QWidget* dialog, QSize fallback);

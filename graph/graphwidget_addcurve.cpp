@@ -3,6 +3,7 @@
 #include "graph/data_vis_graph_widget.h"
 
 #include "app/failure.h"
+#include "app/modalbackdrop.h"
 #include "app/stackedwidget.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/datasources.h"
@@ -239,7 +240,8 @@ void graphWidget::createNewLineBtn_Clicked() {
         libraryModel->setNames(*names);
         newCurveDialog = dialog;
 
-        newCurveBackdrop = fc::graph::showBackdrop(QStringLiteral("newCurveBackdrop"));
+        // The backdrop goes with the dialog, whatever closes it (Escape too).
+        newCurveBackdrop = fc::ModalBackdrop::showUnder(dialog, QStringLiteral("newCurveBackdrop")).data();
         fc::graph::centreOnScreen(dialog, QSize(desktopWidth, desktopHeight));
         dialog->exec();
     });
@@ -248,8 +250,6 @@ void graphWidget::createNewLineBtn_Clicked() {
 void graphWidget::closeNewLineWindow() {
     if (newCurveDialog)
         newCurveDialog->done(QDialog::Rejected);
-    if (newCurveBackdrop)
-        newCurveBackdrop->close();
 }
 
 void graphWidget::chooseFileBtn_Clicked() {

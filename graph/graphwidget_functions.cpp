@@ -3,6 +3,7 @@
 #include "graph/data_vis_graph_widget.h"
 
 #include "app/failure.h"
+#include "app/modalbackdrop.h"
 #include "app/stackedwidget.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/graphui.h"
@@ -204,9 +205,8 @@ void graphWidget::integrationBtn_Clicked() {
             integrationDialog->deleteLater();
         QDialog* dialog = buildIntegrationDialog();
         integrationDialog = dialog;
-        QWidget* backdrop = fc::graph::showBackdrop(QStringLiteral("integrationBackdrop"));
+        fc::ModalBackdrop::showUnder(dialog, QStringLiteral("integrationBackdrop"));
         fc::graph::centreOnScreen(dialog, QSize(desktopWidth, desktopHeight));
-        connect(dialog, &QDialog::finished, backdrop, &QWidget::close);
         dialog->exec();
     });
 }

@@ -25,6 +25,8 @@ struct ShadePosition {
 };
 
 namespace {
+// How a damaged edge angle is named in the error log: it comes from the settings, not a reply.
+const QString kEdgeAngleSetting = QStringLiteral("key rsb_edgeAngle of the settings");
 const QString kUnsupported =
     QStringLiteral("The Spectroradiometer you are using is not yet supported by the CORVANE Box.");
 const QString kModel = QStringLiteral("KX-929");
@@ -48,15 +50,17 @@ SolarPosition parsePosition(const QString& reply) {
     if (fields.size() < 3)
         throw IndexError(QStringLiteral("list index out of range: solar position reply '%1'").arg(reply));
     SolarPosition p{fields.at(0), fields.at(1), fields.at(2)};
-    p.elevationDegrees = replyNumber(p.elevation);
+    p.elevationDegrees =
+        replyNumber(p.elevation, QStringLiteral("solar elevation of the position reply '%1'").arg(reply));
     return p;
 }
 
-std::vector<double> numbersOf(const QStringList& texts) {
+std::vector<double> numbersOf(const QStringList& texts, const QString& reading) {
     std::vector<double> out;
     out.reserve(static_cast<std::size_t>(texts.size()));
-    for (const QString& t : texts)
-        out.push_back(replyNumber(t));
+    for (int i = 0; i < texts.size(); ++i)
+        out.push_back(
+            replyNumber(texts.at(i), QStringLiteral("value %1 of the %2 reading").arg(i + 1).arg(reading)));
     return out;
 }
 
@@ -222,8 +226,8 @@ void oneShotMeasurement::runStandard() {
     const auto sun = solarPosition();
     if (!sun)
         return finishRun(started, false, false);
-    progress_.switchTo(
-        MeasurementProgress::shadowBand(false, sun->elevationDegrees > 0 && replyNumber(edgeAngle_) > 0));
+    progress_.switchTo(MeasurementProgress::shadowBand(
+        false, sun->elevationDegrees > 0 && replyNumber(edgeAngle_, kEdgeAngleSetting) > 0));
 
     nextStep();
     const ExchangeResult calb = KX929command(QStringLiteral("CALB"));
@@ -243,7 +247,7 @@ void oneShotMeasurement::runStandard() {
     file.ghi = ghi->texts;
     const double zenith = 90.0 - sun->elevationDegrees;
 
-    if (sun->elevationDegrees > 0 && replyNumber(edgeAngle_) > 0) {
+    if (sun->elevationDegrees > 0 && replyNumber(edgeAngle_, kEdgeAngleSetting) > 0) {
         [&] {
             const auto minus = shadedSpectrum(kFirstPartial, firstMove_, true, factors);
             if (!minus)
@@ -357,7 +361,8 @@ void oneShotMeasurement::runTextTransfer() {
     file.dhi = full->texts;
     file.dhiPlus = plus->texts;
     if (moves) {
-        file.dni = directNormal(numbersOf(ghi->texts), numbersOf(full->texts), zenith);
+        file.dni = directNormal(numbersOf(ghi->texts, QStringLiteral("GHI")),
+                                numbersOf(full->texts, QStringLiteral("full shade")), zenith);
     } else {
         for (qsizetype i = 0; i < file.ghi.size(); ++i)
             file.dni << QStringLiteral("0");

@@ -18,16 +18,16 @@ QString Irradiance::text() const {
     return zeroFactor ? QStringLiteral("0") : formatNumber(value);
 }
 
-double replyNumber(const QString& text) {
+double replyNumber(const QString& text, const QString& what) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        throw ValueError(QStringLiteral("could not convert string to float: '%1'").arg(text));
+        throw ValueError(QStringLiteral("%1: could not convert string to float: '%2'").arg(what, text));
     return v;
 }
 
 double exposureSeconds(const QString& exposureText) {
-    const double v = replyNumber(exposureText);
+    const double v = replyNumber(exposureText, QStringLiteral("exposure time of the AM,0 reply"));
     if (v == 0.0)
         throw ValueError(QStringLiteral("exposure time is zero: '%1'").arg(exposureText));
     return v;

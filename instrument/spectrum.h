@@ -31,8 +31,9 @@ double exposureSeconds(const QString& exposureText);
 std::vector<Irradiance> irradiance(const std::vector<int>& counts, double exposure,
                                    const std::vector<double>& factors);
 
-// A reply field read as a number ("35.0", "-3"); throws ValueError.
-double replyNumber(const QString& text);
+// A reply field read as a number ("35.0", "-3"); throws ValueError naming `what` was read (which
+// value of which reply or setting), so that the error log tells where a bad text came from.
+double replyNumber(const QString& text, const QString& what);
 
 // (GHI - DHI) / cos(zenith) for every pixel of the GHI reading; throws IndexError when DHI is shorter.
 QStringList directNormal(const std::vector<double>& ghi, const std::vector<double>& dhi,

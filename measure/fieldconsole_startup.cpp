@@ -32,7 +32,9 @@ void FieldConsole::initialStartUp() {
     if (!stationLink)
         stationLink = linkFactory() ? linkFactory()(programDir) : makeWorkerStationLink(programDir);
 
-    const fc::RunState state = fc::readRunState(programDir);
+    // A missing or damaged run state is reported and resumes nothing; the station is still polled.
+    fc::RunState state;
+    guarded([&] { state = fc::readRunState(programDir); });
     if (state.measurementInProgress) {
         oneShotFlag = false;
         restartMeasurementsFlag = true;

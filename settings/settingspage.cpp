@@ -3,6 +3,7 @@
 #include "app/autostart.h"
 #include "app/errorlog.h"
 #include "app/failure.h"
+#include "app/modalbackdrop.h"
 #include "buildconfig.h"
 #include "instrument/serialports.h"
 #include "measure/panels.h"
@@ -19,8 +20,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -64,6 +65,9 @@ QLineEdit* readOnlyText(const QString& text, QWidget* parent) {
 QLineEdit* numberField(QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setAlignment(Qt::AlignCenter);
+    // Room for a coordinate with its decimals ("-179.12345") whatever the window: on a narrow screen
+    // the settings body scrolls sideways instead of squeezing the value out of sight.
+    field->setMinimumWidth(90);
     field->setMaximumWidth(110);
     return field;
 }
@@ -100,7 +104,8 @@ SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower than its rows (below 1280 px) the body scrolls sideways instead of cutting them off.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
     auto* shadow = new QGraphicsDropShadowEffect(scroll);
     shadow->setBlurRadius(20);
@@ -566,15 +571,9 @@ void SettingsPage::savePreferences() {
 
 void SettingsPage::wantToSaveChangesPopup() {
     cancelScreenChange = false;
-    backdrop_ = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool);
-    backdrop_->setAttribute(Qt::WA_DeleteOnClose);
-    backdrop_->setStyleSheet(QStringLiteral("background: #8CBFD6;"));
-    backdrop_->setWindowOpacity(0.6);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        backdrop_->setGeometry(screen->geometry());
-    backdrop_->show();
-
-    prompt_ = new QDialog(this, Qt::FramelessWindowHint | Qt::Dialog);
+    // Owned here and deleted when answered, whichever way; prompt_ only marks it open.
+    const QPointer<QDialog> prompt = new QDialog(this, Qt::FramelessWindowHint | Qt::Dialog);
+    prompt_ = prompt;
     prompt_->setObjectName(QStringLiteral("saveChangesPrompt"));
     prompt_->setModal(true);
     prompt_->setStyleSheet(QStringLiteral("QDialog#saveChangesPrompt { background: white; }"));
@@ -629,20 +628,18 @@ void SettingsPage::wantToSaveChangesPopup() {
         if (prompt_)
             wantToSaveChangesCancel();
     });
-    prompt_->exec();
-    delete prompt_;
+    ModalBackdrop::showUnder(prompt, QStringLiteral("saveChangesBackdrop"));
+    prompt->exec();
     prompt_ = nullptr;
+    delete prompt;
 }
 
 void SettingsPage::closePrompt() {
+    // The backdrop goes with the prompt.
     QDialog* prompt = prompt_;
     prompt_ = nullptr;
     if (prompt)
         prompt->accept();
-    if (backdrop_) {
-        backdrop_->close();
-        backdrop_ = nullptr;
-    }
 }
 
 void SettingsPage::wantToSaveChangesYes() {

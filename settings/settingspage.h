@@ -134,7 +134,6 @@ private:
     bool building_ = true;
     bool collapseToggled_ = false;
     QDialog* prompt_ = nullptr;
-    QWidget* backdrop_ = nullptr;
 };
 
 } // namespace fc

@@ -1,15 +1,18 @@
 // Curves from measurement files: the add-curve dialog through its file dialog seam and its library,
-// and the latest measurement at once.
+// the latest measurement at once, and the dialogs' backdrops.
 #include "graphfixture.h"
 
 #include "app/stackedwidget.h"
 #include "graph/librarymodel.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 using fc::test::shadowBandFile;
 using fc::test::singleSpectrumFile;
@@ -38,6 +41,8 @@ private Q_SLOTS:
     void latestMeasurement_shadowBand();
     void latestMeasurement_singleSpectrum();
     void latestMeasurement_missingFile_addsNothing();
+    void dialogEnding_takesItsBackdrop_data();
+    void dialogEnding_takesItsBackdrop();
 
 private:
     // Opens the dialog and runs `steps` while it is up; returns when it has closed.
@@ -359,6 +364,50 @@ void AddCurveTest::latestMeasurement_missingFile_addsNothing() {
     dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", singleSpectrumFile(4, "13/01/2020"));
     g_->addLastMeasurementCurves(false);
     QCOMPARE(g_->pGraph->p_graphx.size(), 0);
+}
+
+void AddCurveTest::dialogEnding_takesItsBackdrop_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("ending");
+    for (const char* dialog : {"add curve", "integration"})
+        for (const char* ending : {"Escape", "close", "Cancel"})
+            QTest::addRow("%s, %s", dialog, ending) << dialog << ending;
+}
+
+void AddCurveTest::dialogEnding_takesItsBackdrop() {
+    // However the dialog ends, nothing of its backdrop is left over the window to catch the clicks.
+    QFETCH(QString, dialog);
+    QFETCH(QString, ending);
+    const bool addCurve = dialog == QLatin1String("add curve");
+    const QString backdropName =
+        addCurve ? QStringLiteral("newCurveBackdrop") : QStringLiteral("integrationBackdrop");
+    const auto backdropShown = [&] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(), [&](const QWidget* w) {
+            return w->objectName() == backdropName && w->isVisible();
+        });
+    };
+    bool ran = false;
+    QTimer::singleShot(0, g_.get(), [&] {
+        ran = true;
+        QDialog* open = addCurve ? g_->newCurveDialog.data() : g_->integrationDialog.data();
+        QVERIFY(open && open->isVisible());
+        QVERIFY(backdropShown());
+        if (ending == QLatin1String("Escape"))
+            QTest::keyClick(open, Qt::Key_Escape);
+        else if (ending == QLatin1String("close"))
+            open->close();
+        else if (addCurve)
+            g_->closeNewLineWindow();
+        else
+            open->reject();
+    });
+    if (addCurve)
+        g_->addCurveBtn->click();
+    else
+        g_->integrationBtn_Clicked();
+    QVERIFY(ran);
+    QTRY_VERIFY(!backdropShown());
 }
 
 QTEST_MAIN(AddCurveTest)

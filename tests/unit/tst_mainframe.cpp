@@ -15,9 +15,12 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeLine>
 #include <QTimer>
@@ -52,7 +55,7 @@ private slots:
     void contactPage_data();
     void contactPage();
     void contactPage_chosenFromStoredLongitude();
-    void badLongitude_endsMainScreenBuildWithPopup();
+    void badLongitude_reportedWithItsKeyAndMainScreenBuilt();
     void dashboard_startsPollOnlyWithPort_data();
     void dashboard_startsPollOnlyWithPort();
     void clock_followsTimeZoneButton();
@@ -63,6 +66,8 @@ private slots:
     void headerLabel_workerReports();
     void headerTexts_leaveShadowClean_data();
     void headerTexts_leaveShadowClean();
+    void pages_laidOutForTheWindow_data();
+    void pages_laidOutForTheWindow();
     void close_writesPreviewAndRunState();
     void close_whileErrorPopupOpen_closesItAndWrites();
 
@@ -171,7 +176,7 @@ void MainFrameTest::contactPage_chosenFromStoredLongitude() {
     QVERIFY_EXCEPTION_THROWN(fc::contactPageForText(QString()), fc::ValueError);
 }
 
-void MainFrameTest::badLongitude_endsMainScreenBuildWithPopup() {
+void MainFrameTest::badLongitude_reportedWithItsKeyAndMainScreenBuilt() {
     QByteArray settings = dir_->read(QStringLiteral("Settings/settings.txt"));
     settings.replace("rsb_longit = -105.178", "rsb_longit = abc");
     dir_->write(QStringLiteral("Settings/settings.txt"), settings);
@@ -179,18 +184,27 @@ void MainFrameTest::badLongitude_endsMainScreenBuildWithPopup() {
     running.measurementInProgress = true;
     dir_->write(QString::fromLatin1(fc::kRunStateFile), fc::runStateBytes(running));
 
-    const QWidgetList before = QApplication::topLevelWidgets();
-    FieldConsole w(1920, 1080, dir_->dir());
-    QCOMPARE(popups_, QStringList{FieldConsole::kDefaultErrorMessage});
-    // Nothing of the unfinished main screen is left without an owner (before: the page stack).
-    for (QWidget* top : QApplication::topLevelWidgets())
-        QVERIFY2(top == &w || before.contains(top), qPrintable(top->objectName()));
-    QVERIFY(w.latestError.startsWith(QStringLiteral("ValueError, line ")));
-    QVERIFY(w.latestError.endsWith(QStringLiteral("could not convert string to float: 'abc'")));
-    QVERIFY(!w.headerPanel);     // the build ended before the header
-    QVERIFY(!w.mainScreenBuilt); // and so before the pages and the instrument start-up
-    const QByteArray log = dir_->read(QStringLiteral("errorLog.log"));
-    QVERIFY(log.contains("- ERROR: ValueError, line "));
+    {
+        FieldConsole w(1920, 1080, dir_->dir());
+        QCOMPARE(popups_, QStringList{FieldConsole::kDefaultErrorMessage});
+        QVERIFY(w.latestError.startsWith(QStringLiteral("ValueError, line ")));
+        QVERIFY2(w.latestError.endsWith(QStringLiteral(
+                     "key rsb_longit of the settings: could not convert string to float: 'abc'")),
+                 qPrintable(w.latestError));
+        const QByteArray log = dir_->read(QStringLiteral("errorLog.log"));
+        QVERIFY(log.contains("- ERROR: ValueError, line "));
+        // The station still runs: the main screen is built and the interrupted run restored.
+        QVERIFY(w.mainScreenBuilt);
+        QVERIFY(w.headerPanel);
+        QCOMPARE(w.dashStartRunBtn->text(), QStringLiteral("STOP"));
+        // A longitude that is no number falls to the rule's last case.
+        QCOMPARE(w.contactAddress, QString::fromLatin1(fc::kContactAsia));
+    }
+    // Nothing of the main screen outlives the window.
+    for (QWidget* widget : QApplication::allWidgets())
+        QVERIFY2(widget->objectName() != QLatin1String("mainStack") &&
+                     widget->objectName() != QLatin1String("sideMenu"),
+                 qPrintable(widget->objectName()));
 }
 
 void MainFrameTest::dashboard_startsPollOnlyWithPort_data() {
@@ -265,6 +279,7 @@ void MainFrameTest::errorPopup_modalOverBackdrop_data() {
     QTest::addColumn<QString>("button");
     QTest::newRow("OK") << "errorPopupOk";
     QTest::newRow("Cancel") << "errorPopupCancel";
+    QTest::newRow("Escape") << "Escape";
 }
 
 void MainFrameTest::errorPopup_modalOverBackdrop() {
@@ -287,14 +302,19 @@ void MainFrameTest::errorPopup_modalOverBackdrop() {
         QVERIFY(backdrop->isWindow());
         QCOMPARE(backdrop->windowOpacity(), 0.6);
         QVERIFY(backdrop->styleSheet().contains(QStringLiteral("#8CBFD6")));
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("errorPopupCancel"));
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QVERIFY(!cancel->icon().isNull());
         checked = true;
-        QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+        if (button == QLatin1String("Escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
     });
     w.errorPopup(QStringLiteral("details")); // blocks until a button closes it
     QVERIFY(checked);
     QVERIFY(!w.errorPopupOpen());
-    QWidget* backdrop = w.findChild<QWidget*>(QStringLiteral("popupBackdrop"));
-    QVERIFY(!backdrop || !backdrop->isVisible());
+    QTRY_VERIFY(!w.findChild<QWidget*>(QStringLiteral("popupBackdrop")));
 }
 
 void MainFrameTest::headerLabel_workerReports() {
@@ -302,15 +322,10 @@ void MainFrameTest::headerLabel_workerReports() {
     w.updateHeaderLabel(QStringLiteral("Measuring spectrum 1 of 4"), false, QString());
     QCOMPARE(w.headerStatusLbl->text(), QStringLiteral("Measuring spectrum 1 of 4"));
 
-    // The dashboard's status widgets, as the dashboard builds them.
-    w.statGBInst1MeasLbl = new QLabel(&w);
-    w.statGBInst1Dot = new QLabel(&w);
-    w.statGBInst1MeasLink = new QPushButton(&w);
-    w.statGBInst1MeasLink->setEnabled(false);
-    w.dashMeasIntvlToggle_CB = new QCheckBox(&w);
     w.dashMeasIntvlToggle_CB->setChecked(true);
     w.kx929ConnectionTimer->stop();
     w.commInProgressFlag = true;
+    QVERIFY(!w.statGBInst1MeasLink->isEnabled());
     // A failure of a stopped run does not start it again.
     w.updateHeaderLabel(QStringLiteral("late failure"), true, QStringLiteral("detail"));
     QVERIFY(!w.measurementInProgressFlag);
@@ -321,7 +336,10 @@ void MainFrameTest::headerLabel_workerReports() {
         w.updateHeaderLabel(QString::fromLatin1(text), true, QStringLiteral("detail"));
     QCOMPARE(w.headerStatusLbl->text(), QStringLiteral("An error occurred during the measurement."));
     QCOMPARE(w.statGBInst1MeasLbl->text(), QStringLiteral("Error"));
-    QVERIFY(!w.statGBInst1Dot->pixmap(Qt::ReturnByValue).isNull());
+    // The error dot is the size of every other status dot.
+    const QPixmap dot = w.statGBInst1Dot->pixmap(Qt::ReturnByValue);
+    QVERIFY(!dot.isNull());
+    QCOMPARE(dot.size(), QSize(16, 16));
     QCOMPARE(w.statGBInst1MeasLink->text(), QStringLiteral("more info"));
     QVERIFY(w.statGBInst1MeasLink->isEnabled());
     QVERIFY(w.measurementInProgressFlag);
@@ -386,6 +404,68 @@ void MainFrameTest::headerTexts_leaveShadowClean() {
         for (int x = below.left(); x <= below.right(); ++x)
             differing += shown.pixel(x, y) != fresh.pixel(x, y);
     QCOMPARE(differing, 0);
+}
+
+void MainFrameTest::pages_laidOutForTheWindow_data() {
+    QTest::addColumn<QSize>("screen");
+    for (const QSize size : {QSize(1024, 768), QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)})
+        QTest::addRow("%dx%d", size.width(), size.height()) << size;
+}
+
+void MainFrameTest::pages_laidOutForTheWindow() {
+    // Each page is as wide as the page area when it can be, scrolls where it cannot shrink further,
+    // and shows a scroll bar wherever it runs past the window.
+    QFETCH(QSize, screen);
+    window_ = std::make_unique<FieldConsole>(screen.width(), screen.height(), dir_->dir());
+    FieldConsole& w = *window_;
+    w.resize(screen);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.connectBtn->click();
+    auto* area = w.findChild<QScrollArea*>(QStringLiteral("pageArea"));
+    QVERIFY(area);
+    for (QPushButton* entry : {w.dataMenuBtn, w.settingsMenuBtn, w.dashboardMenuBtn}) {
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QWidget* page = w.mainStack->currentWidget();
+        const QSize needed = page->minimumSizeHint().expandedTo(page->minimumSize());
+        const auto laidOut = [&] {
+            const QSize view = area->viewport()->size();
+            const bool wideEnough = needed.width() <= view.width() ? w.mainStack->width() == view.width()
+                                                                   : area->horizontalScrollBar()->isVisible();
+            const bool tallShown =
+                w.mainStack->height() <= view.height() || area->verticalScrollBar()->isVisible();
+            // A scroll area of the page itself shows its bars wherever its contents run past it.
+            bool pageScrollsShown = true;
+            for (const QScrollArea* inner :
+                 page->findChildren<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) {
+                const QSize content = inner->widget()->size();
+                const QSize innerView = inner->viewport()->size();
+                pageScrollsShown =
+                    pageScrollsShown &&
+                    (content.width() <= innerView.width() || inner->horizontalScrollBar()->isVisible()) &&
+                    (content.height() <= innerView.height() || inner->verticalScrollBar()->isVisible());
+            }
+            return wideEnough && tallShown && pageScrollsShown && page->width() == w.mainStack->width();
+        };
+        QTRY_VERIFY2(laidOut(), qPrintable(QStringLiteral("%1: page %2x%3 (needs %4) in a view of %5x%6")
+                                               .arg(page->objectName())
+                                               .arg(w.mainStack->width())
+                                               .arg(w.mainStack->height())
+                                               .arg(needed.width())
+                                               .arg(area->viewport()->width())
+                                               .arg(area->viewport()->height())));
+        // No field is squeezed below its text: where the row cannot give it room, the page scrolls.
+        for (const QLineEdit* field : page->findChildren<QLineEdit*>()) {
+            if (!field->isVisibleTo(page) || field->text().isEmpty())
+                continue;
+            const int textWidth = field->fontMetrics().horizontalAdvance(field->text());
+            QVERIFY2(field->contentsRect().width() >= textWidth + 4,
+                     qPrintable(QStringLiteral("%1 '%2': %3 px for %4 px of text")
+                                    .arg(field->objectName(), field->text())
+                                    .arg(field->contentsRect().width())
+                                    .arg(textWidth)));
+        }
+    }
 }
 
 void MainFrameTest::close_writesPreviewAndRunState() {

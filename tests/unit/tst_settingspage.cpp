@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 using fc::SettingsPage;
 using fc::test::TestProgramDir;
 
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void promptDiscardRestores();
     void promptCancelStays();
     void promptSaveWithInvalidFieldOffersNoSave();
+    void promptAnswered_leavesNoDialogNorBackdrop_data();
+    void promptAnswered_leavesNoDialogNorBackdrop();
 
 private:
     std::unique_ptr<SettingsPage> makePage(QStringList ports = {"ttyS0", "ttyUSB0"});
@@ -270,6 +274,43 @@ void SettingsPageTest::promptSaveWithInvalidFieldOffersNoSave() {
     });
     page->wantToSaveChangesPopup();
     QVERIFY(page->cancelScreenChange);
+}
+
+void SettingsPageTest::promptAnswered_leavesNoDialogNorBackdrop_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("Save") << "saveBtn" << false;
+    QTest::newRow("Discard") << "discardBtn" << false;
+    QTest::newRow("Cancel") << "cancelBtn" << true;
+    QTest::newRow("Escape") << "Escape" << true;
+}
+
+void SettingsPageTest::promptAnswered_leavesNoDialogNorBackdrop() {
+    QFETCH(QString, answer);
+    QFETCH(bool, stays);
+    auto page = makePage();
+    for (int round = 0; round < 3; ++round) {
+        typeInto(page->RSB_edgeAngle_LE, round % 2 ? "12" : "11");
+        QTimer::singleShot(0, [&] {
+            auto* prompt = page->findChild<QDialog*>(QStringLiteral("saveChangesPrompt"));
+            QVERIFY(prompt && prompt->isVisible());
+            if (answer == QLatin1String("Escape"))
+                QTest::keyClick(prompt, Qt::Key_Escape);
+            else
+                QTest::mouseClick(prompt->findChild<QPushButton*>(answer), Qt::LeftButton);
+        });
+        page->wantToSaveChangesPopup();
+        QCOMPARE(page->cancelScreenChange, stays);
+        // Every prompt is gone once answered, and its backdrop with it.
+        QCOMPARE(page->findChildren<QDialog*>().size(), 0);
+        const auto backdropShown = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* w) {
+                return w->objectName() == QLatin1String("saveChangesBackdrop") && w->isVisible();
+            });
+        };
+        QTRY_VERIFY(!backdropShown());
+    }
 }
 
 QTEST_MAIN(SettingsPageTest)

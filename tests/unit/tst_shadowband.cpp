@@ -74,6 +74,8 @@ private Q_SLOTS:
     void stopAfterUnshadedSpectrum_stillParksBand();
     void earlyFailure_appendsToPreviousLog();
     void unexpectedFailure_onlyFinished();
+    void unreadableNumber_errorNamesWhatWasRead_data();
+    void unreadableNumber_errorNamesWhatWasRead();
     void edgeAngleFixedAtCreation();
     void textTransfer_unsupportedModel();
     void textTransfer_stopDuringTypeCheckSendsNothingMore();
@@ -485,6 +487,40 @@ void ShadowBandTest::unexpectedFailure_onlyFinished() {
     QCOMPARE(log.count("nextMeasurementUpdate"), 0);
     QVERIFY(!QFile::exists(dir->path(kLog)));
     QVERIFY(dir->read("errorLog.log").contains("IndexError"));
+}
+
+void ShadowBandTest::unreadableNumber_errorNamesWhatWasRead_data() {
+    QTest::addColumn<QString>("command"); // whose reply is damaged; empty: the edge angle setting
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("named");
+    QTest::newRow("solar elevation") << "#CP" << QByteArray("180.2,3k5.0,2.5,OK\r\n")
+                                     << QByteArray("solar elevation of the position reply '180.2,3k5.0,2.5'");
+    // The text-transfer build reads calibrated values: no exposure time and no edge angle reach a number.
+    if constexpr (!fc::kTextTransfer) {
+        QTest::newRow("exposure time")
+            << "AM,0" << QByteArray("0.3k1,OK\r\n") << QByteArray("exposure time of the AM,0 reply");
+        QTest::newRow("edge angle") << QString() << QByteArray("5k") << QByteArray("rsb_edgeAngle");
+    }
+}
+
+void ShadowBandTest::unreadableNumber_errorNamesWhatWasRead() {
+    QFETCH(QString, command);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, named);
+    serveCompleteRun("180.2,35.0,2.5");
+    if (command.isEmpty())
+        fc::Preferences::instance().setValue("rsb_edgeAngle", QString::fromLatin1(reply));
+    else
+        line->replace(command, FakeReply::text(reply));
+    fc::ErrorLog::configure(dir->path("errorLog.log"));
+    Worker w(dir->dir());
+    record(w);
+    w.start();
+    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    fc::ErrorLog::configure(QString());
+    const QByteArray errors = dir->read("errorLog.log");
+    QVERIFY2(errors.contains("could not convert string to float"), errors.constData());
+    QVERIFY2(errors.contains(named), errors.constData());
 }
 
 void ShadowBandTest::edgeAngleFixedAtCreation() {

@@ -7,6 +7,8 @@
 #include "buildconfig.h"
 #include "support/testprogramdir.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -19,7 +21,9 @@ private slots:
     void welcomeScreen_connectEnabled();
     void interruptedRun_buildsMainScreenAtOnce();
     void closingFromWelcome_leavesRunStateUnchanged();
-    void missingStyleSheet_leavesWindowEmptyAndFilesAlone();
+    void damagedStartFile_loggedAndWindowUsable_data();
+    void damagedStartFile_loggedAndWindowUsable();
+    void damagedSettings_storeStillUsable();
     void previewLine_notNumbers_skippedAndLogged();
     void previewWithOneRow_emptiedAtClose();
 
@@ -79,22 +83,101 @@ void StartupTest::closingFromWelcome_leavesRunStateUnchanged() {
     QCOMPARE(dir.read(QString::fromLatin1(fc::kRunStateFile)), before);
 }
 
-void StartupTest::missingStyleSheet_leavesWindowEmptyAndFilesAlone() {
+void StartupTest::damagedStartFile_loggedAndWindowUsable_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("damage"); // "missing", "folder" or the file's new contents
+    QTest::addColumn<QString>("logged");    // a text of the error log's ERROR record
+    QTest::addColumn<bool>("popup");
+    const QByteArray missing("missing");
+    const QByteArray folder("folder");
+    QTest::newRow("preview missing") << "Data/latestMeasurement.txt" << missing << "latestMeasurement.txt"
+                                     << true;
+    QTest::newRow("preview unreadable")
+        << "Data/latestMeasurement.txt" << folder << "latestMeasurement.txt" << true;
+    QTest::newRow("run state missing")
+        << "settings/measurementStats.txt" << missing << "measurementStats.txt" << false;
+    QTest::newRow("run state unreadable")
+        << "settings/measurementStats.txt" << folder << "measurementStats.txt" << false;
+    QTest::newRow("style sheet missing")
+        << "Style/fieldconsole.stylesheet" << missing << "fieldconsole.stylesheet" << false;
+    QTest::newRow("settings and defaults missing")
+        << "Settings/default.txt" << missing << "default.txt" << true;
+    QTest::newRow("defaults with a bad number")
+        << "Settings/default.txt" << QByteArray("serial_929_baudrate = 38k4")
+        << "Settings/default.txt: key serial_929_baudrate: invalid literal "
+           "for int() with base 10: '38k4'"
+        << true;
+    QTest::newRow("time zones missing") << "Settings/timezones.txt" << missing << "timezones.txt" << true;
+    QTest::newRow("pictures missing") << "Images" << folder << "" << false;
+}
+
+void StartupTest::damagedStartFile_loggedAndWindowUsable() {
+    // Whatever file the window reads at start is missing or damaged: the failure is logged and ends
+    // only its own step; CONNECT leads to a working main screen, and close writes what it owns.
+    QFETCH(QString, file);
+    QFETCH(QByteArray, damage);
+    QFETCH(QString, logged);
+    QFETCH(bool, popup);
     fc::test::TestProgramDir dir;
-    dir.remove(QStringLiteral("Style/fieldconsole.stylesheet"));
-    const QByteArray preview = dir.read(QString::fromLatin1(fc::kPreviewFile));
-    const QByteArray runState = dir.read(QString::fromLatin1(fc::kRunStateFile));
+    const QString path = dir.path(file);
+    if (file == QLatin1String("Settings/default.txt"))
+        dir.remove(QStringLiteral("Settings/settings.txt")); // default.txt is then the only source
+    if (file == QLatin1String("Images")) {
+        QVERIFY(QDir(path).removeRecursively());
+    } else if (damage == "missing" || damage == "folder") {
+        dir.remove(file);
+        if (damage == "folder")
+            QVERIFY(QDir().mkpath(path));
+    } else {
+        QByteArray bytes = dir.read(file);
+        const QByteArray key = damage.left(damage.indexOf(" = ") + 3);
+        const int at = bytes.indexOf(key);
+        QVERIFY(at >= 0);
+        bytes.replace(at, bytes.indexOf('\n', at) - at, damage);
+        dir.write(file, bytes);
+    }
     {
-        FieldConsole w(1920, 1080, dir.dir());
-        QVERIFY(!w.connectBtn); // the window opens empty
-        QVERIFY(!w.initStack);
-        QVERIFY(popups_.isEmpty()); // reported on the standard output only
+        FieldConsole w(1366, 768, dir.dir());
+        QVERIFY(w.connectBtn && w.connectBtn->isEnabled());
+        QVERIFY(w.initStack);
+        QCOMPARE(!popups_.isEmpty(), popup);
+        const QByteArray log = dir.read(QStringLiteral("errorLog.log"));
+        if (!logged.isEmpty())
+            QVERIFY2(log.contains("- ERROR: ") && log.contains(logged.toLatin1()), log.constData());
+        QTest::mouseClick(w.connectBtn, Qt::LeftButton);
+        QVERIFY(w.mainScreenBuilt);
+        QVERIFY(w.dashStartRunBtn);
+        QCOMPARE(w.mainStack->count(), fc::kTextTransfer ? 4 : 3);
         w.show();
         QVERIFY(w.close());
     }
-    // A preview file that was never read is not overwritten with nothing.
-    QCOMPARE(dir.read(QString::fromLatin1(fc::kPreviewFile)), preview);
-    QCOMPARE(dir.read(QString::fromLatin1(fc::kRunStateFile)), runState);
+    // The preview file is written at close, empty when it could not be read, so the next start is
+    // clean; the run state is written whole.
+    if (damage != "folder") {
+        QVERIFY(QFileInfo(dir.path(QString::fromLatin1(fc::kPreviewFile))).isFile());
+        QVERIFY(QFileInfo(dir.path(QString::fromLatin1(fc::kRunStateFile))).isFile());
+        popups_.clear();
+        FieldConsole again(1366, 768, dir.dir());
+        QVERIFY(again.connectBtn && again.connectBtn->isEnabled());
+        if (file == QLatin1String(fc::kPreviewFile) || file == QLatin1String(fc::kRunStateFile))
+            QVERIFY(popups_.isEmpty());
+    }
+}
+
+void StartupTest::damagedSettings_storeStillUsable() {
+    // With neither settings file usable the store holds values every page can use, and no port.
+    fc::test::TestProgramDir dir;
+    dir.remove(QStringLiteral("Settings/settings.txt"));
+    dir.remove(QStringLiteral("Settings/default.txt"));
+    FieldConsole w(1920, 1080, dir.dir());
+    const fc::Preferences& store = fc::Preferences::instance();
+    QCOMPARE(store.text(QStringLiteral("serial_929_comport")), QStringLiteral("None"));
+    QCOMPARE(store.integer(QStringLiteral("serial_929_baudrate")), 38400);
+    QCOMPARE(store.text(QStringLiteral("rsb_longit")), QStringLiteral("+0"));
+    QCOMPARE(store.text(QStringLiteral("coefficients")), QStringLiteral("0,0,0,0,0,0"));
+    QCOMPARE(store.text(QStringLiteral("serialNo")), QStringLiteral("unknown"));
+    QTest::mouseClick(w.connectBtn, Qt::LeftButton);
+    QVERIFY(w.mainScreenBuilt);
 }
 
 void StartupTest::previewLine_notNumbers_skippedAndLogged() {
