@@ -13,10 +13,11 @@ dir=build-sanitize
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B "$dir" -DFIELDCONSOLE_TEXT_TRANSFER=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$dir" -j "${JOBS:-2}"
+# Set before the build: the build runs a sanitized program of its own (tools/make_images).
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+cmake --build "$dir" -j "${JOBS:-2}"
 cd "$dir"
 ctest --output-on-failure -j "${JOBS:-2}" ${SANITIZE_TESTS:+-R "$SANITIZE_TESTS"}

@@ -4,6 +4,7 @@
 
 #include "measure/stationlink.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -44,7 +45,7 @@ public:
     void readCoefficients(CoefficientHandler done) override {
         sent << QStringLiteral("COEFFICIENTS");
         ++pending;
-        QTimer::singleShot(0, &context_, [this, done = std::move(done)] {
+        QTimer::singleShot(0, &context, [this, done = std::move(done)] {
             --pending;
             QStringList array = coefficientTexts;
             array << coefficientTexts.join(u',');
@@ -67,7 +68,7 @@ public:
     void endMeasurement(End how) {
         const MeasurementHandlers h = measurement;
         const bool stopped = stopRequests > 0;
-        QTimer::singleShot(0, &context_, [this, h, how, stopped] {
+        QTimer::singleShot(0, &context, [this, h, how, stopped] {
             measuring = false;
             if (how == End::Good && h.returnResponse)
                 h.returnResponse({QStringLiteral("Measurement complete."), false, QString()});
@@ -78,7 +79,7 @@ public:
                 h.newData();
             // A worker posts both notices before the GUI thread handles either.
             const auto post = [this](std::function<void()> f) {
-                QMetaObject::invokeMethod(&context_, std::move(f), Qt::QueuedConnection);
+                QMetaObject::invokeMethod(&context, std::move(f), Qt::QueuedConnection);
             };
             if (h.finished)
                 post(h.finished);
@@ -92,9 +93,9 @@ public:
     void stopAllForClose() override {}
 
 private:
-    // What the link still has queued dies with it, as a worker link's connections do: a window and
-    // its link torn down at the end of a test get no late notice.
-    QObject context_;
+    // Receiver of every delivery, as in the program's own link: what is still queued when the link
+    // goes (with its window, at the end of a test) is dropped, not handed to a window that is gone.
+    QObject context;
 
     void deliver(const QString& command, ReplyHandler done) {
         sent << command;
@@ -106,7 +107,7 @@ private:
         else if (command.startsWith(u'#'))
             r = ok(QStringLiteral("OK"));
         ++pending;
-        QTimer::singleShot(0, &context_, [this, r, done = std::move(done)] {
+        QTimer::singleShot(0, &context, [this, r, done = std::move(done)] {
             --pending;
             done(r);
         });
