@@ -207,14 +207,21 @@ QLabel* SettingsPage::subtitle(const QString& text, QWidget* parent) {
     return label;
 }
 
-QWidget* SettingsPage::buildSpectroradiometerSection(QWidget* parent) {
-    auto* section = new QWidget(parent);
-    auto* grid = new QGridLayout(section);
+QGridLayout* SettingsPage::sectionGrid(QWidget* body, const QString& left, const QString& right) {
+    // Every section body: two columns of label and field pairs under their sub-titles.
+    auto* grid = new QGridLayout(body);
     grid->setContentsMargins(0, 10, 0, 0);
     grid->setHorizontalSpacing(60);
     grid->setVerticalSpacing(14);
-    grid->addWidget(subtitle(QStringLiteral("Communication"), section), 0, 0, 1, 2);
-    grid->addWidget(subtitle(QStringLiteral("Model Information"), section), 0, 2, 1, 2);
+    grid->addWidget(subtitle(left, body), 0, 0, 1, 2);
+    grid->addWidget(subtitle(right, body), 0, 2, 1, 2);
+    return grid;
+}
+
+QWidget* SettingsPage::buildSpectroradiometerSection(QWidget* parent) {
+    auto* section = new QWidget(parent);
+    QGridLayout* grid =
+        sectionGrid(section, QStringLiteral("Communication"), QStringLiteral("Model Information"));
 
     KX929comportCB = new QComboBox(section);
     KX929comportCB->setStyleSheet(kComboStyle);
@@ -247,12 +254,8 @@ QWidget* SettingsPage::buildSpectroradiometerSection(QWidget* parent) {
 
 QWidget* SettingsPage::buildBandSection(QWidget* parent) {
     auto* section = new QWidget(parent);
-    auto* grid = new QGridLayout(section);
-    grid->setContentsMargins(0, 10, 0, 0);
-    grid->setHorizontalSpacing(60);
-    grid->setVerticalSpacing(14);
-    grid->addWidget(subtitle(QStringLiteral("Location Information"), section), 0, 0, 1, 2);
-    grid->addWidget(subtitle(QStringLiteral("Time Settings"), section), 0, 2, 1, 2);
+    QGridLayout* grid =
+        sectionGrid(section, QStringLiteral("Location Information"), QStringLiteral("Time Settings"));
 
     RSB_GPS_Chk = checkBox(section);
     RSB_timeSync_Chk = checkBox(section);
@@ -348,13 +351,8 @@ QWidget* SettingsPage::buildStationPcSection(QWidget* parent) {
     column->addWidget(title);
 
     auto* body = new QWidget(section);
-    auto* grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 10, 0, 0);
-    grid->setHorizontalSpacing(60);
-    grid->setVerticalSpacing(14);
-    grid->addWidget(subtitle(QStringLiteral("Start-up"), body), 0, 0, 1, 2);
     // An empty second column keeps the box where the other sections put theirs.
-    grid->addWidget(subtitle(QString(), body), 0, 2, 1, 2);
+    QGridLayout* grid = sectionGrid(body, QStringLiteral("Start-up"), QString());
     startAtLogin_Chk = checkBox(body);
     startAtLogin_Chk->setChecked(QFileInfo::exists(autostartPath()));
     startAtLogin_Chk->setToolTip(QStringLiteral("Start fieldconsole on this station whenever you log in"));

@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -121,6 +122,7 @@ private:
     void startAtLoginChanged(bool on);
     QWidget* sectionTitle(const QString& text, int index, QWidget* parent);
     QLabel* subtitle(const QString& text, QWidget* parent);
+    QGridLayout* sectionGrid(QWidget* body, const QString& left, const QString& right);
     void fillPortList(QComboBox* box, const QString& saved);
     void restoreFromStore();
     void styleSaveButton(bool enabled);
