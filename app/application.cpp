@@ -1,10 +1,10 @@
 #include "app/application.h"
 
 #include "app/closesignals.h"
-#include "app/errorlog.h"
+#include "base/errorlog.h"
 #include "app/fieldconsole.h"
-#include "app/stalefiles.h"
-#include "canvas/ASTM_Standards.h"
+#include "base/stalefiles.h"
+#include "logic/ASTM_Standards.h"
 
 #include <QApplication>
 #include <QScreen>

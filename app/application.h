@@ -1,7 +1,7 @@
 // The program's entry, callable from tests: application, window, signal routing, event loop.
 #pragma once
 
-#include "app/directories.h"
+#include "base/directories.h"
 
 #include <functional>
 

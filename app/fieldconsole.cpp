@@ -1,10 +1,10 @@
 #include "app/fieldconsole.h"
 
-#include "app/clock.h"
-#include "app/errorlog.h"
-#include "app/failure.h"
-#include "app/preferences.h"
-#include "app/stackedwidget.h"
+#include "base/clock.h"
+#include "base/errorlog.h"
+#include "base/failure.h"
+#include "base/preferences.h"
+#include "widgets/stackedwidget.h"
 #include "buildconfig.h"
 
 #include <QCloseEvent>

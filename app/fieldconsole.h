@@ -5,16 +5,16 @@
 //   app/fieldconsole.cpp            construction, welcome screen, error reporting, closeEvent
 //   app/fieldconsole_frame.cpp      mainScreenInit, side menu, header, updateHeaderLabel, page switches
 //   app/fieldconsole_popup.cpp      errorPopup and its backdrop
-//   measure/fieldconsole_dashboard.cpp   buildDashboardPage and the dashboard's operations
-//   measure/fieldconsole_startup.cpp     initialStartUp, worker stop at close, run state for the close
-//   graph/fieldconsole_datapage.cpp      buildDataPage
-//   settings/fieldconsole_settingspage.cpp  buildSettingsPage, the unsaved-changes prompt
+//   app/fieldconsole_dashboard.cpp   buildDashboardPage and the dashboard's operations
+//   app/fieldconsole_startup.cpp     initialStartUp, worker stop at close, run state for the close
+//   app/fieldconsole_datapage.cpp      buildDataPage
+//   app/fieldconsole_settingspage.cpp  buildSettingsPage, the unsaved-changes prompt
 #pragma once
 
-#include "app/directories.h"
-#include "app/resolutionband.h"
-#include "app/runstate.h"
-#include "measure/stationlink.h"
+#include "base/directories.h"
+#include "logic/resolutionband.h"
+#include "base/runstate.h"
+#include "instrument/stationlink.h"
 
 #include <QDateTime>
 #include <QList>
@@ -122,7 +122,7 @@ public:
     QString contactAddress;            // chosen from the longitude when the main screen is built
     QSystemTrayIcon* trayIcon = nullptr;
 
-    // ---- Dashboard widgets (built in measure/; null until then)
+    // ---- Dashboard widgets (built with the dashboard page; null until then)
     QCheckBox* dashMeasRSB_CB = nullptr;
     QCheckBox* dashMeasIntvlToggle_CB = nullptr;
     QWidget* dashMeasIntvlWidget = nullptr;
@@ -140,7 +140,7 @@ public:
     QLabel* statGBInst2MeasLbl = nullptr;
     QPushButton* viewLastMeasGraphBtn = nullptr;
 
-    // ---- Frame operations (app/)
+    // ---- Frame operations (app/fieldconsole_frame.cpp)
     void mainScreenInit();
     void homePageInit();
     void dataPageInit();
@@ -179,22 +179,22 @@ public:
     static void setPopupObserver(PopupObserver observer);
     static const PopupObserver& popupObserver();
 
-    // ---- Pages (each defined in its subsystem's folder)
-    void buildDashboardPage();     // measure/: page 0, "Overview"
-    void buildInstrumentPage();    // app/: text-transfer build's page 1
-    void buildDataPage();          // graph/: "Visualization" over the graph tool
-    void buildSettingsPage();      // settings/: may set savePrefFlag
-    void savePreferences();        // settings/: the settings writer as the page runs it
-    void wantToSaveChangesPopup(); // settings/: asks to save unsaved settings; may set cancelScreenChange
+    // ---- Pages (each defined in app/fieldconsole_<subsystem>.cpp)
+    void buildDashboardPage();     // dashboard: page 0, "Overview"
+    void buildInstrumentPage();    // frame: text-transfer build's page 1
+    void buildDataPage();          // datapage: "Visualization" over the graph tool
+    void buildSettingsPage();      // settingspage: may set savePrefFlag
+    void savePreferences();        // settingspage: the settings writer as the page runs it
+    void wantToSaveChangesPopup(); // settingspage: asks to save unsaved settings; may set cancelScreenChange
 
-    // ---- Instrument side of start-up and shut-down (measure/)
+    // ---- Instrument side of start-up and shut-down (app/fieldconsole_startup.cpp)
     void initialStartUp();
     void stopWorkersForClose();
     void stopSingleSpectrumWorker(); // after a measurement error: stop it if running and wait
     // The run state to write at close, with start and end in UTC; empty when nothing may be written.
     std::optional<fc::RunState> runStateForClose();
 
-    // ---- Run scheduler (measure/fieldconsole_run.cpp)
+    // ---- Run scheduler (app/fieldconsole_run.cpp)
     fc::DashboardPage* dashboardPage = nullptr;
     QList<QDateTime> measurementSchedule;
     int scheduleIndex = 0;
@@ -231,7 +231,7 @@ public:
     // The preview's refresh; set by the preview when it is built.
     std::function<void()> updateDashGraph;
 
-    // ---- Connection monitor (measure/fieldconsole_monitor.cpp)
+    // ---- Connection monitor (app/fieldconsole_monitor.cpp)
     std::unique_ptr<fc::StationLink> stationLink; // the five instrument workers
     // Makes the workers' link at start-up; tests replace it with a scripted one.
     using StationLinkFactory = std::function<std::unique_ptr<fc::StationLink>(const fc::ProgramDir&)>;
@@ -263,7 +263,7 @@ public:
     void set_RSB_TimeChange();
     void startPoll();
 
-    // ---- Settings page (settings/)
+    // ---- Settings page (app/fieldconsole_settingspage.cpp)
     fc::SettingsPage* settingsPage = nullptr;
 
 protected:

@@ -2,14 +2,14 @@
 // page switches.
 #include "app/fieldconsole.h"
 
-#include "app/clock.h"
-#include "app/contact.h"
-#include "app/dropshadow.h"
-#include "app/failure.h"
-#include "app/preferences.h"
-#include "app/stackedwidget.h"
+#include "base/clock.h"
+#include "logic/contact.h"
+#include "widgets/dropshadow.h"
+#include "base/failure.h"
+#include "base/preferences.h"
+#include "widgets/stackedwidget.h"
 #include "buildconfig.h"
-#include "measure/dashboardpage.h"
+#include "dashboard/dashboardpage.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

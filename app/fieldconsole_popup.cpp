@@ -1,8 +1,8 @@
 // The modal error popup over its full-screen backdrop.
 #include "app/fieldconsole.h"
 
-#include "app/errorlog.h"
-#include "app/modalbackdrop.h"
+#include "base/errorlog.h"
+#include "widgets/modalbackdrop.h"
 
 #include <QDialog>
 #include <QLabel>

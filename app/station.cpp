@@ -1,8 +1,8 @@
 #include "app/station.h"
 
 #include "app/application.h"
-#include "app/errorlog.h"
-#include "app/stationdir.h"
+#include "base/errorlog.h"
+#include "base/stationdir.h"
 #include "buildconfig.h"
 
 #include <QApplication>

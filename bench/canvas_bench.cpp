@@ -8,9 +8,9 @@
 // usage: canvas_bench [--paints N] [--scale S] [--png FILE]   (FILE: a picture of the canvas scene,
 //        at ratio S when given)
 
-#include "app/directories.h"
-#include "app/numberform.h"
-#include "canvas/ASTM_Standards.h"
+#include "base/directories.h"
+#include "base/numberform.h"
+#include "logic/ASTM_Standards.h"
 #include "canvas/data_vis_popupGraph.h"
 
 #include <QApplication>

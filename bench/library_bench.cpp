@@ -1,8 +1,8 @@
 // Opening the add-curve dialog's library screen over a measurement folder of 100,000 files (a station
 // measuring every minute holds that many within months). Target: under 1 s.
-#include "app/directories.h"
-#include "app/stackedwidget.h"
-#include "canvas/ASTM_Standards.h"
+#include "base/directories.h"
+#include "widgets/stackedwidget.h"
+#include "logic/ASTM_Standards.h"
 #include "graph/data_vis_graph_widget.h"
 #include "graph/librarymodel.h"
 

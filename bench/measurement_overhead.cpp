@@ -1,7 +1,7 @@
 // Wall time of complete measurements against kx929sim, divided by the protocol's own floor: the sum of
 // the pauses every exchange must make. With --pace the simulator sends at 38400 baud and the floor grows
 // by the wire time of the replies.
-#include "app/preferences.h"
+#include "base/preferences.h"
 #include "buildconfig.h"
 #include "instrument/commands_instrument.h"
 #include "instrument/commands_instrument_rsb.h"

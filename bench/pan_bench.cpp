@@ -1,7 +1,7 @@
 // Panning the graph tool with 10 curves of 2048 points: each drag step (pointer event, view change and
 // the repaint it asks for) should fit in one 60 Hz frame, 16 ms.
-#include "app/directories.h"
-#include "canvas/ASTM_Standards.h"
+#include "base/directories.h"
+#include "logic/ASTM_Standards.h"
 #include "graph/data_vis_graph_widget.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "canvas/data_vis_popupGraph.h"
 
-#include "app/errorlog.h"
-#include "app/failure.h"
-#include "app/preferences.h"
+#include "base/errorlog.h"
+#include "base/failure.h"
+#include "base/preferences.h"
 #include "buildconfig.h"
-#include "canvas/ASTM_Standards.h"
+#include "logic/ASTM_Standards.h"
 #include "canvas/plotexport.h"
 
 #include <QPaintEngine>

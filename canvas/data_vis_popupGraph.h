@@ -14,9 +14,9 @@
 #pragma once
 
 #include "canvas/curvepixels.h"
-#include "canvas/plotcolumn.h"
-#include "canvas/plotgeometry.h"
-#include "canvas/spectrumreaders.h"
+#include "logic/plotcolumn.h"
+#include "logic/plotgeometry.h"
+#include "logic/spectrumreaders.h"
 
 #include <QColor>
 #include <QFont>

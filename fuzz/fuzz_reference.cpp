@@ -1,5 +1,5 @@
 // The reference spectrum table on any file: no crash, three lists of one length, every entry readable.
-#include "canvas/ASTM_Standards.h"
+#include "logic/ASTM_Standards.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The run-state and preview readers: any bytes read without a crash, and what they read is written and
 // read back to the same values.
-#include "app/runstate.h"
+#include "base/runstate.h"
 
 #include <algorithm>
 #include <cmath>

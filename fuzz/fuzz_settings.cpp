@@ -1,7 +1,7 @@
 // The settings reader and writer: any bytes parse without a crash, and a store loaded from them is
 // written and read back to the same values.
-#include "app/failure.h"
-#include "app/preferences.h"
+#include "base/failure.h"
+#include "base/preferences.h"
 
 #include <cstdint>
 #include <cstdlib>

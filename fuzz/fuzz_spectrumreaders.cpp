@@ -1,6 +1,6 @@
 // The spectrum file readers on any file: no crash, and a result whose columns pair up.
-#include "app/errorlog.h"
-#include "canvas/spectrumreaders.h"
+#include "base/errorlog.h"
+#include "logic/spectrumreaders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -13,12 +13,12 @@
 //   graph/graphwidget_functions.cpp  the band integration panel
 #pragma once
 
-#include "app/directories.h"
+#include "base/directories.h"
 #include "canvas/data_vis_popupGraph.h"
-#include "graph/bandintegration.h"
-#include "graph/curvekeys.h"
-#include "graph/graphtiers.h"
-#include "graph/viewarithmetic.h"
+#include "logic/bandintegration.h"
+#include "logic/curvekeys.h"
+#include "logic/graphtiers.h"
+#include "logic/viewarithmetic.h"
 
 #include <QColor>
 #include <QHash>

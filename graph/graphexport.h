@@ -2,7 +2,7 @@
 // ("Export data…") and the plot on the clipboard (Ctrl+C).
 #pragma once
 
-#include "graph/curvecsv.h"
+#include "logic/curvecsv.h"
 
 #include <QVector>
 

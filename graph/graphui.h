@@ -2,8 +2,8 @@
 // styles.
 #pragma once
 
-#include "app/errorlog.h"
-#include "app/failure.h"
+#include "base/errorlog.h"
+#include "base/failure.h"
 
 #include <QSize>
 #include <QString>

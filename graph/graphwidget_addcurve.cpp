@@ -2,11 +2,11 @@
 // library, tick variables with their colours and styles) and the latest measurement at once.
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/failure.h"
-#include "app/modalbackdrop.h"
-#include "app/stackedwidget.h"
+#include "base/failure.h"
+#include "widgets/modalbackdrop.h"
+#include "widgets/stackedwidget.h"
 #include "graph/customWidgetClasses.h"
-#include "graph/datasources.h"
+#include "logic/datasources.h"
 #include "graph/graphui.h"
 #include "graph/librarymodel.h"
 

@@ -2,7 +2,7 @@
 // the operations on a row, Clear All, and the colour and style popups.
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/failure.h"
+#include "base/failure.h"
 #include "buildconfig.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/graphui.h"

@@ -1,6 +1,6 @@
 #include "graph/graphexport.h"
 
-#include "app/failure.h"
+#include "base/failure.h"
 #include "canvas/plotexport.h"
 #include "graph/data_vis_graph_widget.h"
 #include "graph/graphui.h"

@@ -2,9 +2,9 @@
 // listed with its unit. Station operators compute these more often than anything else from a spectrum.
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/failure.h"
-#include "app/modalbackdrop.h"
-#include "app/stackedwidget.h"
+#include "base/failure.h"
+#include "widgets/modalbackdrop.h"
+#include "widgets/stackedwidget.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/graphui.h"
 

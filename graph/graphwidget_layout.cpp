@@ -1,8 +1,8 @@
 // Construction of the graph tool: sizes, palette, the canvas with its tool bar, and the two tabs.
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/errorlog.h"
-#include "app/failure.h"
+#include "base/errorlog.h"
+#include "base/failure.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/graphexport.h"
 #include "graph/graphui.h"

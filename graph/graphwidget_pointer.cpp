@@ -2,7 +2,7 @@
 // resizing the legend, point selection, and stepping the selection with the arrow keys.
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/failure.h"
+#include "base/failure.h"
 #include "graph/graphexport.h"
 #include "graph/graphui.h"
 

@@ -3,8 +3,8 @@
 // whose name field was edited to read "ASTM_DNI" or "ASTM_GTI".
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/failure.h"
-#include "canvas/ASTM_Standards.h"
+#include "base/failure.h"
+#include "logic/ASTM_Standards.h"
 #include "graph/graphui.h"
 
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // tool bar's Zoom Out, Autoscale, Undo, Save and the arming of Zoom In, Lasso and Drag.
 #include "graph/data_vis_graph_widget.h"
 
-#include "app/failure.h"
+#include "base/failure.h"
 #include "buildconfig.h"
 #include "graph/graphui.h"
 

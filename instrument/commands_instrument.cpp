@@ -1,8 +1,8 @@
 #include "instrument/commands_instrument.h"
 
-#include "app/clock.h"
-#include "app/errorlog.h"
-#include "app/failure.h"
+#include "base/clock.h"
+#include "base/errorlog.h"
+#include "base/failure.h"
 #include "instrument/datafiles.h"
 #include "instrument/measurementprogress.h"
 #include "instrument/spectrum.h"

@@ -3,7 +3,7 @@
 // (`oneShotMeasurement`).
 #pragma once
 
-#include "app/directories.h"
+#include "base/directories.h"
 #include "instrument/exchange.h"
 #include "instrument/onecommand.h"
 #include "instrument/worker.h"

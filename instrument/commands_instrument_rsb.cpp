@@ -1,10 +1,10 @@
 #include "instrument/commands_instrument_rsb.h"
 
-#include "app/clock.h"
-#include "app/errorlog.h"
-#include "app/failure.h"
-#include "app/numberform.h"
-#include "app/preferences.h"
+#include "base/clock.h"
+#include "base/errorlog.h"
+#include "base/failure.h"
+#include "base/numberform.h"
+#include "base/preferences.h"
 #include "instrument/datafiles.h"
 
 #include <QMutexLocker>

@@ -2,7 +2,7 @@
 // and the shadow band measurement sequence (`oneShotMeasurement`).
 #pragma once
 
-#include "app/directories.h"
+#include "base/directories.h"
 #include "instrument/exchange.h"
 #include "instrument/measurementprogress.h"
 #include "instrument/onecommand.h"

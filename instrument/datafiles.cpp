@@ -1,9 +1,9 @@
 #include "instrument/datafiles.h"
 
-#include "app/clock.h"
-#include "app/failure.h"
-#include "app/numberform.h"
-#include "app/preferences.h"
+#include "base/clock.h"
+#include "base/failure.h"
+#include "base/numberform.h"
+#include "base/preferences.h"
 
 #include <QFile>
 #include <QSaveFile>

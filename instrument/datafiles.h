@@ -3,7 +3,7 @@
 // tests can make files exactly as a measurement does.
 #pragma once
 
-#include "app/directories.h"
+#include "base/directories.h"
 #include "instrument/spectrum.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "instrument/exchange.h"
 
-#include "app/clock.h"
-#include "app/preferences.h"
+#include "base/clock.h"
+#include "base/preferences.h"
 #include "instrument/portaccess.h"
 #include "instrument/replies.h"
 #include "instrument/seriallink.h"

@@ -1,6 +1,6 @@
 #include "instrument/portaccess.h"
 
-#include "app/errorlog.h"
+#include "base/errorlog.h"
 
 #include <QMutex>
 #include <QMutexLocker>

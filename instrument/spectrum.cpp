@@ -1,7 +1,7 @@
 #include "instrument/spectrum.h"
 
-#include "app/failure.h"
-#include "app/numberform.h"
+#include "base/failure.h"
+#include "base/numberform.h"
 
 #include <cmath>
 #include <numbers>

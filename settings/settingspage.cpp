@@ -1,13 +1,13 @@
 #include "settings/settingspage.h"
 
-#include "app/autostart.h"
-#include "app/errorlog.h"
-#include "app/failure.h"
-#include "app/modalbackdrop.h"
+#include "base/autostart.h"
+#include "base/errorlog.h"
+#include "base/failure.h"
+#include "widgets/modalbackdrop.h"
 #include "buildconfig.h"
 #include "instrument/serialports.h"
-#include "measure/panels.h"
-#include "settings/settings_validation.h"
+#include "widgets/panels.h"
+#include "logic/settings_validation.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // stay on the page until saved; leaving with unsaved edits asks to save, discard or stay.
 #pragma once
 
-#include "app/directories.h"
-#include "app/preferences.h"
+#include "base/directories.h"
+#include "base/preferences.h"
 
 #include <QString>
 #include <QStringList>

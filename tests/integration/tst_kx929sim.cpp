@@ -1,8 +1,8 @@
 // Real exchanges over a pseudo-terminal with the simulated instrument. The standard build keeps the
 // protocol's own pauses for the two complete runs (they prove the timing against a real port); the
 // other cases shorten the pauses, which changes nothing on the wire.
-#include "app/clock.h"
-#include "app/preferences.h"
+#include "base/clock.h"
+#include "base/preferences.h"
 #include "instrument/commands_instrument.h"
 #include "instrument/commands_instrument_rsb.h"
 #include "instrument/exchange.h"

@@ -2,14 +2,14 @@
 // resumed once the monitor has recognised the spectroradiometer (and, with the band, brought the band
 // in line), and it writes its measurement files. With FC_SCREENSHOT_DIR set, the dashboard and the
 // settings page are also saved as pictures at the two common screen sizes.
-#include "app/clock.h"
+#include "base/clock.h"
 #include "app/fieldconsole.h"
-#include "app/preferences.h"
-#include "app/runstate.h"
-#include "app/stackedwidget.h"
+#include "base/preferences.h"
+#include "base/runstate.h"
+#include "widgets/stackedwidget.h"
 #include "buildconfig.h"
 #include "kx929simprocess.h"
-#include "measure/dashboardpage.h"
+#include "dashboard/dashboardpage.h"
 #include "settings/settingspage.h"
 #include "support/testprogramdir.h"
 

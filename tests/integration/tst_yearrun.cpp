@@ -1,11 +1,11 @@
 // A year of scheduled measurements in the real window on the fake clock: the scheduler's timer is
 // fired as the event loop would fire it (after its interval), measurements take a few minutes of fake
 // time, and every entry that the schedule names must be measured once, for every kind of schedule.
-#include "app/clock.h"
+#include "base/clock.h"
 #include "app/fieldconsole.h"
-#include "app/runstate.h"
+#include "base/runstate.h"
 #include "buildconfig.h"
-#include "measure/sunrise_sunset.h"
+#include "logic/sunrise_sunset.h"
 #include "settings/settingspage.h"
 #include "support/scriptedstationlink.h"
 #include "support/testprogramdir.h"

@@ -1,6 +1,6 @@
 #include "support/fakeserial.h"
 
-#include "app/clock.h"
+#include "base/clock.h"
 
 #include <QMutexLocker>
 #include <QtEndian>

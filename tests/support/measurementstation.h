@@ -3,8 +3,8 @@
 // data file that follow from them (the fake clock stands at 2026-03-07 14:05:09 UTC).
 #pragma once
 
-#include "app/directories.h"
-#include "app/preferences.h"
+#include "base/directories.h"
+#include "base/preferences.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 // order a worker would send them, and every command and measurement start is recorded.
 #pragma once
 
-#include "measure/stationlink.h"
+#include "instrument/stationlink.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,7 +1,7 @@
 // A throw-away program directory for one test: a copy of the installation data in a temporary folder.
 #pragma once
 
-#include "app/directories.h"
+#include "base/directories.h"
 
 #include <QByteArray>
 #include <QString>

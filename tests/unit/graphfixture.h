@@ -2,10 +2,10 @@
 // in the station's format, and small helpers to drive the tool's widgets.
 #pragma once
 
-#include "app/failure.h"
-#include "app/numberform.h"
+#include "base/failure.h"
+#include "base/numberform.h"
 #include "buildconfig.h"
-#include "canvas/ASTM_Standards.h"
+#include "logic/ASTM_Standards.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/data_vis_graph_widget.h"
 #include "instrument/datafiles.h"

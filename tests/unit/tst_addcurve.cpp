@@ -2,7 +2,7 @@
 // the latest measurement at once, and the dialogs' backdrops.
 #include "graphfixture.h"
 
-#include "app/stackedwidget.h"
+#include "widgets/stackedwidget.h"
 #include "graph/librarymodel.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "app/errorlog.h"
-#include "canvas/ASTM_Standards.h"
+#include "base/errorlog.h"
+#include "logic/ASTM_Standards.h"
 #include "support/testprogramdir.h"
 
 #include <QtTest>

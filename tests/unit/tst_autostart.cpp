@@ -1,8 +1,8 @@
 // "Start at login" on the settings page: ticking it writes the desktop's autostart entry for this
 // program and its station, unticking removes it, and the box shows whether the entry is there. The
 // settings file is not touched by it.
-#include "app/autostart.h"
-#include "app/preferences.h"
+#include "base/autostart.h"
+#include "base/preferences.h"
 #include "settings/settingspage.h"
 #include "support/testprogramdir.h"
 

@@ -4,7 +4,7 @@
 #include "app/application.h"
 #include "app/closesignals.h"
 #include "app/fieldconsole.h"
-#include "app/runstate.h"
+#include "base/runstate.h"
 #include "support/testprogramdir.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/preferences.h"
+#include "base/preferences.h"
 #include "instrument/commands_instrument.h"
 #include "instrument/commands_instrument_rsb.h"
 #include "support/fakeserial.h"

@@ -1,7 +1,7 @@
-#include "app/clock.h"
-#include "app/preferences.h"
-#include "measure/dashboardpage.h"
-#include "measure/timefields.h"
+#include "base/clock.h"
+#include "base/preferences.h"
+#include "dashboard/dashboardpage.h"
+#include "logic/timefields.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The measurement files on disk: a write that is cut off (the disk full, the process killed, the power
 // gone) leaves each file complete or as it was, never half written.
-#include "app/clock.h"
-#include "app/failure.h"
+#include "base/clock.h"
+#include "base/failure.h"
 #include "instrument/datafiles.h"
 #include "support/filesizelimit.h"
 #include "support/measurementstation.h"

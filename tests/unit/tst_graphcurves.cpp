@@ -4,7 +4,7 @@
 
 #include <QLineEdit>
 
-#include "app/stackedwidget.h"
+#include "widgets/stackedwidget.h"
 
 using fc::test::addCurve;
 using fc::test::choose;

@@ -1,8 +1,8 @@
 // The graph tool's pure rules: row keys, list heights, file kinds and variables, the date-time text
 // and band integration.
-#include "graph/bandintegration.h"
-#include "graph/curvekeys.h"
-#include "graph/datasources.h"
+#include "logic/bandintegration.h"
+#include "logic/curvekeys.h"
+#include "logic/datasources.h"
 
 #include <QtTest>
 

@@ -1,14 +1,14 @@
 // The main screen's frame: side menu shapes and selection, the Contact rule, the connection timer
 // on entering the dashboard, the header clock and status line, the handlers' failure convention,
 // the error popup over its backdrop, and what closing writes.
-#include "app/clock.h"
-#include "app/contact.h"
-#include "app/errorlog.h"
-#include "app/failure.h"
+#include "base/clock.h"
+#include "logic/contact.h"
+#include "base/errorlog.h"
+#include "base/failure.h"
 #include "app/fieldconsole.h"
-#include "app/preferences.h"
-#include "app/runstate.h"
-#include "app/stackedwidget.h"
+#include "base/preferences.h"
+#include "base/runstate.h"
+#include "widgets/stackedwidget.h"
 #include "support/testprogramdir.h"
 
 #include <QApplication>

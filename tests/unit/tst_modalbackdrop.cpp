@@ -1,5 +1,5 @@
 // The shaded backdrop under modal dialogs goes with its dialog whatever ends the dialog.
-#include "app/modalbackdrop.h"
+#include "widgets/modalbackdrop.h"
 
 #include <QCloseEvent>
 #include <QDialog>

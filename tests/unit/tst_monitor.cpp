@@ -1,10 +1,10 @@
 // The connection monitor driven by scripted instrument replies: recognition, the band's GPS mode,
 // location and clock, and the cases that must not leave the station stuck.
-#include "app/clock.h"
+#include "base/clock.h"
 #include "app/fieldconsole.h"
-#include "app/preferences.h"
+#include "base/preferences.h"
 #include "buildconfig.h"
-#include "measure/dashboardpage.h"
+#include "dashboard/dashboardpage.h"
 #include "settings/settingspage.h"
 #include "support/scriptedstationlink.h"
 #include "support/testprogramdir.h"

@@ -1,6 +1,6 @@
-#include "app/failure.h"
+#include "base/failure.h"
 #include "buildconfig.h"
-#include "measure/monitor_rules.h"
+#include "logic/monitor_rules.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "app/numberform.h"
+#include "base/numberform.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 // The preview on the dashboard of the real window: refreshed after a measurement, its failure shown
 // with the error popup, and "OPEN IN DATA" loading the latest measurement into the graph tool.
 #include "app/fieldconsole.h"
-#include "app/stackedwidget.h"
+#include "widgets/stackedwidget.h"
 #include "canvas/data_vis_popupGraph.h"
 #include "graph/data_vis_graph_widget.h"
 #include "graphfixture.h"
-#include "measure/dashboardpage.h"
-#include "measure/preview.h"
+#include "dashboard/dashboardpage.h"
+#include "dashboard/preview.h"
 
 class OpenInDataTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
-#include "app/failure.h"
-#include "canvas/plotcolumn.h"
-#include "canvas/plotgeometry.h"
+#include "base/failure.h"
+#include "logic/plotcolumn.h"
+#include "logic/plotgeometry.h"
 
 #include <QtTest>
 

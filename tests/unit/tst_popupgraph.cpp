@@ -1,6 +1,6 @@
-#include "app/errorlog.h"
+#include "base/errorlog.h"
 #include "buildconfig.h"
-#include "canvas/ASTM_Standards.h"
+#include "logic/ASTM_Standards.h"
 #include "canvas/data_vis_popupGraph.h"
 #include "support/testprogramdir.h"
 

@@ -2,7 +2,7 @@
 // dialout group, then a new login), one that is not there says that it is absent. The text reaches
 // the exchange's result, which the error popup shows, and the error log once per failure, not at
 // every poll.
-#include "app/errorlog.h"
+#include "base/errorlog.h"
 #include "instrument/exchange.h"
 #include "instrument/portaccess.h"
 #include "instrument/seriallink.h"

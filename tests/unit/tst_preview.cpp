@@ -1,8 +1,8 @@
 // The dashboard's latest-measurement preview: what it shows after a shadow band measurement and after a
 // single-spectrum one, and that a refresh always starts from an empty canvas.
-#include "measure/preview.h"
+#include "dashboard/preview.h"
 
-#include "measure/dashboardpage.h"
+#include "dashboard/dashboardpage.h"
 
 #include "canvas/data_vis_popupGraph.h"
 #include "graphfixture.h"

@@ -1,5 +1,5 @@
 // Layout metrics by screen width: each row of the band table, and the edges between rows.
-#include "app/resolutionband.h"
+#include "logic/resolutionband.h"
 
 #include <QTest>
 

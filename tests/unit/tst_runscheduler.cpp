@@ -1,9 +1,9 @@
 // The run scheduler in the window, with scripted instruments and a fake clock: single runs,
 // schedules, continuous runs, STOP, a restored run, and the recoveries after failed measurements.
-#include "app/clock.h"
+#include "base/clock.h"
 #include "app/fieldconsole.h"
-#include "app/runstate.h"
-#include "measure/dashboardpage.h"
+#include "base/runstate.h"
+#include "dashboard/dashboardpage.h"
 #include "settings/settingspage.h"
 #include "support/scriptedstationlink.h"
 #include "support/testprogramdir.h"

@@ -1,7 +1,7 @@
 // The run-state and preview files: exact bytes, round trips, line ends, short and malformed files,
 // and the atomic replacement of the files.
-#include "app/failure.h"
-#include "app/runstate.h"
+#include "base/failure.h"
+#include "base/runstate.h"
 #include "support/testprogramdir.h"
 
 #include <QDir>

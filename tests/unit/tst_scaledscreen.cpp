@@ -1,7 +1,7 @@
 // The window on a screen scaled by two (QT_SCALE_FACTOR=2, as on 4K monitors): pictures are drawn
 // from as many pixels as the screen shows, not blown up from half as many.
 #include "app/fieldconsole.h"
-#include "app/stackedwidget.h"
+#include "widgets/stackedwidget.h"
 #include "support/testprogramdir.h"
 
 #include <QApplication>

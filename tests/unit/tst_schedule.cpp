@@ -1,6 +1,6 @@
-#include "app/failure.h"
-#include "measure/schedule.h"
-#include "measure/timefields.h"
+#include "base/failure.h"
+#include "logic/schedule.h"
+#include "logic/timefields.h"
 
 #include <QtTest>
 

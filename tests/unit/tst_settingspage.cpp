@@ -1,4 +1,4 @@
-#include "app/preferences.h"
+#include "base/preferences.h"
 #include "settings/settingspage.h"
 #include "support/testprogramdir.h"
 

@@ -1,7 +1,7 @@
-#include "app/errorlog.h"
+#include "base/errorlog.h"
 #include "buildconfig.h"
 #include "canvas/data_vis_popupGraph.h"
-#include "canvas/spectrumreaders.h"
+#include "logic/spectrumreaders.h"
 #include "instrument/datafiles.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Page stacks: the cross-fade on every change of page, its time line, its end, input reaching the
 // new page during the fade, and the named page operations.
-#include "app/stackedwidget.h"
+#include "widgets/stackedwidget.h"
 #include "buildconfig.h"
 
 #include <QPushButton>

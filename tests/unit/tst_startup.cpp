@@ -1,9 +1,9 @@
 // Start-up paths of the window: the welcome screen with CONNECT, an interrupted run building the
 // main screen at once, and what closing writes.
 #include "app/fieldconsole.h"
-#include "app/preferences.h"
-#include "app/runstate.h"
-#include "app/stackedwidget.h"
+#include "base/preferences.h"
+#include "base/runstate.h"
+#include "widgets/stackedwidget.h"
 #include "buildconfig.h"
 #include "support/testprogramdir.h"
 

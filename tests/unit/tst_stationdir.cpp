@@ -1,7 +1,7 @@
 // The installed program's station: which program directory it takes, how that directory is filled
 // from the read-only template without ever replacing what the station already has, and the lock
 // that keeps one program per station.
-#include "app/stationdir.h"
+#include "base/stationdir.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "app/clock.h"
-#include "app/failure.h"
-#include "app/preferences.h"
-#include "measure/sunrise_sunset.h"
+#include "base/clock.h"
+#include "base/failure.h"
+#include "base/preferences.h"
+#include "logic/sunrise_sunset.h"
 
 #include <QtTest>
 

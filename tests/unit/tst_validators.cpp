@@ -1,5 +1,5 @@
-#include "measure/timefields.h"
-#include "settings/settings_validation.h"
+#include "logic/timefields.h"
+#include "logic/settings_validation.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The view arithmetic of the graph tool on the station's reference canvas: 1000 x 600 pixels, plot
 // area 875 x 500, showing x 200 to 1100 and y 0 to 2.
-#include "graph/viewarithmetic.h"
+#include "logic/viewarithmetic.h"
 
 #include <QtTest>
 

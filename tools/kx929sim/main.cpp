@@ -6,7 +6,7 @@
 //
 // It prints "port: <path>" (the link, or the pseudo-terminal itself) and "slave: /dev/pts/N" on
 // standard output, then serves until SIGINT or SIGTERM.
-#include "app/stationdir.h"
+#include "base/stationdir.h"
 #include "buildconfig.h"
 #include "simulator.h"
 

@@ -1,0 +1,65 @@
+// The window's side of the dashboard: building the page and handing its widgets to the window.
+#include "app/fieldconsole.h"
+#include "widgets/stackedwidget.h"
+#include "dashboard/dashboardpage.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+void FieldConsole::buildDashboardPage() {
+    fc::DashboardMetrics m;
+    m.designColumnSize = metrics.designColumnSize;
+    m.gutterSize = metrics.gutterSize;
+    m.contentMarginSize = metrics.contentMarginSize;
+    m.stand3 = metrics.stand3;
+    m.stand5 = metrics.stand5;
+    m.dashGraphHeight = metrics.dashGraphHeight;
+    dashboardPage = new fc::DashboardPage(imageDir, m);
+    dashboardPage->reportFailure = [this](const std::exception& e) { reportFailure(e); };
+    fc::DashboardPage* d = dashboardPage;
+    dashMeasRSB_CB = d->dashMeasRSB_CB;
+    dashMeasIntvlToggle_CB = d->dashMeasIntvlToggle_CB;
+    dashMeasIntvlWidget = d->dashMeasIntvlWidget;
+    dashMeasSunsetToggle_CB = d->dashMeasSunsetToggle_CB;
+    startTimeDashLE = d->startTimeDashLE;
+    measIntervalLE = d->measIntervalLE;
+    endTimeDashLE = d->endTimeDashLE;
+    dash_timezoneBtn1 = d->dash_timezoneBtn1;
+    dash_timezoneBtn2 = d->dash_timezoneBtn2;
+    dashStartRunBtn = d->dashStartRunBtn;
+    statGBInst1Dot = d->statGBInst1Dot;
+    statGBInst1MeasLbl = d->statGBInst1MeasLbl;
+    statGBInst1MeasLink = d->statGBInst1MeasLink;
+    statGBInst2Dot = d->statGBInst2Dot;
+    statGBInst2MeasLbl = d->statGBInst2MeasLbl;
+    viewLastMeasGraphBtn = d->viewLastMeasGraphBtn;
+    // One click handler; what it does follows the button's state (start, stop, abandon).
+    connect(dashStartRunBtn, &QPushButton::clicked, this, [this] {
+        switch (runButtonAction) {
+        case RunButtonAction::Start:
+            startMeasurement();
+            break;
+        case RunButtonAction::Cancel:
+            guarded([this] { cancelSerDirectRun(); });
+            break;
+        case RunButtonAction::ClearPrevious:
+            guarded([this] { clearPreviousRun(); });
+            break;
+        }
+    });
+    connect(kx929ConnectionTimer, &QTimer::timeout, this, &FieldConsole::commStatusUpdate);
+    connect(runWaitTimer, &QTimer::timeout, this, [this] { dashWaitTimeUpdate(startingTime); });
+    connect(autoRunTimer, &QTimer::timeout, this, &FieldConsole::takeScheduledMeasurement);
+    set_RSB_Time_Timer = new QTimer(this);
+    connect(set_RSB_Time_Timer, &QTimer::timeout, this, &FieldConsole::set_RSB_TimeChange);
+    mainStack->addWidget(dashboardPage);
+}
+
+void FieldConsole::updateDashStartRunBtnEnabledStatus() {
+    if (dashboardPage)
+        dashboardPage->updateDashStartRunBtnEnabledStatus();
+}
+
+void FieldConsole::setRunButtonAction(RunButtonAction action) {
+    runButtonAction = action;
+}

@@ -1,0 +1,42 @@
+#include "app/fieldconsole_preview.h"
+
+#include "app/fieldconsole.h"
+#include "graph/data_vis_graph_widget.h"
+#include "dashboard/dashboardpage.h"
+#include "dashboard/preview.h"
+
+#include <QPushButton>
+
+namespace fc {
+
+void installLatestPreview(FieldConsole& window, graphWidget& graphTool) {
+    DashboardPage* dashboard = window.dashboardPage;
+    if (!dashboard)
+        return;
+    auto* preview = new LatestPreview(window.screenWidth, window.screenHeight, window.letterPixelWidth,
+                                      window.programDir, dashboard->dashGraphContainer);
+    preview->setLabels(dashboard->lastmeasGHIBtn, dashboard->lastmeasDHIBtn, dashboard->lastmeasDNIBtn);
+    dashboard->setPreviewWidget(preview);
+
+    FieldConsole* w = &window;
+    window.updateDashGraph = [w, preview] {
+        try {
+            preview->refresh(w->lastRunWithRSB);
+        } catch (const std::exception& e) {
+            preview->reset();
+            w->reportFailure(e);
+        }
+    };
+    // "OPEN IN DATA": the page change may be refused by the unsaved-settings prompt; the graph tool
+    // is loaded with the latest measurement either way.
+    QPointer<graphWidget> tool = &graphTool;
+    QObject::connect(dashboard->viewLastMeasGraphBtn, &QPushButton::clicked, &window, [w, tool] {
+        w->guarded([w] { w->dataPageInit(); });
+        if (!tool)
+            return;
+        tool->p_clearBtnClicked();
+        tool->addLastMeasurementCurves(w->lastRunWithRSB);
+    });
+}
+
+} // namespace fc

@@ -1,0 +1,34 @@
+// The window's side of the settings page: building it, the settings writer and the unsaved-changes
+// prompt.
+#include "app/fieldconsole.h"
+#include "widgets/stackedwidget.h"
+#include "settings/settingspage.h"
+
+#include <QTimer>
+
+void FieldConsole::buildSettingsPage() {
+    fc::SettingsPageHooks hooks;
+    hooks.coefficientTexts = [this] {
+        return std::pair{std::array<QString, 6>{C0, C1, C2, C3, C4, C5}, coefficients};
+    };
+    hooks.afterWrite = [this] { rsbConnectedFlag = false; };
+    hooks.reportFailure = [this](const std::exception& e) { reportFailure(e); };
+    hooks.showMessage = [this](const QString& message) { errorPopup(message); };
+    hooks.pollTimer = kx929ConnectionTimer;
+    hooks.settingsChangedFlag = &settingsChangedFlag;
+    hooks.cancelScreenChange = &cancelScreenChange;
+    settingsPage =
+        new fc::SettingsPage(programDir, imageDir, metrics.settingsSubtitleWidth, std::move(hooks));
+    savePrefFlag = settingsPage->savePrefFlag;
+    mainStack->addWidget(settingsPage);
+}
+
+void FieldConsole::savePreferences() {
+    if (settingsPage)
+        settingsPage->savePreferences();
+}
+
+void FieldConsole::wantToSaveChangesPopup() {
+    if (settingsPage)
+        settingsPage->wantToSaveChangesPopup();
+}

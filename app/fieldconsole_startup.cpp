@@ -1,0 +1,112 @@
+// The instrument side of the window's start-up and shut-down: the workers, the interrupted run and
+// the run state written at close.
+#include "base/clock.h"
+#include "base/errorlog.h"
+#include "base/failure.h"
+#include "app/fieldconsole.h"
+#include "base/preferences.h"
+#include "dashboard/dashboardpage.h"
+#include "instrument/stationlink.h"
+#include "logic/timefields.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+FieldConsole::StationLinkFactory& linkFactory() {
+    static FieldConsole::StationLinkFactory factory;
+    return factory;
+}
+} // namespace
+
+std::unique_ptr<fc::StationLink> makeWorkerStationLink(const fc::ProgramDir& dir);
+
+void FieldConsole::setStationLinkFactory(StationLinkFactory factory) {
+    linkFactory() = std::move(factory);
+}
+
+void FieldConsole::initialStartUp() {
+    if (!stationLink)
+        stationLink = linkFactory() ? linkFactory()(programDir) : makeWorkerStationLink(programDir);
+
+    // A missing or damaged run state is reported and resumes nothing; the station is still polled.
+    fc::RunState state;
+    guarded([&] { state = fc::readRunState(programDir); });
+    if (state.measurementInProgress) {
+        oneShotFlag = false;
+        restartMeasurementsFlag = true;
+        setHeaderStatus(QStringLiteral("Scheduled measurements were interrupted at ") + state.datetime +
+                        QStringLiteral(" UTC"));
+        startTimeDashLE->setText(state.startTime);
+        endTimeDashLE->setText(state.endTime);
+        measIntervalLE->setText(state.intervalTime);
+        dashMeasRSB_CB->setChecked(state.useRSB);
+        {
+            // The run itself fills in its daylight window; filling today's here would fail (popup, and
+            // the option switched off) on a day without sunrise at a polar site.
+            const QSignalBlocker quiet(dashMeasSunsetToggle_CB);
+            dashMeasSunsetToggle_CB->setChecked(state.sunset);
+        }
+        dashMeasIntvlToggle_CB->setChecked(true);
+        dashboardPage->setRunInputsEnabled(false);
+        dashStartRunBtn->setText(QStringLiteral("STOP"));
+        dashStartRunBtn->setEnabled(true);
+        setRunButtonAction(RunButtonAction::ClearPrevious);
+    }
+    if (fc::Preferences::instance().text(QStringLiteral("serial_929_comport")) != QLatin1String("None"))
+        commStatusUpdate();
+}
+
+void FieldConsole::stopWorkersForClose() {
+    if (stationLink)
+        stationLink->stopAllForClose();
+}
+
+void FieldConsole::stopSingleSpectrumWorker() {
+    if (stationLink)
+        stationLink->stopSingleSpectrum();
+}
+
+std::optional<fc::RunState> FieldConsole::runStateForClose() {
+    if (!mainScreenBuilt || !dashboardPage)
+        return std::nullopt;
+    // The file holds UTC: a dashboard showing local times is switched back first.
+    if (!dashboardPage->fieldsShowUtc())
+        dashboardPage->utcToLocalTime();
+    return runStateNow();
+}
+
+void FieldConsole::saveRunState() {
+    if (!mainScreenBuilt || !dashboardPage)
+        return;
+    try {
+        fc::writeRunState(programDir, runStateNow());
+    } catch (const std::exception& e) {
+        fc::ErrorLog::error(fc::errorText(e));
+    }
+}
+
+fc::RunState FieldConsole::runStateNow() const {
+    // Fields shown in local time are written in UTC, as the switch back would show them.
+    const bool utc = dashboardPage->fieldsShowUtc();
+    const int offset = fc::Clock::current().localOffsetSeconds();
+    const auto inUtc = [utc, offset](const QString& text) {
+        const std::optional<fc::TimeOfDay> t = fc::parseTimeField(text);
+        return utc || !t ? text : fc::shiftTimeText(*t, -offset);
+    };
+    fc::RunState state;
+    // A run restored at start-up that has not been resumed yet is still a run to resume next time.
+    state.measurementInProgress =
+        measurementInProgressFlag ||
+        (restartMeasurementsFlag && dashStartRunBtn->text() == QLatin1String("STOP"));
+    state.startTime = inUtc(startTimeDashLE->text());
+    state.endTime = inUtc(endTimeDashLE->text());
+    state.intervalTime = measIntervalLE->text();
+    state.useRSB = dashMeasRSB_CB->isChecked();
+    state.sunset = dashMeasSunsetToggle_CB->isChecked();
+    state.datetime = fc::runStateTimeText(fc::Clock::current().utcNow());
+    return state;
+}

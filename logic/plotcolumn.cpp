@@ -1,0 +1,55 @@
+#include "logic/plotcolumn.h"
+
+#include "base/failure.h"
+
+#include <cmath>
+
+namespace fc {
+
+bool readNumber(const QString& text, double* value) {
+    bool ok = false;
+    const double v = text.toDouble(&ok); // ignores surrounding white space, C locale
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+std::shared_ptr<const PlotColumn::Data> PlotColumn::convert(QStringList texts) {
+    auto d = std::make_shared<Data>();
+    d->texts = std::move(texts);
+    const auto n = d->texts.size();
+    d->numbers.reserve(static_cast<std::size_t>(n));
+    for (const QString& t : std::as_const(d->texts)) {
+        double v = 0.0;
+        if (!readNumber(t, &v))
+            break;
+        if (d->numbers.empty()) {
+            d->minimum = d->maximum = v;
+        } else {
+            if (v < d->numbers.back())
+                d->nonDecreasing = false;
+            d->minimum = std::min(d->minimum, v);
+            d->maximum = std::max(d->maximum, v);
+        }
+        d->numbers.push_back(v);
+    }
+    d->readable = static_cast<int>(d->numbers.size());
+    return d;
+}
+
+PlotColumn::PlotColumn() : d_(convert({})) {}
+
+PlotColumn::PlotColumn(QStringList texts) : d_(convert(std::move(texts))) {}
+
+PlotColumn::PlotColumn(std::initializer_list<QString> texts) : d_(convert(QStringList(texts))) {}
+
+double PlotColumn::number(int i) const {
+    if (i < 0 || i >= size())
+        throw IndexError(QStringLiteral("list index out of range: %1 of %2").arg(i).arg(size()));
+    if (i >= d_->readable)
+        throw ValueError(QStringLiteral("could not convert string to float: '%1'").arg(d_->texts.at(i)));
+    return d_->numbers[static_cast<std::size_t>(i)];
+}
+
+} // namespace fc

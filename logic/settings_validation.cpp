@@ -1,0 +1,55 @@
+#include "logic/settings_validation.h"
+
+#include <cmath>
+
+namespace fc {
+
+namespace {
+// A decimal number as the settings file stores it: no blanks around it, since the saved text is
+// used as it stands (a sign is put in front of the site magnitudes).
+bool readDecimal(const QString& text, double& value) {
+    if (text.isEmpty() || text.trimmed() != text)
+        return false;
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+bool unsignedMagnitudeInvalid(const QString& text, double maxVal) {
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-'))
+        return true;
+    return floatTestInvalid(text, maxVal, 0.0);
+}
+} // namespace
+
+bool floatTestInvalid(const QString& text, double maxVal, double minVal) {
+    double value = 0;
+    if (!readDecimal(text, value))
+        return true;
+    return value > maxVal || value < minVal;
+}
+
+bool latitudeInvalid(const QString& text) {
+    return unsignedMagnitudeInvalid(text, 90.0);
+}
+bool longitudeInvalid(const QString& text) {
+    return unsignedMagnitudeInvalid(text, 180.0);
+}
+
+bool edgeAngleInvalid(const QString& text) {
+    if (!floatTestInvalid(text, 15.0, 5.0))
+        return false;
+    return floatTestInvalid(text, 0.0, 0.0);
+}
+
+QString validFieldStyle() {
+    return QStringLiteral("color: #0081E3; border: none; border-bottom: 1px solid #009ad8;");
+}
+QString invalidFieldStyle() {
+    return QStringLiteral("color: red; border:1px solid red;");
+}
+QString disabledFieldStyle() {
+    return QStringLiteral("color: #B0B2B2; border: none; border-bottom: 1px solid #B0B2B2;");
+}
+
+} // namespace fc

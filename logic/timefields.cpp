@@ -1,0 +1,87 @@
+#include "logic/timefields.h"
+
+#include "base/failure.h"
+
+namespace fc {
+
+namespace {
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+
+int wrapDay(qint64 seconds) {
+    const qint64 r = seconds % kSecondsPerDay;
+    return static_cast<int>(r < 0 ? r + kSecondsPerDay : r);
+}
+} // namespace
+
+std::optional<int> readWholeNumber(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    int pos = 0;
+    bool negative = false;
+    if (t.at(0) == u'+' || t.at(0) == u'-') {
+        negative = t.at(0) == u'-';
+        pos = 1;
+    }
+    if (pos >= t.size())
+        return std::nullopt;
+    int value = 0;
+    for (; pos < t.size(); ++pos) {
+        const QChar c = t.at(pos);
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > 1'000'000)
+            return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+std::optional<TimeOfDay> parseTimeField(const QString& text) {
+    if (text.size() != 5 || text.at(2) != u':')
+        return std::nullopt;
+    const auto h = readWholeNumber(text.left(2));
+    const auto m = readWholeNumber(text.mid(3, 2));
+    if (!h || !m || *h < 0 || *h > 23 || *m < 0 || *m > 59)
+        return std::nullopt;
+    return TimeOfDay{*h, *m};
+}
+
+TimeOfDay readTimeField(const QString& text) {
+    const auto h = readWholeNumber(text.left(2));
+    const auto m = readWholeNumber(text.mid(3, 2));
+    if (!h || !m)
+        throw ValueError(QStringLiteral("invalid time of day: '%1'").arg(text));
+    return TimeOfDay{*h, *m};
+}
+
+QString shiftTimeText(const TimeOfDay& t, int offsetSeconds) {
+    const int s = wrapDay(qint64(t.minutesOfDay()) * 60 + offsetSeconds);
+    return QStringLiteral("%1:%2").arg(s / 3600, 2, 10, QChar(u'0')).arg((s / 60) % 60, 2, 10, QChar(u'0'));
+}
+
+QDateTime fieldMomentUtc(const QString& text, const QDate& todayUtc, bool fieldShowsUtc,
+                         int localOffsetSeconds) {
+    const TimeOfDay t = readTimeField(text);
+    if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59)
+        throw ValueError(QStringLiteral("hour or minute out of range: '%1'").arg(text));
+    int seconds = t.minutesOfDay() * 60;
+    if (!fieldShowsUtc)
+        seconds = wrapDay(seconds - localOffsetSeconds);
+    return QDateTime(todayUtc, QTime(0, 0).addSecs(seconds - seconds % 60), Qt::UTC);
+}
+
+QString fieldTextFor(const QDateTime& utc, bool fieldShowsUtc, int localOffsetSeconds) {
+    const QTime t = utc.toUTC().time();
+    return shiftTimeText(TimeOfDay{t.hour(), t.minute()}, fieldShowsUtc ? 0 : localOffsetSeconds);
+}
+
+bool measureButtonEnabled(const MeasureRuleInputs& in) {
+    if (in.buttonText == QLatin1String("STOP"))
+        return true;
+    const bool instrumentsReady = in.kx929Status == QLatin1String("Connected") &&
+                                  (!in.runWithRsb || in.rsbStatus == QLatin1String("Connected"));
+    return instrumentsReady && (!in.measureIntervals || !in.invalidInput);
+}
+
+} // namespace fc
