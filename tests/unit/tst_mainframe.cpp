@@ -10,6 +10,7 @@
 #include "app/runstate.h"
 #include "app/stackedwidget.h"
 #include "base/timing.h"
+#include "measure/dashboardpage.h"
 #include "support/testprogramdir.h"
 
 #include <QApplication>
@@ -359,7 +360,7 @@ void MainFrameTest::headerLabel_workerReports() {
     QCOMPARE(w.headerStatusLbl->text(), QStringLiteral("An error occurred during the measurement."));
     QCOMPARE(w.statGBInst1MeasLbl->text(), QStringLiteral("Error"));
     // The error dot is the size of every other status dot.
-    const QPixmap dot = w.statGBInst1Dot->pixmap(Qt::ReturnByValue);
+    const QPixmap dot = w.dashboardPage->statGBInst1Dot->pixmap(Qt::ReturnByValue);
     QVERIFY(!dot.isNull());
     QCOMPARE(dot.size(), QSize(16, 16));
     QCOMPARE(w.statGBInst1MeasLink->text(), QStringLiteral("more info"));
