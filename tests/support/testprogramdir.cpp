@@ -2,21 +2,22 @@
 #include "support/testpaths.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
 
 namespace fc::test {
 
 namespace {
+// QFile::copy syncs every file to disk, which made each fresh directory cost half a second; a
+// throw-away copy needs no durability, so the files are copied by the standard library instead.
 void copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + '/' + QDir(from).relativeFilePath(src);
-        QDir().mkpath(QFileInfo(dst).path());
-        QFile::copy(src, dst);
-    }
+    namespace fs = std::filesystem;
+    std::error_code ignored; // a missing source (pictures not drawn yet) leaves the folder empty
+    fs::create_directories(QFile::encodeName(to).toStdString(), ignored);
+    fs::copy(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
 }
 } // namespace
 
