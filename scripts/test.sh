@@ -22,6 +22,9 @@ for variant in standard text-transfer; do
         status=1
     fi
 done
+# The folders include one another one way only: the layers hold in the tree, not just in the build.
+echo "=== include graph by folder"
+python3 scripts/includegraph.py || status=1
 # Fuzz smoke run: each libFuzzer target briefly on its seeds (FUZZ_SECONDS, default 20; 0 skips).
 if [ "${FUZZ_SECONDS:-20}" != 0 ]; then
     echo "=== fuzz smoke run (build-fuzz)"
