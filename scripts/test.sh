@@ -22,9 +22,11 @@ for variant in standard text-transfer; do
         status=1
     fi
 done
-# Fuzz smoke run: each libFuzzer target briefly on its seeds (FUZZ_SECONDS, default 20; 0 skips).
-if [ "${FUZZ_SECONDS:-20}" != 0 ]; then
+# Fuzz smoke run: every libFuzzer target on all its seeds and briefly beyond them (FUZZ_SECONDS,
+# default 5; 0 skips). The long runs are scripts/fuzz.sh's own.
+fuzz_seconds=${FUZZ_SECONDS:-5}
+if [ "$fuzz_seconds" != 0 ]; then
     echo "=== fuzz smoke run (build-fuzz)"
-    bash scripts/fuzz.sh || status=1
+    FUZZ_SECONDS=$fuzz_seconds bash scripts/fuzz.sh || status=1
 fi
 exit $status

@@ -5,7 +5,7 @@
 #include "support/signallog.h"
 #include "support/testprogramdir.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

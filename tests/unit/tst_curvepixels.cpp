@@ -1,7 +1,7 @@
 #include "canvas/curvepixels.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <random>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "graph/curvekeys.h"
 #include "graph/datasources.h"
 
-#include <QtTest>
+#include <QTest>
 
 using fc::graph::FileKind;
 Q_DECLARE_METATYPE(FileKind)

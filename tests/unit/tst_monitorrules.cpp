@@ -2,7 +2,7 @@
 #include "buildconfig.h"
 #include "measure/monitor_rules.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 

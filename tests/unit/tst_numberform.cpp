@@ -1,6 +1,6 @@
 #include "app/numberform.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 #include "canvas/plotcolumn.h"
 #include "canvas/plotgeometry.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 #include "measure/schedule.h"
 #include "measure/timefields.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QDate kToday(2026, 3, 10);

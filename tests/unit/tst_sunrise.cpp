@@ -3,7 +3,7 @@
 #include "app/preferences.h"
 #include "measure/sunrise_sunset.h"
 
-#include <QtTest>
+#include <QTest>
 
 using fc::FakeClock;
 

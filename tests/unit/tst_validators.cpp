@@ -1,7 +1,7 @@
 #include "measure/timefields.h"
 #include "settings/settings_validation.h"
 
-#include <QtTest>
+#include <QTest>
 
 class ValidatorsTest : public QObject {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // area 875 x 500, showing x 200 to 1100 and y 0 to 2.
 #include "graph/viewarithmetic.h"
 
-#include <QtTest>
+#include <QTest>
 
 using fc::view::inputText;
 using fc::view::LegendBox;
