@@ -5,6 +5,7 @@
 #include "app/preferences.h"
 #include "buildconfig.h"
 #include "canvas/ASTM_Standards.h"
+#include "canvas/devicepixelcurve.h"
 #include "canvas/plotexport.h"
 
 #include <QPaintEngine>
@@ -313,8 +314,9 @@ void popupGraph::p_drawAxes(QPainter& painter) {
     painter.drawLine(QLineF(right, top, right, bottom));
 
     painter.setFont(tickFont_);
-    const QPen tickPen(kFrameGray, 1), strongPen(Qt::black, 2), gridXPen(Qt::darkGray, 1),
-        gridYPen(kFrameGray, 1);
+    const QPen tickPen(kFrameGray, 1), strongPen(Qt::black, 2),
+        gridXPen = fc::plotLinePen(painter, Qt::darkGray, 1, Qt::SolidLine),
+        gridYPen = fc::plotLinePen(painter, kFrameGray, 1, Qt::SolidLine);
     struct Marks {
         QLineF tick, grid;
         QPointF labelAt;
@@ -399,8 +401,9 @@ void popupGraph::p_drawLegend(QPainter& painter) {
     for (int i = 0; i < p_graphx.size(); ++i) {
         const QColor& color = entry(p_legendColor, i, "p_legendColor");
         const double row = legendY + (i + 1) * legendCharHeight;
-        painter.setPen(
-            QPen(color, i == lineContainingHighlightedPt ? 3 : 1, entry(p_legendStyle, i, "p_legendStyle")));
+        // The sample line is drawn as its curve is: the same pen, the same width on every screen.
+        painter.setPen(fc::plotLinePen(painter, color, i == lineContainingHighlightedPt ? 3 : 1,
+                                       entry(p_legendStyle, i, "p_legendStyle")));
         painter.drawLine(QLineF(legendX + 10, row, legendX + 30, row));
         painter.setPen(color);
         painter.drawText(QPointF(legendX + 40, row + 5), entry(p_legendArray, i, "p_legendArray"));
@@ -433,7 +436,7 @@ void popupGraph::drawPointLabel(QPainter& painter, const QColor& color) {
 void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle style, int width,
                             const fc::PlotColumn& x, const fc::PlotColumn& y, double xMax, double xMin,
                             double yMax, double yMin, bool selected) {
-    painter.setPen(QPen(color, width, style));
+    painter.setPen(fc::plotLinePen(painter, color, width, style));
     const fc::PlotFrame frame(QSizeF(size()), p_xBufferL, p_xBufferR, p_yBuffer, xMin, xMax, yMin, yMax);
     const int n = x.size();
     bool clickMatched = false;
@@ -450,8 +453,8 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
     QLineF* segment = segmentsBegin;
     QPointF* point = pointsBegin;
     auto flush = [&] {
-        curvePixels_.paint(painter, segmentsBegin, int(segment - segmentsBegin), pointsBegin,
-                           int(point - pointsBegin));
+        fc::paintCurveSteps(painter, curvePixels_, segmentsBegin, int(segment - segmentsBegin), pointsBegin,
+                            int(point - pointsBegin));
     };
     try {
         if (n > 1 && frame.zeroRange())

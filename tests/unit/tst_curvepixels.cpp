@@ -1,4 +1,5 @@
 #include "canvas/curvepixels.h"
+#include "canvas/devicepixelcurve.h"
 
 #include <QPainter>
 #include <QTest>
@@ -70,6 +71,16 @@ QImage reference(const Curve& c, const Setup& setup) {
     });
 }
 
+// As the canvas paints a curve on a raster device: a cosmetic pen, the steps taken to device pixels.
+QImage inDevicePixels(Curve c, const Setup& setup, bool* shortcut) {
+    return setup.paint([&](QPainter& painter) {
+        fc::CurvePixels pixels;
+        fc::paintCurveSteps(painter, pixels, c.lines.data(), int(c.lines.size()), c.points.data(),
+                            int(c.points.size()));
+        *shortcut = pixels.lastPaintWasShortcut();
+    });
+}
+
 QImage batched(const Curve& c, const Setup& setup, bool* shortcut) {
     return setup.paint([&](QPainter& painter) {
         fc::CurvePixels pixels;
@@ -88,6 +99,8 @@ private slots:
     void samePixelsAsOneCallPerSegment();
     void samePixelsAtScaleTwo_data();
     void samePixelsAtScaleTwo();
+    void cosmeticPenInDevicePixels_data();
+    void cosmeticPenInDevicePixels();
     void dashRuns();
 };
 
@@ -160,6 +173,55 @@ void CurvePixelsTest::samePixelsAtScaleTwo() {
         const QImage mine = batched(c, setup, &tookShortcut);
         const QImage theirs = reference(c, setup);
         QCOMPARE(mine.size(), size * 2);
+        QVERIFY2(mine == theirs, qPrintable(QStringLiteral("seed %1").arg(seed)));
+    }
+}
+
+void CurvePixelsTest::cosmeticPenInDevicePixels_data() {
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPoint>("shift");
+    QTest::addColumn<bool>("shortcut");
+    auto cosmetic = [](QColor color, int width, Qt::PenStyle style) {
+        QPen pen(color, width, style);
+        pen.setCosmetic(true);
+        return pen;
+    };
+    // The canvas's pens on a high-DPI screen: one device pixel wide, painted by the fast path.
+    QTest::newRow("solid, x2") << cosmetic(Qt::red, 1, Qt::SolidLine) << 2.0 << QPoint() << true;
+    QTest::newRow("dash, x2") << cosmetic(Qt::blue, 1, Qt::DashLine) << 2.0 << QPoint() << true;
+    QTest::newRow("dot, x2, shifted")
+        << cosmetic(Qt::darkGreen, 1, Qt::DotLine) << 2.0 << QPoint(13, 7) << true;
+    QTest::newRow("dash, x3") << cosmetic(Qt::blue, 1, Qt::DashLine) << 3.0 << QPoint(-2, 5) << true;
+    QTest::newRow("solid, x1.5") << cosmetic(Qt::red, 1, Qt::SolidLine) << 1.5 << QPoint(2, 4) << true;
+    // Where the device's translation is not whole or the pen not opaque, the engine paints the points
+    // mapped here: the same pixels still.
+    QTest::newRow("x1.5, half-pixel shift")
+        << cosmetic(Qt::red, 1, Qt::SolidLine) << 1.5 << QPoint(3, 1) << false;
+    QTest::newRow("translucent, x2") << cosmetic(QColor(0, 0, 255, 100), 1, Qt::DashLine) << 2.0 << QPoint()
+                                     << false;
+    QTest::newRow("dash, x1.25") << cosmetic(Qt::blue, 1, Qt::DashLine) << 1.25 << QPoint() << true;
+    QTest::newRow("standard screen") << cosmetic(Qt::black, 1, Qt::DashDotLine) << 1.0 << QPoint(1, 1)
+                                     << true;
+    // The selected curve, two device pixels wide: the engine strokes it.
+    QTest::newRow("selected, x2") << cosmetic(Qt::black, 2, Qt::SolidLine) << 2.0 << QPoint() << false;
+    QTest::newRow("selected dash, x1.5")
+        << cosmetic(Qt::black, 2, Qt::DashLine) << 1.5 << QPoint(4, 4) << false;
+}
+
+void CurvePixelsTest::cosmeticPenInDevicePixels() {
+    QFETCH(QPen, pen);
+    QFETCH(double, scale);
+    QFETCH(QPoint, shift);
+    QFETCH(bool, shortcut);
+    const QSize size(400, 240);
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const Curve c = makeCurve(seed, size);
+        bool tookShortcut = false;
+        const Setup setup{pen, size, QImage::Format_RGB32, shift, false, scale};
+        const QImage mine = inDevicePixels(c, setup, &tookShortcut);
+        const QImage theirs = reference(c, setup);
+        QCOMPARE(tookShortcut, shortcut);
         QVERIFY2(mine == theirs, qPrintable(QStringLiteral("seed %1").arg(seed)));
     }
 }

@@ -133,6 +133,9 @@ void GraphExportTest::svg_drawsPlotAsVectorsAtWidgetSize() {
     const QString svg = QString::fromUtf8(f.readAll());
     QVERIFY(svg.contains("<svg"));
     QVERIFY(!svg.contains("<image")); // nothing of it is a picture of pixels
+    // Lines keep the drawing's own widths, which readers scale with the page: the screen's
+    // device-pixel hairlines would print as the thinnest line a printer makes.
+    QVERIFY(!svg.contains("non-scaling-stroke"));
     // The texts are texts: title, tick labels, axis titles and the legend entry (which the
     // text-transfer build's pictures leave out).
     for (const char* text : {">Station 4<", ">Wavelength (nm)<", ">Spectral Irradiance (W/m2/um)<", ">0.2<"})
