@@ -101,15 +101,7 @@ FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir
     // A preview file that cannot be read starts an empty preview, which close writes back, so the
     // next start finds the file again.
     previewLoaded_ = true;
-    guarded([&] {
-        QList<int> skippedLines;
-        latestGraphData = fc::parsePreview(
-            fc::readProgramFile(programDir, QString::fromLatin1(fc::kPreviewFile)), &skippedLines);
-        for (int line : skippedLines)
-            fc::ErrorLog::warning(QStringLiteral("Line %1 of %2 does not read as numbers and was left out.")
-                                      .arg(line)
-                                      .arg(QString::fromLatin1(fc::kPreviewFile)));
-    });
+    guarded([&] { latestGraphData = fc::readPreview(programDir); });
     // The store holds usable values even when loading fails (see Preferences::init).
     guarded([&] { fc::Preferences::instance().init(programDir); });
     guarded([&] { buildWelcomeScreen(); });

@@ -78,10 +78,7 @@ public:
     bool settingsChangedFlag = false;
     bool cancelScreenChange = false;
     bool savePrefFlag = false;
-    bool invalidInputFlag = true;
-    bool startTimeError = true;
-    bool endTimeError = true;
-    bool intervalTimeError = true;
+    // The schedule inputs' validation state is the dashboard's (dashboardPage->invalidInputFlag).
     QDateTime startingTime;
     QString C0 = QStringLiteral("0"), C1 = QStringLiteral("0"), C2 = QStringLiteral("0"),
             C3 = QStringLiteral("0"), C4 = QStringLiteral("0"), C5 = QStringLiteral("0");
@@ -133,10 +130,10 @@ public:
     QPushButton* dash_timezoneBtn1 = nullptr;
     QPushButton* dash_timezoneBtn2 = nullptr;
     QPushButton* dashStartRunBtn = nullptr;
-    QLabel* statGBInst1Dot = nullptr;
+    // The status dots are the dashboard's alone: set through dashboardPage->setKx929Status and
+    // setRsbStatus, at their one size.
     QLabel* statGBInst1MeasLbl = nullptr;
     QPushButton* statGBInst1MeasLink = nullptr;
-    QLabel* statGBInst2Dot = nullptr;
     QLabel* statGBInst2MeasLbl = nullptr;
     QPushButton* viewLastMeasGraphBtn = nullptr;
 

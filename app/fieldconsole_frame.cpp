@@ -8,6 +8,7 @@
 #include "app/failure.h"
 #include "app/preferences.h"
 #include "app/stackedwidget.h"
+#include "base/timing.h"
 #include "buildconfig.h"
 #include "measure/dashboardpage.h"
 
@@ -29,9 +30,6 @@
 #include <memory>
 
 namespace {
-constexpr std::chrono::milliseconds kClockInterval{1000};
-constexpr std::chrono::milliseconds kConnectionPollInterval{7000};
-
 const QString kDashboardText = QStringLiteral("  Dashboard");
 const QString kDataText = QStringLiteral("  Data");
 const QString kSettingsText = QStringLiteral("  Settings");
@@ -255,7 +253,7 @@ void FieldConsole::mainScreenInit() {
         headerPanel = buildHeader();
         headerPanel->setParent(screen.get());
         updateClock();
-        clockTimer->start(kClockInterval);
+        clockTimer->start(fc::kSecondTick);
 
         screen->setObjectName(QStringLiteral("mainScreen"));
         screen->setAttribute(Qt::WA_StyledBackground);
@@ -361,7 +359,7 @@ void FieldConsole::homePageInit() {
         return;
     switchMainPage(QStringLiteral("Home"), mainStackedWidget::kHomePage);
     if (fc::Preferences::instance().text(QStringLiteral("serial_929_comport")) != QLatin1String("None"))
-        kx929ConnectionTimer->start(kConnectionPollInterval);
+        kx929ConnectionTimer->start(fc::intervals().connectionPoll);
 }
 
 void FieldConsole::dataPageInit() {
@@ -419,7 +417,7 @@ void FieldConsole::updateHeaderLabel(const QString& response, bool errorFlag,
     stopSingleSpectrumWorker();
     // Only a run that is still on waits for the monitor to resume it; a stopped one stays stopped.
     if (measurementInProgressFlag && dashMeasIntvlToggle_CB && dashMeasIntvlToggle_CB->isChecked()) {
-        kx929ConnectionTimer->start(kConnectionPollInterval);
+        kx929ConnectionTimer->start(fc::intervals().connectionPoll);
         commInProgressFlag = false;
     }
 }

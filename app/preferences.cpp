@@ -104,6 +104,57 @@ QString storedText(const QVariant& v) {
     return v.toString();
 }
 
+// The keys the settings page decides, with their texts as the file writes them; the store takes
+// the same texts, typed. (The measurement-box keys come from the page only in the text-transfer
+// build, and only those it set.)
+QList<std::pair<QString, QString>> pageSettingTexts(const SettingsPageValues& page) {
+    const auto signedText = [](int index, const QString& magnitude) {
+        return (index == 1 ? QStringLiteral("-") : QStringLiteral("+")) + magnitude;
+    };
+    QList<std::pair<QString, QString>> texts{
+        {QStringLiteral("serial_929_comport"), page.port},
+        {QStringLiteral("rsb_comport"), page.port},
+        {QStringLiteral("rsb_latit"), signedText(page.nsIndex, page.latitudeText)},
+        {QStringLiteral("rsb_NS"), QString::number(page.nsIndex)},
+        {QStringLiteral("rsb_longit"), signedText(page.ewIndex, page.longitudeText)},
+        {QStringLiteral("rsb_EW"), QString::number(page.ewIndex)},
+        {QStringLiteral("rsb_GPS_State"), pyBool(page.useGps)},
+        {QStringLiteral("rsb_timeSync"), pyBool(page.timeSync)},
+        {QStringLiteral("rsb_edgeAngle"), page.edgeAngle},
+    };
+    for (int i = 0; i < 6; ++i)
+        texts.append({QStringLiteral("C%1").arg(i), page.coefficientTexts[static_cast<std::size_t>(i)]});
+    texts.append({QStringLiteral("coefficients"), page.coefficients});
+    if constexpr (kTextTransfer) {
+        const std::pair<const char*, const std::optional<QString>*> box[] = {
+            {"wifi_networkType", &page.boxNetworkType},
+            {"wifi_network", &page.boxNetwork},
+            {"wifi_pwd", &page.boxPassword},
+            {"ssh_ipaddr", &page.boxAddress},
+            {"serial_box_comport", &page.boxPort}};
+        for (const auto& [key, value] : box) {
+            if (*value)
+                texts.append({QLatin1String(key), **value});
+        }
+    }
+    return texts;
+}
+
+// A page text as the store holds it after a save.
+QVariant savedValue(const QString& key, const QString& text) {
+    switch (kindOf(key)) {
+    case Kind::Boolean:
+        return text == QLatin1String("True");
+    case Kind::Real:
+        return text.toDouble();
+    case Kind::Integer:
+        return text.toInt();
+    case Kind::Text:
+        break;
+    }
+    return text;
+}
+
 } // namespace
 
 const QStringList& settingsKeys() {
@@ -283,36 +334,14 @@ QByteArray Preferences::settingsFileBytes(const SettingsPageValues& page) const 
     for (const QString& key : settingsKeys())
         out.insert(key, storedText(loaded.value(key)));
 
-    if constexpr (kTextTransfer) {
-        if (page.boxNetworkType)
-            out["wifi_networkType"] = *page.boxNetworkType;
-        if (page.boxNetwork)
-            out["wifi_network"] = *page.boxNetwork;
-        if (page.boxPassword)
-            out["wifi_pwd"] = *page.boxPassword;
-        if (page.boxAddress)
-            out["ssh_ipaddr"] = *page.boxAddress;
-        if (page.boxPort)
-            out["serial_box_comport"] = *page.boxPort;
-    }
-    out["serial_929_comport"] = page.port;
     out["serial_929_baudrate"] = QStringLiteral("38400");
     out["serial_929_bytesize"] = QStringLiteral("8");
     out["serial_929_stopbits"] = QStringLiteral("1");
     out["serial_929_parity"] = QStringLiteral("N");
     out["showWvlDecimal"] = QStringLiteral("False");
     out["instBtnNumber"] = QStringLiteral("1");
-    out["rsb_comport"] = page.port;
-    out["rsb_latit"] = (page.nsIndex == 1 ? QStringLiteral("-") : QStringLiteral("+")) + page.latitudeText;
-    out["rsb_NS"] = QString::number(page.nsIndex);
-    out["rsb_longit"] = (page.ewIndex == 1 ? QStringLiteral("-") : QStringLiteral("+")) + page.longitudeText;
-    out["rsb_EW"] = QString::number(page.ewIndex);
-    out["rsb_GPS_State"] = pyBool(page.useGps);
-    out["rsb_timeSync"] = pyBool(page.timeSync);
-    out["rsb_edgeAngle"] = page.edgeAngle;
-    for (int i = 0; i < 6; ++i)
-        out[QStringLiteral("C%1").arg(i)] = page.coefficientTexts[static_cast<std::size_t>(i)];
-    out["coefficients"] = page.coefficients;
+    for (const auto& [key, text] : pageSettingTexts(page))
+        out[key] = text;
 
     QByteArray bytes;
     for (const QString& key : settingsKeys())
@@ -341,22 +370,8 @@ void Preferences::save(const ProgramDir& dir, const SettingsPageValues& page) {
         return;
     }
     QMutexLocker lock(&mutex_);
-    values_["serial_929_comport"] = page.port;
-    values_["rsb_comport"] = page.port;
-    values_["rsb_latit"] =
-        (page.nsIndex == 1 ? QStringLiteral("-") : QStringLiteral("+")) + page.latitudeText;
-    values_["rsb_NS"] = QString::number(page.nsIndex);
-    values_["rsb_longit"] =
-        (page.ewIndex == 1 ? QStringLiteral("-") : QStringLiteral("+")) + page.longitudeText;
-    values_["rsb_EW"] = QString::number(page.ewIndex);
-    values_["rsb_edgeAngle"] = page.edgeAngle;
-    values_["rsb_GPS_State"] = page.useGps;
-    values_["rsb_timeSync"] = page.timeSync;
-    for (int i = 0; i < 6; ++i) {
-        const QString& t = page.coefficientTexts[static_cast<std::size_t>(i)];
-        values_[QStringLiteral("C%1").arg(i)] = t.toDouble();
-    }
-    values_["coefficients"] = page.coefficients;
+    for (const auto& [key, text] : pageSettingTexts(page))
+        values_[key] = savedValue(key, text);
 }
 
 } // namespace fc

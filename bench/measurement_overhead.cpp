@@ -118,8 +118,9 @@ int main(int argc, char** argv) {
     for (bool paced : {false, true}) {
         Sim sim(paced ? QStringList{"--pace"} : QStringList{});
         fc::Preferences::instance().setValue("serial_929_comport", sim.port());
-        const Run single = measure<fc::commands_instrument::oneShotMeasurement>(dir, 3, 0);
-        const Run four = measure<fc::commands_instrument_rsb::oneShotMeasurement>(dir, fourSpectro, fourBand);
+        const Run single = measure<fc::Worker<fc::commands_instrument::oneShotMeasurement>>(dir, 3, 0);
+        const Run four =
+            measure<fc::Worker<fc::commands_instrument_rsb::oneShotMeasurement>>(dir, fourSpectro, fourBand);
         const char* tag = paced ? "paced_" : "";
         std::printf("%ssingle_spectrum_wall: %.3f s\n", tag, single.wall);
         std::printf("%ssingle_spectrum_floor: %.3f s\n", tag, single.floor + (paced ? single.wire : 0));

@@ -7,6 +7,7 @@
 #include "canvas/ASTM_Standards.h"
 #include "canvas/devicepixelcurve.h"
 #include "canvas/plotexport.h"
+#include "graph/viewarithmetic.h"
 
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -568,23 +569,18 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
 void popupGraph::autoscale() {
     try {
         if (!p_graphx.isEmpty()) {
-            double xLo = 1000000, xHi = -1000000, yLo = 1000000, yHi = -1000000;
-            auto widen = [](const fc::PlotColumn& c, double& lo, double& hi) {
-                if (!c.allReadable())
-                    c.number(c.readableCount()); // throws, naming the text
-                if (c.isEmpty())
-                    return;
-                lo = std::min(lo, c.minimum());
-                hi = std::max(hi, c.maximum());
-            };
-            for (int i = 0; i < p_graphx.size(); ++i) {
-                widen(p_graphx.at(i), xLo, xHi);
-                widen(entry(p_graphy, i, "p_graphy"), yLo, yHi);
-            }
-            p_xMin = xLo;
-            p_xMax = xHi;
-            p_yMin = yLo;
-            p_yMax = yHi;
+            fc::view::DataBounds b;
+            for (int i = 0; i < p_graphx.size(); ++i)
+                fc::view::widen(b, p_graphx.at(i), entry(p_graphy, i, "p_graphy"));
+            // The preview shows the station's own files: a value it cannot read leaves the view as it
+            // was, and the log names the value, rather than a fit to part of a curve.
+            if (b.firstUnreadable)
+                throw fc::ValueError(
+                    QStringLiteral("could not convert string to float: '%1'").arg(*b.firstUnreadable));
+            p_xMin = b.xMin;
+            p_xMax = b.xMax;
+            p_yMin = b.yMin;
+            p_yMax = b.yMax;
             p_xResolution = (p_xMax - p_xMin) / 5;
             p_yResolution = (p_yMax - p_yMin) / 5;
         }

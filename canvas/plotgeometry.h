@@ -42,6 +42,10 @@ public:
     double row(double y) const { return bottom() - (y - yMin_) * yScale_; }
     QPointF toPixel(QPointF data) const { return {column(data.x()), row(data.y())}; }
     QPointF toData(QPointF pixel) const;
+    // Strictly inside the plot area: the frame lines themselves do not count.
+    bool inPlotArea(QPointF pixel) const {
+        return pixel.x() > left() && pixel.x() < right() && pixel.y() > top() && pixel.y() < bottom();
+    }
 
     // Where a data point lies against the limits (a bit set of Side values).
     int sides(double x, double y) const;

@@ -240,7 +240,6 @@ public:
     void setCanvasLimits(const fc::view::Limits& limits);
     void showChangedView();
     void writeLimitInputs(const fc::view::Limits& limits);
-    fc::view::PlotFrame canvasFrame() const;
     void clearLegendHover();
 
     // ---- Reference spectra

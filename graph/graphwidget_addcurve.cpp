@@ -9,6 +9,7 @@
 #include "graph/datasources.h"
 #include "graph/graphui.h"
 #include "graph/librarymodel.h"
+#include "instrument/datafiles.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,8 +26,6 @@
 
 namespace {
 using fc::graph::guarded;
-
-const QString kMeasurementFolder = QStringLiteral("Data/RawDataFromSensor");
 
 // The first two lines of a measurement file: its date and its time.
 std::pair<QString, QString> headLines(const QString& path) {
@@ -226,9 +225,10 @@ QDialog* graphWidget::buildNewCurveDialog() {
 
 void graphWidget::createNewLineBtn_Clicked() {
     guarded([&] {
-        const auto names = fc::graph::listFolder(programDir.path(kMeasurementFolder));
+        const auto names = fc::graph::listFolder(programDir.path(fc::datafiles::kSpectrumFolder));
         if (!names)
-            throw fc::FileError(QStringLiteral("cannot list %1").arg(programDir.path(kMeasurementFolder)));
+            throw fc::FileError(
+                QStringLiteral("cannot list %1").arg(programDir.path(fc::datafiles::kSpectrumFolder)));
         if (newCurveDialog)
             newCurveDialog->deleteLater();
         if (newCurveBackdrop)
@@ -279,7 +279,7 @@ void graphWidget::newCurveLibSelected() {
             return;
         const QModelIndex current = libraryList->currentIndex();
         const int row = current.isValid() ? current.row() : static_cast<int>(names.size()) - 1;
-        dataFilePath = programDir.path(kMeasurementFolder) + QLatin1Char('/') + names.at(row);
+        dataFilePath = programDir.path(fc::datafiles::kSpectrumFolder) + QLatin1Char('/') + names.at(row);
         newCurveStack->setVariableScreen();
         fillVariableList(dataFilePath);
     });
@@ -421,7 +421,7 @@ void graphWidget::addLastMeasurementCurves(bool lastRunWithRSB) {
         yAxesLabelInput->setCursorPosition(0);
         xAxesLabelInput->setCursorPosition(0);
         if (lastRunWithRSB) {
-            const QString path = programDir.path(kMeasurementFolder + QStringLiteral("/latest_data.rsb.txt"));
+            const QString path = programDir.path(fc::datafiles::kLatestBand);
             const QString dateTime = latestDateTime(path);
             const auto columns = popupGraph::parse_rsboutputFile(path);
             if (!columns)
@@ -433,7 +433,7 @@ void graphWidget::addLastMeasurementCurves(bool lastRunWithRSB) {
             registerFileCurve(columns->wavelength, columns->dni, QStringLiteral("Latest DNI"), dateTime,
                               colorArray.at(2), Qt::DashLine, false, legendCharWidth);
         } else {
-            const QString path = programDir.path(kMeasurementFolder + QStringLiteral("/latest_raw.raw.txt"));
+            const QString path = programDir.path(fc::datafiles::kLatestRaw);
             const QString dateTime = latestDateTime(path);
             const auto columns = popupGraph::p_parse_outputFile(path);
             if (!columns)

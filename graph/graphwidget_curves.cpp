@@ -42,23 +42,7 @@ void graphWidget::appendCurveEntries(const fc::PlotColumn& x, const fc::PlotColu
 }
 
 void graphWidget::removeCurveEntries(int i) {
-    popupGraph& g = *pGraph;
-    auto drop = [i](auto& list) {
-        if (i >= 0 && i < list.size())
-            list.removeAt(i);
-    };
-    drop(g.p_graphx);
-    drop(g.p_graphy);
-    drop(g.p_legendArray);
-    drop(g.p_legendColor);
-    drop(g.p_legendStyle);
-    drop(g.p_xTitleArray);
-    drop(g.p_yTitleArray);
-    drop(g.lineVisabilityArray);
-    drop(g.integrationArray);
-    drop(g.integrationRangeArray);
-    drop(g.integrationStyleArray);
-    drop(g.curveListIndexArray);
+    fc::graph::removeCurve(*pGraph, i);
 }
 
 void graphWidget::updateLegendHeight() {

@@ -54,7 +54,7 @@ bool graphWidget::eventFilter(QObject* source, QEvent* event) {
 void graphWidget::onPointerMove(QMouseEvent* e) {
     const QPoint p = e->pos();
     auto modeCursor = [&](Qt::CursorShape shape) {
-        const bool inside = canvasFrame().inPlotArea(p);
+        const bool inside = pGraph->plotFrame().inPlotArea(p);
         if (inside && !cursorFlag) {
             pGraph->setCursor(shape);
             cursorFlag = true;
@@ -105,8 +105,7 @@ void graphWidget::onLeftPress(QMouseEvent* e) {
     popupGraph& g = *pGraph;
     if (cursorFlag && zoomInFlag) {
         backupVariables();
-        const fc::view::Limits l =
-            fc::view::zoomedInAt(canvasLimits(), canvasFrame().toData(e->localPos(), canvasLimits()));
+        const fc::view::Limits l = fc::view::zoomedInAt(canvasLimits(), pGraph->toData(e->localPos()));
         setCanvasLimits(l);
         xMaxInput->setText(fc::view::inputText(l.xMax));
         xMinInput->setText(fc::view::inputText(l.xMin));
@@ -158,7 +157,7 @@ void graphWidget::onLeftMove(QMouseEvent* e) {
         g.rectFlag = false;
         if (!undoSnapshot)
             return;
-        const fc::view::Limits l = fc::view::panned(undoSnapshot->limits, canvasFrame(),
+        const fc::view::Limits l = fc::view::panned(undoSnapshot->limits, pGraph->plotFrame(),
                                                     p.x() - leftButtonStartx, p.y() - leftButtonStarty);
         setCanvasLimits(l);
         xMinInput->setText(fc::view::inputText(l.xMin));
@@ -196,7 +195,7 @@ void graphWidget::onLeftRelease(QMouseEvent*) {
     popupGraph& g = *pGraph;
     const QPoint start(leftButtonStartx, leftButtonStarty);
     const QPoint end = g.rectFlag ? g.rectEnd.toPoint() : start;
-    const auto limits = fc::view::lassoed(canvasLimits(), canvasFrame(), start, end);
+    const auto limits = fc::view::lassoed(g.plotFrame(), start, end);
     if (!limits) {
         lassoFlag = false;
         cursorFlag = false;

@@ -59,16 +59,6 @@ void graphWidget::showChangedView() {
     pGraph->yTickLabelsWhole = false;
 }
 
-fc::view::PlotFrame graphWidget::canvasFrame() const {
-    fc::view::PlotFrame f;
-    f.width = pGraph->width();
-    f.height = pGraph->height();
-    f.bufferLeft = pGraph->p_xBufferL;
-    f.bufferRight = pGraph->p_xBufferR;
-    f.bufferTopBottom = pGraph->p_yBuffer;
-    return f;
-}
-
 void graphWidget::backupVariables() {
     undoGChngBtn->setEnabled(true);
     Snapshot s;

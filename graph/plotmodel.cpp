@@ -18,6 +18,25 @@ void appendCurve(popupGraph& g, const PlotColumn& x, const PlotColumn& y, const 
     g.curveListIndexArray.append(key);
 }
 
+void removeCurve(popupGraph& g, int i) {
+    auto drop = [i](auto& list) {
+        if (i >= 0 && i < list.size())
+            list.removeAt(i);
+    };
+    drop(g.p_graphx);
+    drop(g.p_graphy);
+    drop(g.p_legendArray);
+    drop(g.p_legendColor);
+    drop(g.p_legendStyle);
+    drop(g.p_xTitleArray);
+    drop(g.p_yTitleArray);
+    drop(g.lineVisabilityArray);
+    drop(g.integrationArray);
+    drop(g.integrationRangeArray);
+    drop(g.integrationStyleArray);
+    drop(g.curveListIndexArray);
+}
+
 void clearCurves(popupGraph& g) {
     g.p_graphx.clear();
     g.p_graphy.clear();

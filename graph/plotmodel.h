@@ -16,6 +16,9 @@ inline const QString kIrradianceAxisTitle = QStringLiteral("Spectral Irradiance 
 void appendCurve(popupGraph& g, const PlotColumn& x, const PlotColumn& y, const QString& legend,
                  const QColor& color, Qt::PenStyle style, const QVariant& key = {});
 
+// Drops curve i from every per-curve list; an index outside the lists changes nothing.
+void removeCurve(popupGraph& g, int i);
+
 // Empties every per-curve list and the function-graph lists.
 void clearCurves(popupGraph& g);
 

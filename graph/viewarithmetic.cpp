@@ -7,24 +7,6 @@
 
 namespace fc::view {
 
-bool PlotFrame::inPlotArea(QPointF pixel) const {
-    return pixel.x() > bufferLeft && pixel.x() < width - bufferRight && pixel.y() > bufferTopBottom &&
-           pixel.y() < height - bufferTopBottom;
-}
-
-QPointF PlotFrame::toData(QPointF pixel, const Limits& l) const {
-    const double x = l.xMin + (pixel.x() - bufferLeft) * (l.xMax - l.xMin) / graphWidth();
-    const double y =
-        l.yMin + (graphHeight() - (pixel.y() - bufferTopBottom)) * (l.yMax - l.yMin) / graphHeight();
-    return {x, y};
-}
-
-QPointF PlotFrame::toPixel(QPointF value, const Limits& l) const {
-    const double col = bufferLeft + graphWidth() * (value.x() - l.xMin) / (l.xMax - l.xMin);
-    const double row = height - bufferTopBottom - graphHeight() * (value.y() - l.yMin) / (l.yMax - l.yMin);
-    return {col, row};
-}
-
 Limits zoomedOut(const Limits& l) {
     auto widenAxis = [](double min, double max, double& newMin, double& newMax, double& tick) {
         const double range = max - min;
@@ -53,15 +35,14 @@ Limits zoomedInAt(const Limits& l, QPointF v) {
     return out;
 }
 
-std::optional<Limits> lassoed(const Limits& l, const PlotFrame& frame, QPoint start, QPoint end) {
+std::optional<Limits> lassoed(const PlotFrame& frame, QPoint start, QPoint end) {
     const int width = std::abs(end.x() - start.x());
     const int height = std::abs(end.y() - start.y());
     if (width < 1 || height == 0)
         return std::nullopt;
-    const QPointF lowLeft =
-        frame.toData(QPointF(std::min(start.x(), end.x()), std::max(start.y(), end.y())), l);
+    const QPointF lowLeft = frame.toData(QPointF(std::min(start.x(), end.x()), std::max(start.y(), end.y())));
     const QPointF highRight =
-        frame.toData(QPointF(std::max(start.x(), end.x()), std::min(start.y(), end.y())), l);
+        frame.toData(QPointF(std::max(start.x(), end.x()), std::min(start.y(), end.y())));
     Limits out;
     out.xMin = lowLeft.x();
     out.yMin = lowLeft.y();
@@ -83,25 +64,34 @@ Limits panned(const Limits& s, const PlotFrame& frame, int dx, int dy) {
     return out;
 }
 
-void widen(DataBounds& b, const QStringList& xs, const QStringList& ys) {
-    for (const QString& text : xs) {
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (!ok || !std::isfinite(v))
+namespace {
+void widenAxis(DataBounds& b, const PlotColumn& column, double& lo, double& hi) {
+    if (column.isEmpty())
+        return;
+    if (column.allReadable()) {
+        // The column converted its texts once when it was made.
+        lo = std::min(lo, column.minimum());
+        hi = std::max(hi, column.maximum());
+        b.found = true;
+        return;
+    }
+    for (const QString& text : column) {
+        double v = 0;
+        if (!readNumber(text, &v)) {
+            if (!b.firstUnreadable)
+                b.firstUnreadable = text;
             continue;
-        b.xMin = std::min(b.xMin, v);
-        b.xMax = std::max(b.xMax, v);
+        }
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
         b.found = true;
     }
-    for (const QString& text : ys) {
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (!ok || !std::isfinite(v))
-            continue;
-        b.yMin = std::min(b.yMin, v);
-        b.yMax = std::max(b.yMax, v);
-        b.found = true;
-    }
+}
+} // namespace
+
+void widen(DataBounds& b, const PlotColumn& xs, const PlotColumn& ys) {
+    widenAxis(b, xs, b.xMin, b.xMax);
+    widenAxis(b, ys, b.yMin, b.yMax);
 }
 
 std::optional<Limits> fitted(const DataBounds& b) {

@@ -2,6 +2,9 @@
 // and legend resizing. The widgets only feed pixels and limits in and write the results back.
 #pragma once
 
+#include "canvas/plotcolumn.h"
+#include "canvas/plotgeometry.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -25,44 +28,31 @@ struct Limits {
     bool operator==(const Limits&) const = default;
 };
 
-// The canvas size and its margins; the plot area lies inside the margins.
-struct PlotFrame {
-    int width = 0;
-    int height = 0;
-    int bufferLeft = 100;
-    int bufferRight = 25;
-    int bufferTopBottom = 50;
-
-    double graphWidth() const { return width - bufferLeft - bufferRight; }
-    double graphHeight() const { return height - 2.0 * bufferTopBottom; }
-    // Strictly inside the plot area: the frame lines themselves do not count.
-    bool inPlotArea(QPointF pixel) const;
-    QPointF toData(QPointF pixel, const Limits& limits) const;
-    QPointF toPixel(QPointF value, const Limits& limits) const;
-};
-
 // Both axes widened by 1.25 about the view centre, five intervals each.
 Limits zoomedOut(const Limits& limits);
 
 // Both ranges narrowed to 0.85 and centred on the data value under the pointer, five intervals each.
 Limits zoomedInAt(const Limits& limits, QPointF value);
 
-// The rectangle between two pixel corners as the new view, or nothing when it is too thin to use
-// (less than one pixel wide or no height). It may reach beyond the plot area.
-std::optional<Limits> lassoed(const Limits& limits, const PlotFrame& frame, QPoint start, QPoint end);
+// The rectangle between two pixel corners of the frame as the new view, or nothing when it is too thin
+// to use (less than one pixel wide or no height). It may reach beyond the plot area.
+std::optional<Limits> lassoed(const PlotFrame& frame, QPoint start, QPoint end);
 
-// The view moved so that the curves follow the pointer, measured from the press (the snapshot).
+// The view moved so that the curves follow the pointer, measured from the press (the snapshot); the
+// frame gives the plot area's size.
 Limits panned(const Limits& snapshot, const PlotFrame& frame, int dx, int dy);
 
-// Extremes over every value that reads as a finite number; values that do not are skipped.
+// Extremes over every value that reads as a finite number; values that do not are skipped, and the
+// first of them is kept, for a caller that will not fit to a curve it cannot read whole.
 struct DataBounds {
     double xMin = 1'000'000;
     double xMax = -1'000'000;
     double yMin = 1'000'000;
     double yMax = -1'000'000;
     bool found = false;
+    std::optional<QString> firstUnreadable;
 };
-void widen(DataBounds& bounds, const QStringList& xs, const QStringList& ys);
+void widen(DataBounds& bounds, const PlotColumn& xs, const PlotColumn& ys);
 // The bounds as a view with five intervals per axis; nothing when no value was found.
 std::optional<Limits> fitted(const DataBounds& bounds);
 

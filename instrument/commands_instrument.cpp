@@ -54,7 +54,7 @@ void getCoefficients::work() {
                 coeffArray_ = replies + QStringList{replies.join(QLatin1Char(','))};
             array = coeffArray_;
         }
-        ResultTriple t = result();
+        WorkerResult t = result();
         if (exitFlag.load()) {
             t.errorFlag = true;
             setResult(t.response, t.errorFlag, t.detailedResponse);
@@ -63,7 +63,7 @@ void getCoefficients::work() {
         emit finished();
     } catch (const std::exception& e) {
         ErrorLog::error(errorText(e));
-        const ResultTriple t = result();
+        const WorkerResult t = result();
         emit finished();
         emit notBusy(coeffArray(), true, t.detailedResponse);
     }

@@ -13,20 +13,18 @@
 namespace fc::commands_instrument {
 
 // Runs one command (single read) and reports its triple: `busy`, `returnResponse`, `notBusy`.
-class executeCommand final : public OneCommandWorker {
+class executeCommand : public OneCommandWorker {
     Q_OBJECT
 public:
     explicit executeCommand(QObject* parent = nullptr) : OneCommandWorker(Variant::S1, parent) {}
-    ~executeCommand() override { wait(); }
 };
 
 // Reads "C0" .. "C5". `coeffArray` holds the six texts and their comma-joined text after a complete
 // read and keeps its previous contents after a failed or stopped one.
-class getCoefficients final : public InstrumentWorker {
+class getCoefficients : public InstrumentWorker {
     Q_OBJECT
 public:
     explicit getCoefficients(QObject* parent = nullptr) : InstrumentWorker(parent) {}
-    ~getCoefficients() override { wait(); }
 
     void start();
     QStringList coeffArray() const;
@@ -45,12 +43,11 @@ private:
 
 // One unshaded spectrum: "CALB", "AM,0", "RB,0" (text-transfer build: "ST", "AM,0", "DT,0"), the
 // ".raw.txt" file, its latest copy and the run's log.
-class oneShotMeasurement final : public MeasurementWorker {
+class oneShotMeasurement : public MeasurementWorker {
     Q_OBJECT
 public:
     explicit oneShotMeasurement(ProgramDir dir = ProgramDir(), QObject* parent = nullptr)
         : MeasurementWorker(parent), dir_(std::move(dir)) {}
-    ~oneShotMeasurement() override { wait(); }
 
     void start();
     // The log path of the last run that got that far; empty before.

@@ -18,22 +18,20 @@ struct ShadePosition;
 struct SolarPosition;
 
 // Runs one band command, "#" included in `command` (single read), and reports its triple.
-class executeCommand final : public OneCommandWorker {
+class executeCommand : public OneCommandWorker {
     Q_OBJECT
 public:
     explicit executeCommand(QObject* parent = nullptr) : OneCommandWorker(Variant::B1, parent) {}
-    ~executeCommand() override { wait(); }
 };
 
 // The four-position / full-shade measurement. The edge angle and the two partial-shade moves are fixed
 // when the worker is made; later changes of the setting reach it only with the next start of the program.
-class oneShotMeasurement final : public MeasurementWorker {
+class oneShotMeasurement : public MeasurementWorker {
     Q_OBJECT
 public:
     // `edgeAngle` defaults to the settings value `rsb_edgeAngle` as it stands now.
     explicit oneShotMeasurement(ProgramDir dir = ProgramDir(), QObject* parent = nullptr);
     oneShotMeasurement(ProgramDir dir, QString edgeAngle, QObject* parent = nullptr);
-    ~oneShotMeasurement() override { wait(); }
 
     void start();
 

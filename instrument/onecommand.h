@@ -10,8 +10,6 @@ namespace fc {
 class OneCommandWorker : public InstrumentWorker {
     Q_OBJECT
 public:
-    ~OneCommandWorker() override { wait(); }
-
     // Waits for the previous run, then sends `command` on the worker's thread.
     void start(const QString& command);
     QString command() const;

@@ -9,6 +9,7 @@ namespace fc {
 
 InstrumentWorker::InstrumentWorker(QObject* parent) : QObject(parent) {}
 
+// Worker<T> has ended the run before T's members went; nothing may run on past this point.
 InstrumentWorker::~InstrumentWorker() {
     thread_.wait();
 }
@@ -21,7 +22,7 @@ bool InstrumentWorker::wait(QDeadlineTimer deadline) {
     return thread_.wait(deadline);
 }
 
-ResultTriple InstrumentWorker::result() const {
+WorkerResult InstrumentWorker::result() const {
     QMutexLocker lock(&mutex);
     return triple_;
 }

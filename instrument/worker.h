@@ -1,7 +1,12 @@
 // The common frame of the instrument workers: a thread of their own, one run at a time, the result
 // triple held under a lock, and the atomic stop flag. The worker object itself lives on the thread that
 // created it (the GUI thread), so its notifications reach receivers there queued and in order.
+//
+// A worker object is always made as a Worker<T> (below), which ends a run in progress before any
+// member of T goes; a worker class needs no destructor of its own.
 #pragma once
+
+#include "logic/workerresult.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -17,17 +22,11 @@ namespace fc {
 struct ExchangeResult;
 struct ProgressPoint;
 
-struct ResultTriple {
-    QString response;
-    bool errorFlag = false;
-    QString detailedResponse;
-};
-
 class InstrumentWorker : public QObject {
     Q_OBJECT
 public:
     explicit InstrumentWorker(QObject* parent = nullptr);
-    ~InstrumentWorker() override; // waits for a run in progress
+    ~InstrumentWorker() override;
 
     bool isRunning() const;
     // Blocks the calling thread until the run in progress (if any) has ended.
@@ -36,7 +35,7 @@ public:
     void stop() { exitFlag.store(true); }
     bool stopRequested() const { return exitFlag.load(); }
 
-    ResultTriple result() const;
+    WorkerResult result() const;
 
 signals:
     // Every worker's status and reply texts; the triple is set before it is emitted.
@@ -58,6 +57,9 @@ protected:
     mutable QMutex mutex;
 
 private:
+    // Only Worker<T> overrides it: a worker class that is not wrapped cannot be made.
+    virtual void endsRunBeforeMembersGo() = 0;
+
     class Thread : public QThread {
     public:
         explicit Thread(InstrumentWorker* owner) : owner_(owner) {}
@@ -69,8 +71,23 @@ private:
         InstrumentWorker* owner_;
     };
 
-    ResultTriple triple_;
+    WorkerResult triple_;
     Thread thread_{this};
+};
+
+// A worker object as it is made. Its destructor runs before any member of T is destroyed: it asks a run
+// in progress to stop at its next check and waits for it, so the run never touches a member that has
+// gone (a run that outlived its members would crash the program at exit).
+template <typename T> class Worker final : public T {
+public:
+    using T::T;
+    ~Worker() override {
+        this->stop();
+        this->wait();
+    }
+
+private:
+    void endsRunBeforeMembersGo() final {}
 };
 
 // The two measurement workers: an instrument worker that also tells how far its run has got.

@@ -27,10 +27,8 @@ void FieldConsole::buildDashboardPage() {
     dash_timezoneBtn1 = d->dash_timezoneBtn1;
     dash_timezoneBtn2 = d->dash_timezoneBtn2;
     dashStartRunBtn = d->dashStartRunBtn;
-    statGBInst1Dot = d->statGBInst1Dot;
     statGBInst1MeasLbl = d->statGBInst1MeasLbl;
     statGBInst1MeasLink = d->statGBInst1MeasLink;
-    statGBInst2Dot = d->statGBInst2Dot;
     statGBInst2MeasLbl = d->statGBInst2MeasLbl;
     viewLastMeasGraphBtn = d->viewLastMeasGraphBtn;
     // One click handler; what it does follows the button's state (start, stop, abandon).

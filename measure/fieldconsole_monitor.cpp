@@ -4,6 +4,7 @@
 #include "app/errorlog.h"
 #include "app/fieldconsole.h"
 #include "app/preferences.h"
+#include "base/timing.h"
 #include "buildconfig.h"
 #include "measure/dashboardpage.h"
 #include "measure/monitor_rules.h"
@@ -20,8 +21,6 @@
 #include <chrono>
 
 namespace {
-constexpr std::chrono::milliseconds kPollInterval{7000};
-constexpr std::chrono::milliseconds kBandClockTick{1000};
 const QString kConnected = QStringLiteral("Connected");
 
 bool portConfigured() {
@@ -44,7 +43,7 @@ bool FieldConsole::measurementOwnsLink() const {
 
 void FieldConsole::startPoll() {
     if (portConfigured())
-        kx929ConnectionTimer->start(kPollInterval);
+        kx929ConnectionTimer->start(fc::intervals().connectionPoll);
 }
 
 void FieldConsole::commStatusUpdate() {
@@ -278,7 +277,7 @@ void FieldConsole::checkRSBSettings(const QString& response) {
             rsbSecond = t.fields[5];
             s.RSB_Time_Lbl->setText(fc::bandTimeLabel(t));
             rsbDatetime = t.utc;
-            set_RSB_Time_Timer->start(kBandClockTick);
+            set_RSB_Time_Timer->start(fc::kSecondTick);
             const QDateTime now = fc::Clock::current().utcNow();
             if (!s.RSB_timeSync_Chk->isChecked() || fc::bandClockAcceptable(t.utc, now)) {
                 rsbConnectedFlag = true;

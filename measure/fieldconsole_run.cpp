@@ -6,6 +6,7 @@
 #include "app/failure.h"
 #include "app/fieldconsole.h"
 #include "app/preferences.h"
+#include "base/timing.h"
 #include "buildconfig.h"
 #include "measure/dashboardpage.h"
 #include "measure/schedule.h"
@@ -21,7 +22,6 @@
 #include <chrono>
 
 namespace {
-constexpr std::chrono::milliseconds kCountdownTick{1000};
 const QString kConnected = QStringLiteral("Connected");
 const QString kWaiting = QStringLiteral("Waiting...");
 const QString kMeasuring = QStringLiteral("Measuring");
@@ -76,7 +76,7 @@ void armWait(FieldConsole& w, const QDateTime& target) {
     w.autoRunTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire minutes early
     w.autoRunTimer->start(std::chrono::milliseconds(delay * 1000));
     w.startingTime = target;
-    w.runWaitTimer->start(kCountdownTick);
+    w.runWaitTimer->start(fc::kSecondTick);
     w.dashboardPage->showWaitCountdown(delay);
 }
 } // namespace

@@ -3,6 +3,8 @@
 // bring the band in line.
 #pragma once
 
+#include "logic/workerresult.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -11,13 +13,6 @@
 #include <optional>
 
 namespace fc {
-
-// A worker's result triple as it stood at a notification.
-struct WorkerResult {
-    QString response;
-    bool errorFlag = false;
-    QString detailedResponse;
-};
 
 enum class StatusIcon { None, Connected, NotConnected, CommError };
 

@@ -3,6 +3,7 @@
 #include "app/failure.h"
 #include "canvas/data_vis_popupGraph.h"
 #include "graph/plotmodel.h"
+#include "instrument/datafiles.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -93,7 +94,7 @@ void LatestPreview::refresh(bool lastRunWithRSB) {
         setLabel(lastmeasGHIBtn, QStringLiteral("GHI"), blue, Qt::SolidLine);
         setLabel(lastmeasDHIBtn, QStringLiteral("DHI"), green, Qt::DashLine);
         setLabel(lastmeasDNIBtn, QStringLiteral("DNI"), pink, Qt::DashLine);
-        const QString path = programDir_.path(QStringLiteral("Data/RawDataFromSensor/latest_data.rsb.txt"));
+        const QString path = programDir_.path(datafiles::kLatestBand);
         const auto columns = popupGraph::parse_rsboutputFile(path);
         if (!columns)
             throw FileError(QStringLiteral("the latest shadow band file %1 could not be read").arg(path));
@@ -105,7 +106,7 @@ void LatestPreview::refresh(bool lastRunWithRSB) {
         setLabel(lastmeasGHIBtn, QStringLiteral("Irradiance"), blue, Qt::SolidLine);
         setLabel(lastmeasDHIBtn, QString(), {}, Qt::SolidLine);
         setLabel(lastmeasDNIBtn, QString(), {}, Qt::SolidLine);
-        const QString path = programDir_.path(QStringLiteral("Data/RawDataFromSensor/latest_raw.raw.txt"));
+        const QString path = programDir_.path(datafiles::kLatestRaw);
         const auto columns = popupGraph::p_parse_outputFile(path);
         if (!columns)
             throw FileError(QStringLiteral("the latest spectrum file %1 could not be read").arg(path));

@@ -131,11 +131,11 @@ private:
     }
 
     QObject context; // receiver of every binding, so one disconnect removes them all
-    kx::executeCommand kx929_Command_Thread;
-    rsb::executeCommand rsb_Command_Thread;
-    kx::getCoefficients coefficientsCommand;
-    kx::oneShotMeasurement newDirRun;
-    rsb::oneShotMeasurement newRSBDirRun;
+    fc::Worker<kx::executeCommand> kx929_Command_Thread;
+    fc::Worker<rsb::executeCommand> rsb_Command_Thread;
+    fc::Worker<kx::getCoefficients> coefficientsCommand;
+    fc::Worker<kx::oneShotMeasurement> newDirRun;
+    fc::Worker<rsb::oneShotMeasurement> newRSBDirRun;
 };
 } // namespace
 

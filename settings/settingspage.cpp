@@ -4,6 +4,7 @@
 #include "app/errorlog.h"
 #include "app/failure.h"
 #include "app/modalbackdrop.h"
+#include "base/timing.h"
 #include "buildconfig.h"
 #include "instrument/serialports.h"
 #include "measure/panels.h"
@@ -31,7 +32,6 @@
 namespace fc {
 
 namespace {
-constexpr std::chrono::milliseconds kPollInterval{7000};
 
 const QString kFieldLabelStyle = QStringLiteral("font-size: 15px; color: #1F2A36;");
 const QString kReadOnlyStyle =
@@ -561,7 +561,7 @@ void SettingsPage::savePreferences() {
         const bool none =
             Preferences::instance().text(QStringLiteral("serial_929_comport")) == QLatin1String("None");
         if (!poll->isActive() && !none)
-            poll->start(kPollInterval);
+            poll->start(intervals().connectionPoll);
         else if (none && poll->isActive())
             poll->stop();
     }

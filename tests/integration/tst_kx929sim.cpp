@@ -67,7 +67,7 @@ void Kx929SimTest::point(const Kx929Sim& sim) {
 
 Kx929SimTest::BandRun Kx929SimTest::runBand() {
     fc::Preferences::instance().setValue("rsb_edgeAngle", "5");
-    fc::commands_instrument_rsb::oneShotMeasurement w(dir->dir());
+    fc::Worker<fc::commands_instrument_rsb::oneShotMeasurement> w(dir->dir());
     SignalLog log;
     log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::updateLatestGraph, "updateLatestGraph");
     log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::finished, "finished");
@@ -85,13 +85,13 @@ void Kx929SimTest::identifyAndCoefficients() {
     shortenPauses(4);
     Kx929Sim sim;
     point(sim);
-    fc::commands_instrument::executeCommand kx;
+    fc::Worker<fc::commands_instrument::executeCommand> kx;
     kx.start("ST");
     kx.wait();
     QCOMPARE(kx.result().response, QStringLiteral("KX-929"));
     QCOMPARE(kx.result().errorFlag, false);
 
-    fc::commands_instrument::getCoefficients coefficients;
+    fc::Worker<fc::commands_instrument::getCoefficients> coefficients;
     coefficients.start();
     coefficients.wait();
     const QStringList c = coefficients.coeffArray();
@@ -110,7 +110,7 @@ void Kx929SimTest::singleSpectrum() {
     point(sim);
     fc::Preferences::instance().setValue("C0", 300.0);
     fc::Preferences::instance().setValue("C1", 3.0);
-    fc::commands_instrument::oneShotMeasurement w(dir->dir());
+    fc::Worker<fc::commands_instrument::oneShotMeasurement> w(dir->dir());
     SignalLog log;
     log.record(&w, &fc::commands_instrument::oneShotMeasurement::returnResponse, "returnResponse");
     log.record(&w, &fc::commands_instrument::oneShotMeasurement::finished, "finished");
@@ -181,7 +181,7 @@ void Kx929SimTest::hangUpMidReply_failsAtOnce() {
     Kx929Sim sim({"--fault", fc::kTextTransfer ? "DT,0=hangup" : "RB,0=hangup"});
     point(sim);
     shortenPauses(4);
-    fc::commands_instrument::oneShotMeasurement w(dir->dir());
+    fc::Worker<fc::commands_instrument::oneShotMeasurement> w(dir->dir());
     SignalLog log;
     log.record(&w, &fc::commands_instrument::oneShotMeasurement::returnResponse, "returnResponse");
     log.record(&w, &fc::commands_instrument::oneShotMeasurement::finished, "finished");

@@ -7,6 +7,7 @@
 #include "app/preferences.h"
 #include "app/runstate.h"
 #include "app/stackedwidget.h"
+#include "base/timing.h"
 #include "buildconfig.h"
 #include "kx929simprocess.h"
 #include "measure/dashboardpage.h"
@@ -50,12 +51,16 @@ void StationRunTest::init() {
     dir_ = std::make_unique<TestProgramDir>();
     popups_.clear();
     FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
+    // The monitor's poll comes round in a fraction of the station's 7 s, so a resumed run is not
+    // held up by the wait between polls.
+    fc::setIntervals({.connectionPoll = std::chrono::milliseconds(300)});
     if constexpr (fc::kTextTransfer)
         fc::installSleeper([](std::chrono::milliseconds d) { QThread::msleep(d.count() / 4); });
 }
 
 void StationRunTest::cleanup() {
     FieldConsole::setPopupObserver({});
+    fc::setIntervals({});
     fc::SettingsPage::setDefaultPortLister({});
     fc::installSleeper({});
     dir_.reset();

@@ -16,7 +16,35 @@ using fc::test::SignalLog;
 namespace {
 const QString kNotComm =
     QStringLiteral("Application and Spectroradiometer not communicating. Check connections and try again.");
-}
+
+// A worker written as a new one would be: no destructor of its own. Its run goes on until it is asked
+// to stop or its member is gone; the member notes whether the run was still going when it went.
+std::atomic_bool memberGone{false};
+struct Member {
+    const fc::InstrumentWorker* owner;
+    bool* runningWhenDestroyed;
+    ~Member() {
+        *runningWhenDestroyed = owner->isRunning();
+        memberGone.store(true);
+    }
+};
+class NewWorker : public fc::InstrumentWorker {
+public:
+    explicit NewWorker(bool* runningWhenDestroyed) : member_{this, runningWhenDestroyed} {}
+    void start() { launch(); }
+    QSemaphore started;
+
+protected:
+    void work() override {
+        started.release();
+        while (!stopRequested() && !memberGone.load())
+            QThread::yieldCurrentThread();
+    }
+
+private:
+    Member member_;
+};
+} // namespace
 
 class CommandWorkersTest : public QObject {
     Q_OBJECT
@@ -34,6 +62,7 @@ private Q_SLOTS:
     void coefficients_failureOrStop_data();
     void coefficients_failureOrStop();
     void rerunGivesFreshResults();
+    void newWorker_destroyedWhileRunning_endsItsRunFirst();
 
 private:
     std::unique_ptr<FakeLine> line;
@@ -66,8 +95,8 @@ void CommandWorkersTest::oneCommand_notifiesInOrder() {
     if (!reply.isEmpty())
         line->reply(command, reply);
     SignalLog log;
-    fc::commands_instrument::executeCommand kx;
-    fc::commands_instrument_rsb::executeCommand rsb;
+    fc::Worker<fc::commands_instrument::executeCommand> kx;
+    fc::Worker<fc::commands_instrument_rsb::executeCommand> rsb;
     if (band) {
         log.record(&rsb, &fc::commands_instrument_rsb::executeCommand::busy, "busy");
         log.record(&rsb, &fc::commands_instrument_rsb::executeCommand::returnResponse, "returnResponse");
@@ -118,21 +147,21 @@ void CommandWorkersTest::oneCommand_failsWithItsTargetsTexts() {
         line->failOpen(QStringLiteral("No such file or directory"));
     std::unique_ptr<fc::OneCommandWorker> worker;
     if (band)
-        worker = std::make_unique<fc::commands_instrument_rsb::executeCommand>();
+        worker = std::make_unique<fc::Worker<fc::commands_instrument_rsb::executeCommand>>();
     else
-        worker = std::make_unique<fc::commands_instrument::executeCommand>();
+        worker = std::make_unique<fc::Worker<fc::commands_instrument::executeCommand>>();
     SignalLog log;
     log.record(worker.get(), &fc::OneCommandWorker::notBusy, "notBusy");
     worker->start(band ? "#LO" : "ID");
     QVERIFY(worker->wait(QDeadlineTimer(10000)));
     QCOMPARE(log.entries(), QStringList{"notBusy: " + triple});
-    const fc::ResultTriple t = worker->result();
+    const fc::WorkerResult t = worker->result();
     QCOMPARE(t.response + '|' + (t.errorFlag ? "true" : "false") + '|' + t.detailedResponse, triple);
 }
 
 void CommandWorkersTest::oneCommand_deliveredQueuedToOwnerThread() {
     line->reply("FV", "2.1.7,OK\r\n");
-    fc::commands_instrument::executeCommand kx;
+    fc::Worker<fc::commands_instrument::executeCommand> kx;
     QStringList got;
     QThread* receivedOn = nullptr;
     connect(&kx, &fc::commands_instrument::executeCommand::returnResponse, this,
@@ -152,7 +181,7 @@ void CommandWorkersTest::coefficients_success() {
     const QList<QByteArray> replies{"300.5", "1.25", "0.001", "-1e-06", "0", "0"};
     for (int i = 0; i < 6; ++i)
         line->reply(QStringLiteral("C%1").arg(i), replies[i] + ",OK\r\n");
-    fc::commands_instrument::getCoefficients worker;
+    fc::Worker<fc::commands_instrument::getCoefficients> worker;
     SignalLog log;
     log.record(&worker, &fc::commands_instrument::getCoefficients::returnResponse, "returnResponse");
     log.record(&worker, &fc::commands_instrument::getCoefficients::notBusy, "notBusy");
@@ -177,7 +206,7 @@ void CommandWorkersTest::coefficients_failureOrStop() {
     QFETCH(QStringList, asked);
     for (int i = 0; i < 6; ++i)
         line->reply(QStringLiteral("C%1").arg(i), QByteArray::number(i + 1) + ",OK\r\n");
-    fc::commands_instrument::getCoefficients worker;
+    fc::Worker<fc::commands_instrument::getCoefficients> worker;
     worker.start();
     QVERIFY(worker.wait(QDeadlineTimer(10000)));
     const QStringList previous = worker.coeffArray();
@@ -205,7 +234,7 @@ void CommandWorkersTest::coefficients_failureOrStop() {
 }
 
 void CommandWorkersTest::rerunGivesFreshResults() {
-    fc::commands_instrument::executeCommand kx;
+    fc::Worker<fc::commands_instrument::executeCommand> kx;
     line->reply("ID", "SN-0001,OK\r\n");
     line->reply("ID", "SN-0002,OK\r\n");
     kx.start("ID");
@@ -213,6 +242,18 @@ void CommandWorkersTest::rerunGivesFreshResults() {
     QVERIFY(kx.wait(QDeadlineTimer(10000)));
     QCOMPARE(kx.result().response, QStringLiteral("SN-0002"));
     QCOMPARE(line->commands(), (QStringList{"ID", "ID"}));
+}
+
+void CommandWorkersTest::newWorker_destroyedWhileRunning_endsItsRunFirst() {
+    memberGone.store(false);
+    bool runningWhenDestroyed = true;
+    {
+        auto worker = std::make_unique<fc::Worker<NewWorker>>(&runningWhenDestroyed);
+        worker->start();
+        worker->started.acquire();
+        QVERIFY(worker->isRunning());
+    }
+    QVERIFY2(!runningWhenDestroyed, "a member of the worker went while its run was still going");
 }
 
 QTEST_GUILESS_MAIN(CommandWorkersTest)

@@ -9,6 +9,8 @@
 #include "app/preferences.h"
 #include "app/runstate.h"
 #include "app/stackedwidget.h"
+#include "base/timing.h"
+#include "measure/dashboardpage.h"
 #include "support/testprogramdir.h"
 
 #include <QApplication>
@@ -58,6 +60,7 @@ private slots:
     void badLongitude_reportedWithItsKeyAndMainScreenBuilt();
     void dashboard_startsPollOnlyWithPort_data();
     void dashboard_startsPollOnlyWithPort();
+    void poll_everyStartTakesTheOneInterval();
     void clock_followsTimeZoneButton();
     void failure_loggedAndPopupShown_data();
     void failure_loggedAndPopupShown();
@@ -92,6 +95,7 @@ void MainFrameTest::cleanup() {
     dir_.reset();
     fc::Clock::install(nullptr);
     FieldConsole::setPopupObserver({});
+    fc::setIntervals({});
 }
 
 FieldConsole& MainFrameTest::mainScreen() {
@@ -227,6 +231,25 @@ void MainFrameTest::dashboard_startsPollOnlyWithPort() {
         QCOMPARE(w.kx929ConnectionTimer->interval(), 7000);
 }
 
+void MainFrameTest::poll_everyStartTakesTheOneInterval() {
+    // Every place that starts the poll reads the one interval: a test that shortens it shortens them all.
+    fc::setIntervals({.connectionPoll = std::chrono::milliseconds(1234)});
+    FieldConsole& w = mainScreen();
+    fc::Preferences::instance().setValue(QStringLiteral("serial_929_comport"), QStringLiteral("COM3"));
+    w.kx929ConnectionTimer->stop();
+    QTest::mouseClick(w.dashboardMenuBtn, Qt::LeftButton);
+    QCOMPARE(w.kx929ConnectionTimer->interval(), 1234);
+    w.kx929ConnectionTimer->stop();
+    w.startPoll();
+    QCOMPARE(w.kx929ConnectionTimer->interval(), 1234);
+    w.kx929ConnectionTimer->stop();
+    w.measurementInProgressFlag = true;
+    w.dashMeasIntvlToggle_CB->setChecked(true);
+    w.updateHeaderLabel(QStringLiteral("failure"), true, QStringLiteral("detail"));
+    QVERIFY(w.kx929ConnectionTimer->isActive());
+    QCOMPARE(w.kx929ConnectionTimer->interval(), 1234);
+}
+
 void MainFrameTest::clock_followsTimeZoneButton() {
     FieldConsole& w = mainScreen();
     QCOMPARE(w.utcTimeLbl->text(), QStringLiteral("UTC Time: 14:05:09"));
@@ -337,7 +360,7 @@ void MainFrameTest::headerLabel_workerReports() {
     QCOMPARE(w.headerStatusLbl->text(), QStringLiteral("An error occurred during the measurement."));
     QCOMPARE(w.statGBInst1MeasLbl->text(), QStringLiteral("Error"));
     // The error dot is the size of every other status dot.
-    const QPixmap dot = w.statGBInst1Dot->pixmap(Qt::ReturnByValue);
+    const QPixmap dot = w.dashboardPage->statGBInst1Dot->pixmap(Qt::ReturnByValue);
     QVERIFY(!dot.isNull());
     QCOMPARE(dot.size(), QSize(16, 16));
     QCOMPARE(w.statGBInst1MeasLink->text(), QStringLiteral("more info"));

@@ -2,6 +2,7 @@
 #include "buildconfig.h"
 #include "canvas/ASTM_Standards.h"
 #include "canvas/data_vis_popupGraph.h"
+#include "graph/plotmodel.h"
 #include "support/testprogramdir.h"
 
 #include <QImageReader>
@@ -36,15 +37,9 @@ QStringList texts(const QVector<double>& values) {
 
 void addCurve(popupGraph& g, const QStringList& x, const QStringList& y, const QColor& color,
               Qt::PenStyle style = Qt::SolidLine, const QString& xTitle = kWavelength) {
-    g.p_graphx.append(x);
-    g.p_graphy.append(y);
-    g.p_legendArray.append(QStringLiteral("curve %1").arg(g.p_graphx.size()));
-    g.p_legendColor.append(color);
-    g.p_legendStyle.append(style);
-    g.p_xTitleArray.append(xTitle);
-    g.p_yTitleArray.append(QStringLiteral("Spectral Irradiance (W/m2/um)"));
-    g.lineVisabilityArray.append(true);
-    g.curveListIndexArray.append(int(g.p_graphx.size() - 1));
+    const int index = int(g.p_graphx.size());
+    fc::graph::appendCurve(g, x, y, QStringLiteral("curve %1").arg(index + 1), color, style, index);
+    g.p_xTitleArray.last() = xTitle;
 }
 
 QImage render(popupGraph& g) {

@@ -159,7 +159,9 @@ void PreferencesTest::save() {
     page.ewIndex = 1;
     page.longitudeText = "105.178";
     page.edgeAngle = "10";
+    page.useGps = true;
     Preferences::instance().save(dir.dir(), page);
+    const QVariantHash saved = Preferences::instance().snapshot();
 
     const QByteArray written = dir.read("Settings/settings.txt");
     const QList<QByteArray> lines = written.split('\n');
@@ -172,6 +174,11 @@ void PreferencesTest::save() {
     // What was written loads back to the same store.
     Preferences::instance().init(dir.dir());
     QCOMPARE(Preferences::instance().text("rsb_latit"), (ns == 1 ? "-" : "+") + lat);
+    const QVariantHash loaded = Preferences::instance().snapshot();
+    for (const char* key :
+         {"serial_929_comport", "rsb_comport", "rsb_latit", "rsb_NS", "rsb_longit", "rsb_EW", "rsb_GPS_State",
+          "rsb_timeSync", "rsb_edgeAngle", "C0", "C1", "C2", "C3", "C4", "C5", "coefficients"})
+        QVERIFY2(saved.value(key) == loaded.value(key), key);
 }
 
 void PreferencesTest::saveIsAtomicAndComplete() {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <numbers>
 
-using Worker = fc::commands_instrument_rsb::oneShotMeasurement;
+using Worker = fc::Worker<fc::commands_instrument_rsb::oneShotMeasurement>;
 using fc::test::FakeLine;
 using fc::test::FakeReply;
 using fc::test::SignalLog;

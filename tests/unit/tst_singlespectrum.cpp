@@ -12,7 +12,7 @@
 
 #include <memory>
 
-using Worker = fc::commands_instrument::oneShotMeasurement;
+using Worker = fc::Worker<fc::commands_instrument::oneShotMeasurement>;
 using fc::test::FakeLine;
 using fc::test::FakeReply;
 using fc::test::SignalLog;

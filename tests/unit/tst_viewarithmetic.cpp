@@ -4,20 +4,19 @@
 
 #include <QTest>
 
+using fc::PlotFrame;
 using fc::view::inputText;
 using fc::view::LegendBox;
 using fc::view::LegendEdge;
 using fc::view::Limits;
-using fc::view::PlotFrame;
 
 Q_DECLARE_METATYPE(LegendEdge)
 
 namespace {
+// Margins 100 left, 25 right, 50 above and below; the starting view.
 PlotFrame canvas1000x600() {
-    PlotFrame f;
-    f.width = 1000;
-    f.height = 600;
-    return f;
+    const Limits l;
+    return PlotFrame(QSizeF(1000, 600), 100, 25, 50, l.xMin, l.xMax, l.yMin, l.yMax);
 }
 QStringList texts(Limits l) {
     return {inputText(l.xMin), inputText(l.xMax),  inputText(l.yMin),
@@ -45,12 +44,11 @@ private Q_SLOTS:
 
 void ViewArithmeticTest::mapping_roundTrips() {
     const PlotFrame f = canvas1000x600();
-    const Limits l;
     QCOMPARE(f.graphWidth(), 875.0);
     QCOMPARE(f.graphHeight(), 500.0);
-    const QPointF px = f.toPixel({650, 1}, l);
+    const QPointF px = f.toPixel({650, 1});
     QCOMPARE(px, QPointF(537.5, 300));
-    QCOMPARE(f.toData(px, l), QPointF(650, 1));
+    QCOMPARE(f.toData(px), QPointF(650, 1));
     QVERIFY(f.inPlotArea(px));
     QVERIFY(!f.inPlotArea(QPointF(100, 300))); // on the frame line
     QVERIFY(!f.inPlotArea(QPointF(500, 560)));
@@ -79,11 +77,11 @@ void ViewArithmeticTest::viewChanges() {
     if (change == "zoomOut")
         result = fc::view::zoomedOut(start);
     else if (change == "zoomIn")
-        result = fc::view::zoomedInAt(start, f.toData(f.toPixel({650, 1}, start), start));
+        result = fc::view::zoomedInAt(start, f.toData(f.toPixel({650, 1})));
     else if (change == "lasso")
-        result = *fc::view::lassoed(start, f, {300, 100}, {500, 300});
+        result = *fc::view::lassoed(f, {300, 100}, {500, 300});
     else if (change == "lassoBackwards")
-        result = *fc::view::lassoed(start, f, {500, 300}, {300, 100});
+        result = *fc::view::lassoed(f, {500, 300}, {300, 100});
     else
         result = fc::view::panned(start, f, 100, 50);
     QCOMPARE(texts(result), inputs);
@@ -101,7 +99,7 @@ void ViewArithmeticTest::lasso_tooThinIsCancelled_data() {
 void ViewArithmeticTest::lasso_tooThinIsCancelled() {
     QFETCH(QPoint, end);
     QFETCH(bool, applied);
-    QCOMPARE(fc::view::lassoed(Limits{}, canvas1000x600(), {300, 100}, end).has_value(), applied);
+    QCOMPARE(fc::view::lassoed(canvas1000x600(), {300, 100}, end).has_value(), applied);
 }
 
 void ViewArithmeticTest::autoscale_skipsTextsThatAreNotNumbers() {
@@ -111,6 +109,8 @@ void ViewArithmeticTest::autoscale_skipsTextsThatAreNotNumbers() {
     const auto l = fc::view::fitted(b);
     QVERIFY(l.has_value());
     QCOMPARE(texts(*l), (QStringList{"300.0", "1100.0", "-0.25", "1.5", "160.0", "0.35"}));
+    // The first value skipped is named, for the canvas, which will not fit to part of a curve.
+    QCOMPARE(b.firstUnreadable, std::optional<QString>(QStringLiteral("abc")));
 }
 
 void ViewArithmeticTest::autoscale_nothingReadable_givesNothing() {
