@@ -5,6 +5,7 @@
 #include "support/signallog.h"
 #include "support/testprogramdir.h"
 
+#include <QSemaphore>
 #include <QTest>
 
 #include <memory>
