@@ -25,9 +25,11 @@ done
 # The folders include one another one way only: the layers hold in the tree, not just in the build.
 echo "=== include graph by folder"
 python3 scripts/includegraph.py || status=1
-# Fuzz smoke run: each libFuzzer target briefly on its seeds (FUZZ_SECONDS, default 20; 0 skips).
-if [ "${FUZZ_SECONDS:-20}" != 0 ]; then
+# Fuzz smoke run: every libFuzzer target on all its seeds and briefly beyond them (FUZZ_SECONDS,
+# default 5; 0 skips). The long runs are scripts/fuzz.sh's own.
+fuzz_seconds=${FUZZ_SECONDS:-5}
+if [ "$fuzz_seconds" != 0 ]; then
     echo "=== fuzz smoke run (build-fuzz)"
-    bash scripts/fuzz.sh || status=1
+    FUZZ_SECONDS=$fuzz_seconds bash scripts/fuzz.sh || status=1
 fi
 exit $status

@@ -11,7 +11,7 @@
 #include "support/testprogramdir.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 using fc::test::Kx929Sim;
 using fc::test::SignalLog;

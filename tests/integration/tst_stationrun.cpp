@@ -21,8 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

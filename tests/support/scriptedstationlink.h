@@ -5,6 +5,7 @@
 #include "instrument/stationlink.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -45,8 +46,10 @@ public:
     void readCoefficients(CoefficientHandler done) override {
         sent << QStringLiteral("COEFFICIENTS");
         ++pending;
+        ++queued;
         QTimer::singleShot(0, &context, [this, done = std::move(done)] {
             --pending;
+            --queued;
             QStringList array = coefficientTexts;
             array << coefficientTexts.join(u',');
             if (coefficientsFail)
@@ -68,7 +71,9 @@ public:
     void endMeasurement(End how) {
         const MeasurementHandlers h = measurement;
         const bool stopped = stopRequests > 0;
+        ++queued;
         QTimer::singleShot(0, &context, [this, h, how, stopped] {
+            --queued;
             measuring = false;
             if (how == End::Good && h.returnResponse)
                 h.returnResponse({QStringLiteral("Measurement complete."), false, QString()});
@@ -79,7 +84,14 @@ public:
                 h.newData();
             // A worker posts both notices before the GUI thread handles either.
             const auto post = [this](std::function<void()> f) {
-                QMetaObject::invokeMethod(&context, std::move(f), Qt::QueuedConnection);
+                ++queued;
+                QMetaObject::invokeMethod(
+                    &context,
+                    [this, f = std::move(f)] {
+                        --queued;
+                        f();
+                    },
+                    Qt::QueuedConnection);
             };
             if (h.finished)
                 post(h.finished);
@@ -92,10 +104,28 @@ public:
     void stopSingleSpectrum() override {}
     void stopAllForClose() override {}
 
+    // Runs the event loop until everything this link has queued is delivered and the window has
+    // answered all of it: two passes in a row with nothing queued and nothing new sent, started or
+    // stopped (the second pass runs what a handler left on a zero timer). A check that something
+    // did NOT happen means something only after this; false when it never got quiet.
+    [[nodiscard]] bool settle(int timeoutMs = 10000) {
+        const auto activity = [this] { return sent.size() + measurementsStarted.size() + stopRequests; };
+        const QDeadlineTimer deadline(timeoutMs);
+        for (int quietPasses = 0; quietPasses < 2;) {
+            if (deadline.hasExpired())
+                return false;
+            const auto before = activity();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            quietPasses = (queued == 0 && activity() == before) ? quietPasses + 1 : 0;
+        }
+        return true;
+    }
+
 private:
     // Receiver of every delivery, as in the program's own link: what is still queued when the link
     // goes (with its window, at the end of a test) is dropped, not handed to a window that is gone.
     QObject context;
+    int queued = 0; // deliveries and notices on the event loop, not yet handed over
 
     void deliver(const QString& command, ReplyHandler done) {
         sent << command;
@@ -107,8 +137,10 @@ private:
         else if (command.startsWith(u'#'))
             r = ok(QStringLiteral("OK"));
         ++pending;
+        ++queued;
         QTimer::singleShot(0, &context, [this, r, done = std::move(done)] {
             --pending;
+            --queued;
             done(r);
         });
     }

@@ -16,7 +16,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

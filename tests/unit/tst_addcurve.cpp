@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QListView>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <algorithm>
 

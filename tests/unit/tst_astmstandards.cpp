@@ -2,7 +2,7 @@
 #include "logic/ASTM_Standards.h"
 #include "support/testprogramdir.h"
 
-#include <QtTest>
+#include <QTest>
 
 class AstmStandardsTest : public QObject {
     Q_OBJECT

@@ -5,7 +5,8 @@
 #include "support/signallog.h"
 #include "support/testprogramdir.h"
 
-#include <QtTest>
+#include <QSemaphore>
+#include <QTest>
 
 #include <memory>
 

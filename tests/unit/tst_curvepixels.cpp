@@ -2,7 +2,7 @@
 #include "canvas/devicepixelcurve.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <random>
 #include <vector>

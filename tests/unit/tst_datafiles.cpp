@@ -7,7 +7,7 @@
 #include "support/measurementstation.h"
 #include "support/testprogramdir.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kSpectrum = QStringLiteral("Data/RawDataFromSensor/20260307-150509.raw.txt");

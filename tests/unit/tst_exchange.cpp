@@ -1,7 +1,7 @@
 #include "instrument/exchange.h"
 #include "support/fakeserial.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

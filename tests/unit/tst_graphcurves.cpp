@@ -3,6 +3,7 @@
 #include "graphfixture.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 #include "widgets/stackedwidget.h"
 

@@ -4,7 +4,7 @@
 #include "logic/curvekeys.h"
 #include "logic/datasources.h"
 
-#include <QtTest>
+#include <QTest>
 
 using fc::graph::FileKind;
 Q_DECLARE_METATYPE(FileKind)

@@ -2,7 +2,7 @@
 // every step, in both builds' sequences, and the band run's switch of plan once it knows the sun.
 #include "instrument/measurementprogress.h"
 
-#include <QtTest>
+#include <QTest>
 
 using fc::MeasurementProgress;
 

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using fc::test::ScriptedStationLink;
 using fc::test::TestProgramDir;
@@ -45,7 +45,6 @@ private Q_SLOTS:
 
 private:
     void start(const QByteArray& port = "ttySIM");
-    void settle() { QTest::qWait(20); }
     std::unique_ptr<TestProgramDir> dir_;
     std::unique_ptr<fc::FakeClock> clock_;
     std::unique_ptr<FieldConsole> w_;
@@ -96,7 +95,7 @@ void MonitorTest::start(const QByteArray& port) {
 
 void MonitorTest::noPortNoCommand() {
     start("None");
-    settle();
+    QVERIFY(link_->settle());
     QVERIFY(link_->sent.isEmpty());
     QCOMPARE(w_->statGBInst1MeasLbl->text(), QString());
     QCOMPARE(w_->settingsPage->kx929CommStatusLE->text(), QStringLiteral("Updating"));
@@ -122,7 +121,7 @@ void MonitorTest::recognitionReadsAndSaves() {
     QVERIFY(w_->kx929ConnectionTimer->isActive());
     // Later polls do not recognise again.
     w_->commStatusUpdate();
-    settle();
+    QVERIFY(link_->settle());
     QCOMPARE(link_->sent.count("COEFFICIENTS"), 1);
 }
 
@@ -176,7 +175,7 @@ void MonitorTest::silentDuringRunKeepsRecognition() {
     QVERIFY(w_->dashStartRunBtn->isEnabled());
     link_->replies["ST"] = ScriptedStationLink::ok("KX-929");
     w_->commStatusUpdate();
-    settle();
+    QVERIFY(link_->settle());
     QCOMPARE(link_->sent.count("COEFFICIENTS"), 1);
 }
 
@@ -295,7 +294,7 @@ void MonitorTest::unknownGpsModeRestartsPoll() {
     link_->sent.clear();
     w_->commStatusUpdate();
     QTRY_COMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Checking Settings"));
-    settle();
+    QVERIFY(link_->settle());
     QCOMPARE(link_->sent, (QStringList{"ST", "#GPM"}));
     QVERIFY(w_->kx929ConnectionTimer->isActive());
 }
@@ -341,6 +340,7 @@ void MonitorTest::onePopupAtATimePollAfterIt() {
     // failure ask for another, and close them after a while.
     int mostOpen = 0;
     int ticksOpen = 0;
+    int ticksClosed = 0; // in a row
     bool pollUnderPopup = false;
     bool laterFailureAsked = false;
     QTimer probe;
@@ -349,6 +349,7 @@ void MonitorTest::onePopupAtATimePollAfterIt() {
         for (QDialog* d : w_->findChildren<QDialog*>(QStringLiteral("errorPopup")))
             open += d->isVisible();
         mostOpen = std::max(mostOpen, open);
+        ticksClosed = open == 0 ? ticksClosed + 1 : 0;
         if (open == 0)
             return;
         pollUnderPopup |= w_->kx929ConnectionTimer->isActive();
@@ -365,7 +366,9 @@ void MonitorTest::onePopupAtATimePollAfterIt() {
     w_->commStatusUpdate();
     QTRY_VERIFY(laterFailureAsked);
     QTRY_VERIFY(!w_->errorPopupOpen());
-    QTest::qWait(50);
+    // The probe must have looked several times since: a second popup would have been seen.
+    ticksClosed = 0;
+    QTRY_VERIFY(ticksClosed >= 5);
     QCOMPARE(mostOpen, 1);
     QVERIFY(!pollUnderPopup);
     QTRY_VERIFY(w_->kx929ConnectionTimer->isActive()); // and after it
@@ -399,7 +402,7 @@ void MonitorTest::restoredBandRunGoesOnWithoutBand() {
     for (int poll = 0; poll < 6 && !w_->measurementInProgressFlag; ++poll) {
         w_->commStatusUpdate();
         QTRY_VERIFY(link_->pending == 0);
-        settle();
+        QVERIFY(link_->settle());
     }
     QVERIFY(w_->measurementInProgressFlag);
     QVERIFY(!w_->restartMeasurementsFlag);

@@ -2,7 +2,7 @@
 #include "buildconfig.h"
 #include "logic/monitor_rules.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 

@@ -1,6 +1,6 @@
 #include "base/numberform.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

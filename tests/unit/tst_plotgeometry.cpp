@@ -2,7 +2,7 @@
 #include "logic/plotcolumn.h"
 #include "logic/plotgeometry.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include "support/filesizelimit.h"
 #include "support/testprogramdir.h"
 
-#include <QtTest>
+#include <QTest>
 
 using fc::Preferences;
 using fc::test::TestProgramDir;

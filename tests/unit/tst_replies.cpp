@@ -1,7 +1,7 @@
 #include "instrument/exchange.h"
 #include "instrument/replies.h"
 
-#include <QtTest>
+#include <QTest>
 
 using fc::FailureKind;
 using fc::Variant;

@@ -14,7 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using End = fc::test::ScriptedStationLink::End;
 using fc::test::ScriptedStationLink;
@@ -360,12 +360,11 @@ void RunSchedulerTest::lateErrorAfterStopStaysStopped() {
     QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton); // STOP while the exchange still runs
     QCOMPARE(w_->dashStartRunBtn->text(), QStringLiteral("MEASURE"));
     link_->endMeasurement(End::Failed); // ...and then it fails
-    QTest::qWait(20);
+    QVERIFY(link_->settle());
     QVERIFY(!w_->measurementInProgressFlag);
     clock_->setUtc(at("09:10"));
     w_->commStatusUpdate();
-    QTRY_VERIFY(link_->pending == 0);
-    QTest::qWait(20);
+    QVERIFY(link_->settle());
     QVERIFY(!w_->measurementInProgressFlag);
     QVERIFY(!w_->autoRunTimer->isActive());
     QCOMPARE(link_->measurementsStarted.size(), 1);

@@ -2,7 +2,7 @@
 #include "logic/schedule.h"
 #include "logic/timefields.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QDate kToday(2026, 3, 10);

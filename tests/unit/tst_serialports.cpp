@@ -1,6 +1,6 @@
 #include "instrument/serialports.h"
 
-#include <QtTest>
+#include <QTest>
 
 class SerialPortsTest : public QObject {
     Q_OBJECT

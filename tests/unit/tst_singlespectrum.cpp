@@ -8,7 +8,7 @@
 #include "support/signallog.h"
 #include "support/testprogramdir.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "instrument/datafiles.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

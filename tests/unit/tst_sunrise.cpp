@@ -3,7 +3,7 @@
 #include "base/preferences.h"
 #include "logic/sunrise_sunset.h"
 
-#include <QtTest>
+#include <QTest>
 
 using fc::FakeClock;
 

@@ -1,7 +1,7 @@
 #include "logic/timefields.h"
 #include "logic/settings_validation.h"
 
-#include <QtTest>
+#include <QTest>
 
 class ValidatorsTest : public QObject {
     Q_OBJECT

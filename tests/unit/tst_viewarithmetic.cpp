@@ -2,7 +2,7 @@
 // area 875 x 500, showing x 200 to 1100 and y 0 to 2.
 #include "logic/viewarithmetic.h"
 
-#include <QtTest>
+#include <QTest>
 
 using fc::PlotFrame;
 using fc::view::inputText;
