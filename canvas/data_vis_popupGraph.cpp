@@ -2,6 +2,7 @@
 
 #include "app/errorlog.h"
 #include "app/failure.h"
+#include "app/numberform.h"
 #include "app/preferences.h"
 #include "buildconfig.h"
 #include "canvas/ASTM_Standards.h"
@@ -575,8 +576,7 @@ void popupGraph::autoscale() {
             // The preview shows the station's own files: a value it cannot read leaves the view as it
             // was, and the log names the value, rather than a fit to part of a curve.
             if (b.firstUnreadable)
-                throw fc::ValueError(
-                    QStringLiteral("could not convert string to float: '%1'").arg(*b.firstUnreadable));
+                fc::numberFrom(*b.firstUnreadable, QString()); // throws, naming the value
             p_xMin = b.xMin;
             p_xMax = b.xMax;
             p_yMin = b.yMin;

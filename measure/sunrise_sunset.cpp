@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/failure.h"
+#include "app/numberform.h"
 #include "app/preferences.h"
 
 #include <cmath>
@@ -34,11 +35,7 @@ QTime timeOfDayFromFraction(double x) {
 }
 
 std::optional<double> readSigned(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return readFinite(text);
 }
 
 std::optional<SunTimes> forSite(bool tomorrow) {
