@@ -250,6 +250,8 @@ public:
     void firmwareVersUpdate(const fc::WorkerResult& reply);
     void getKX929Coefficients(const QStringList& coeffArray, const fc::WorkerResult& reply);
     void rsbCommUpdateInit();
+    // Sends one of the band check's reads and notes it in RSB_Command; the reply goes to rsbCommUpdate.
+    void queryBand(fc::BandQuery query);
     void rsbCommUpdate(const fc::WorkerResult& reply);
     void checkRSBSettings(const QString& response);
     void rsbLocationUpdateInit();

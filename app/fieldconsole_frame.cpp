@@ -242,12 +242,8 @@ void FieldConsole::mainScreenInit() {
         // and falls to the rule's last case; the main screen is built all the same.
         contactAddress = fc::contactPageFor(qQNaN());
         guarded([this] {
-            try {
-                contactAddress =
-                    fc::contactPageForText(fc::Preferences::instance().text(QStringLiteral("rsb_longit")));
-            } catch (const fc::ValueError& e) {
-                throw fc::ValueError(QStringLiteral("key rsb_longit of the settings: ") + e.message());
-            }
+            contactAddress =
+                fc::contactPageForText(fc::Preferences::instance().text(QStringLiteral("rsb_longit")));
         });
 
         headerPanel = buildHeader();

@@ -181,9 +181,8 @@ void FieldConsole::rsbCommUpdateInit() {
     if (commInProgressFlag)
         return;
     kx929ConnectionTimer->stop();
-    RSB_Command = QStringLiteral("GPM");
     rsbClockWrites = 0;
-    stationLink->sendRsb(QStringLiteral("#GPM"), [this](const fc::WorkerResult& r) { rsbCommUpdate(r); });
+    queryBand(fc::BandQuery::GpsMode);
 }
 
 void FieldConsole::rsbCommUpdate(const fc::WorkerResult& reply) {
@@ -231,7 +230,8 @@ void FieldConsole::bandCheckFailed() {
 void FieldConsole::checkRSBSettings(const QString& response) {
     const bool ok = guarded([&] {
         fc::SettingsPage& s = *settingsPage;
-        if (RSB_Command.contains(QLatin1String("GPM"))) {
+        const std::optional<fc::BandQuery> query = fc::bandQueryOf(RSB_Command);
+        if (query == fc::BandQuery::GpsMode) {
             const auto readLocationAfterAnyAnswer = [this](const fc::WorkerResult&) {
                 rsbLocationUpdateInit();
             };
@@ -251,7 +251,7 @@ void FieldConsole::checkRSBSettings(const QString& response) {
                 bandCheckFailed();
                 break;
             }
-        } else if (RSB_Command.contains(QLatin1String("LO"))) {
+        } else if (query == fc::BandQuery::Location) {
             const fc::BandLocation band = fc::parseBandLocation(response);
             rsbLatSet = band.latitude;
             rsbLongSet = band.longitude;
@@ -267,7 +267,7 @@ void FieldConsole::checkRSBSettings(const QString& response) {
                 updateLocalSettings();
             else
                 updateRSBSettings();
-        } else if (RSB_Command.contains(QLatin1String("TM"))) {
+        } else if (query == fc::BandQuery::Time) {
             const fc::BandTime t = fc::parseBandTime(response);
             rsbYear = t.fields[0];
             rsbMonth = t.fields[1];
@@ -304,25 +304,30 @@ void FieldConsole::checkRSBSettings(const QString& response) {
 void FieldConsole::rsbLocationUpdateInit() {
     if (measurementOwnsLink())
         return;
-    RSB_Command = QStringLiteral("LO");
-    stationLink->sendRsb(QStringLiteral("#LO"), [this](const fc::WorkerResult& r) { rsbCommUpdate(r); });
+    queryBand(fc::BandQuery::Location);
+}
+
+void FieldConsole::queryBand(fc::BandQuery query) {
+    RSB_Command = fc::bandQueryWord(query);
+    stationLink->sendRsb(QLatin1Char('#') + RSB_Command,
+                         [this](const fc::WorkerResult& r) { rsbCommUpdate(r); });
 }
 
 void FieldConsole::rsbTimeUpdateInit(bool errorFlag) {
     if (measurementOwnsLink())
         return;
     if (!errorFlag) {
-        RSB_Command = QStringLiteral("TM");
-        stationLink->sendRsb(QStringLiteral("#TM"), [this](const fc::WorkerResult& r) { rsbCommUpdate(r); });
+        queryBand(fc::BandQuery::Time);
         return;
     }
     bandCheckFailed();
     // The popup first, then the poll: a poll started under the popup would fail again and again
     // behind it.
-    if (RSB_Command.contains(QLatin1String("LO")))
+    const std::optional<fc::BandQuery> query = fc::bandQueryOf(RSB_Command);
+    if (query == fc::BandQuery::Location)
         errorPopup(
             QStringLiteral("A problem occurred while attempting to update the RSB Location Settings."));
-    else if (RSB_Command.contains(QLatin1String("TM")))
+    else if (query == fc::BandQuery::Time)
         errorPopup(QStringLiteral("A problem occurred while attempting to update the RSB Time Settings."));
     startPoll();
 }

@@ -1,5 +1,7 @@
 #include "base/numberform.h"
 
+#include "base/failure.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -7,6 +9,41 @@
 #include <string>
 
 namespace fc {
+
+namespace {
+QString withSource(const QString& source, const QString& message) {
+    return source.isEmpty() ? message : source + QStringLiteral(": ") + message;
+}
+} // namespace
+
+std::optional<double> readFinite(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> readInteger(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+double numberFrom(const QString& text, const QString& source) {
+    if (const auto v = readFinite(text))
+        return *v;
+    throw ValueError(withSource(source, QStringLiteral("could not convert string to float: '%1'").arg(text)));
+}
+
+int integerFrom(const QString& text, const QString& source) {
+    if (const auto v = readInteger(text))
+        return *v;
+    throw ValueError(
+        withSource(source, QStringLiteral("invalid literal for int() with base 10: '%1'").arg(text)));
+}
 
 QString formatNumber(double value) {
     if (std::isnan(value))

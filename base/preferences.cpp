@@ -1,6 +1,7 @@
 #include "base/preferences.h"
 
 #include "base/failure.h"
+#include "base/numberform.h"
 #include "buildconfig.h"
 
 #include <QFile>
@@ -226,24 +227,12 @@ QVariantHash convertSettings(const QHash<QString, QString>& table) {
             throw KeyError(QStringLiteral("'%1'").arg(key));
         const QString& raw = it.value();
         switch (kindOf(key)) {
-        case Kind::Integer: {
-            bool ok = false;
-            const int v = raw.trimmed().toInt(&ok, 10);
-            if (!ok)
-                throw ValueError(
-                    QStringLiteral("key %1: invalid literal for int() with base 10: '%2'").arg(key, raw));
-            values.insert(key, v);
+        case Kind::Integer:
+            values.insert(key, integerFrom(raw, QStringLiteral("key ") + key));
             break;
-        }
-        case Kind::Real: {
-            bool ok = false;
-            const double v = raw.trimmed().toDouble(&ok);
-            if (!ok)
-                throw ValueError(
-                    QStringLiteral("key %1: could not convert string to float: '%2'").arg(key, raw));
-            values.insert(key, v);
+        case Kind::Real:
+            values.insert(key, numberFrom(raw, QStringLiteral("key ") + key));
             break;
-        }
         case Kind::Boolean:
             values.insert(key, raw == QLatin1String("True"));
             break;

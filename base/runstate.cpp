@@ -110,13 +110,12 @@ PreviewRows parsePreview(const QByteArray& bytes, QList<int>* skippedLines) {
         QList<double> row;
         bool good = true;
         for (const QByteArray& piece : lines[i].split(',')) {
-            bool ok = false;
-            const double v = QString::fromLatin1(piece.constData(), piece.size()).trimmed().toDouble(&ok);
-            if (!ok) {
+            const auto v = readFinite(QString::fromLatin1(piece.constData(), piece.size()));
+            if (!v) {
                 good = false;
                 break;
             }
-            row << v;
+            row << *v;
         }
         if (good)
             rows << row;

@@ -2,6 +2,7 @@
 
 #include "base/errorlog.h"
 #include "base/failure.h"
+#include "base/numberform.h"
 #include "base/preferences.h"
 #include "buildconfig.h"
 #include "logic/ASTM_Standards.h"
@@ -575,8 +576,7 @@ void popupGraph::autoscale() {
             // The preview shows the station's own files: a value it cannot read leaves the view as it
             // was, and the log names the value, rather than a fit to part of a curve.
             if (b.firstUnreadable)
-                throw fc::ValueError(
-                    QStringLiteral("could not convert string to float: '%1'").arg(*b.firstUnreadable));
+                fc::numberFrom(*b.firstUnreadable, QString()); // throws, naming the value
             p_xMin = b.xMin;
             p_xMax = b.xMax;
             p_yMin = b.yMin;

@@ -3,6 +3,7 @@
 #include "graph/data_vis_graph_widget.h"
 
 #include "base/failure.h"
+#include "base/numberform.h"
 #include "buildconfig.h"
 #include "graph/graphui.h"
 
@@ -20,11 +21,7 @@ const QString kErrorStyle =
                    " background: white; padding: 4px 5px 5px 5px; min-width: 75px; max-width: 100px; }");
 
 double readInput(const QLineEdit* e) {
-    bool ok = false;
-    const double v = e->text().toDouble(&ok);
-    if (!ok)
-        throw fc::ValueError(QStringLiteral("could not convert string to float: '%1'").arg(e->text()));
-    return v;
+    return fc::numberFrom(e->text(), e->objectName());
 }
 } // namespace
 

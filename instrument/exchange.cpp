@@ -104,9 +104,35 @@ QString failureRecord(Variant variant, const QString& command, const ExchangeRes
     return record;
 }
 
+Collection collectionOf(Variant variant) {
+    switch (variant) {
+    case Variant::S1:
+    case Variant::S2:
+    case Variant::B1:
+        return {};
+    case Variant::S3:
+        return {Collect::BoundedPolling, protocol::kSingleSpectrumBound, {}, false, !kTextTransfer};
+    case Variant::S4:
+        return {Collect::BoundedPolling, protocol::kShadowBandBound, {}, false, !kTextTransfer};
+    case Variant::B2:
+        return {Collect::ContinuousPolling, 0, protocol::kBandReplyTimeout, true, false};
+    }
+    return {};
+}
+
+ReplyKind replyKindOf(Variant variant, const QString& command) {
+    if (!collectionOf(variant).spectrumReplies)
+        return ReplyKind::Text;
+    for (const CommandWord& word : kCommandWords) {
+        if (command == QLatin1String(word.text))
+            return word.reply;
+    }
+    return ReplyKind::Text;
+}
+
 QByteArray wireCommand(Variant variant, const QString& command) {
     QByteArray bytes = command.toUtf8();
-    if (variant == Variant::B2)
+    if (collectionOf(variant).bandPrefix)
         bytes.prepend('#');
     bytes.append('\r');
     return bytes;
@@ -166,7 +192,8 @@ QByteArray boundedPolling(SerialLink& link, int bound,
     }
 }
 
-QByteArray continuousPolling(SerialLink& link, std::chrono::milliseconds written) {
+QByteArray continuousPolling(SerialLink& link, std::chrono::milliseconds written,
+                             std::chrono::milliseconds timeout) {
     QByteArray reply;
     for (;;) {
         const qint64 waiting = link.bytesWaiting();
@@ -174,7 +201,7 @@ QByteArray continuousPolling(SerialLink& link, std::chrono::milliseconds written
             return reply;
         if (waiting > 0)
             reply += link.readWaiting();
-        else if (steadyNow() - written >= protocol::kBandReplyTimeout)
+        else if (steadyNow() - written >= timeout)
             throw NoReply{};
         sleepFor(protocol::kBandPollPause);
     }
@@ -221,14 +248,17 @@ ExchangeResult exchange(Variant variant, const QString& command, ExpectedPixels 
 
 ExchangeResult exchange(Variant variant, const QString& portName, const QString& command,
                         ExpectedPixels pixels) {
-    const bool binary = !kTextTransfer && (variant == Variant::S3 || variant == Variant::S4);
-    const bool counts = binary && command == QLatin1String("RB,0");
-    const bool factors = binary && command == QLatin1String("CALB");
+    const Collection collection = collectionOf(variant);
+    const ReplyKind kind = replyKindOf(variant, command);
     const auto incomplete = [&](const QByteArray& reply) {
-        if (counts)
+        switch (kind) {
+        case ReplyKind::Counts:
             return incompleteBinaryReply(reply, 2, pixels.count);
-        if (factors)
+        case ReplyKind::Factors:
             return incompleteBinaryReply(reply, 4);
+        case ReplyKind::Text:
+            break;
+        }
         return QString();
     };
     std::unique_ptr<SerialLink> link;
@@ -241,10 +271,8 @@ ExchangeResult exchange(Variant variant, const QString& portName, const QString&
         sleepFor(protocol::kOpenPause);
         link->open(portName);
         sleepFor(protocol::kOpenPause);
-        if constexpr (!kTextTransfer) {
-            if (variant == Variant::S3 || variant == Variant::S4)
-                link->setQueueSizes(protocol::kQueueSize, protocol::kQueueSize);
-        }
+        if (collection.spectrumReplies)
+            link->setQueueSizes(protocol::kQueueSize, protocol::kQueueSize);
         link->write(wireCommand(variant, command));
         const auto written = steadyNow();
         sleepFor(protocol::kAfterWritePause);
@@ -253,32 +281,31 @@ ExchangeResult exchange(Variant variant, const QString& portName, const QString&
         if constexpr (kTextTransfer) {
             reply = framedRead(*link);
         } else {
-            switch (variant) {
-            case Variant::S1:
-            case Variant::S2:
-            case Variant::B1:
+            switch (collection.mode) {
+            case Collect::SingleRead:
                 reply = singleRead(*link);
                 break;
-            case Variant::S3:
-                reply = boundedPolling(*link, protocol::kSingleSpectrumBound, incomplete);
+            case Collect::BoundedPolling:
+                reply = boundedPolling(*link, collection.passes, incomplete);
                 break;
-            case Variant::S4:
-                reply = boundedPolling(*link, protocol::kShadowBandBound, incomplete);
-                break;
-            case Variant::B2:
-                reply = continuousPolling(*link, written);
+            case Collect::ContinuousPolling:
+                reply = continuousPolling(*link, written, collection.timeout);
                 break;
             }
         }
         link->close();
 
         ExchangeResult r;
-        if (counts) {
+        switch (kind) {
+        case ReplyKind::Counts:
             r.counts = decodeCounts(reply);
-        } else if (factors) {
+            break;
+        case ReplyKind::Factors:
             r.factors = decodeFactors(reply);
-        } else {
+            break;
+        case ReplyKind::Text:
             r.response = decodeTextReply(reply);
+            break;
         }
         return r;
     } catch (const NoReply&) {

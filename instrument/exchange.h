@@ -45,6 +45,46 @@ inline constexpr milliseconds kByteReadTimeout{15000};
 inline constexpr qint64 kQueueSize = 38400;
 } // namespace protocol
 
+// How each variant collects its reply (the text-transfer build reads every reply byte by byte up to
+// its end mark instead, waiting at most kByteReadTimeout for each byte).
+enum class Collect {
+    SingleRead,       // what has arrived after the pause that follows the write
+    BoundedPolling,   // passes kPollPause apart until a quiet pass after a whole reply; `passes` at most
+    ContinuousPolling // until the first quiet check after any reply; silence for `timeout` fails
+};
+struct Collection {
+    Collect mode = Collect::SingleRead;
+    int passes = 0;
+    std::chrono::milliseconds timeout{0};
+    bool bandPrefix = false;      // "#" is put in front of the command here
+    bool spectrumReplies = false; // binary spectrum replies: large driver queues, counts and factors
+};
+Collection collectionOf(Variant variant);
+
+// The form of a command's reply. Counts and factors are the binary replies of the standard build.
+enum class ReplyKind { Text, Counts, Factors };
+
+// Every command word the program sends: the text as written on the line (before the band's "#" and
+// the CR) and the form of its reply. Commands with arguments ("LO,+10.5,+40.25", "MB, -5") reply as
+// text.
+struct CommandWord {
+    const char* text;
+    ReplyKind reply;
+};
+inline constexpr CommandWord kCommandWords[] = {
+    {"ST", ReplyKind::Text},     {"ID", ReplyKind::Text},      {"SER", ReplyKind::Text},
+    {"FV", ReplyKind::Text},     {"C0", ReplyKind::Text},      {"C1", ReplyKind::Text},
+    {"C2", ReplyKind::Text},     {"C3", ReplyKind::Text},      {"C4", ReplyKind::Text},
+    {"C5", ReplyKind::Text},     {"CALB", ReplyKind::Factors}, {"AM,0", ReplyKind::Text},
+    {"RB,0", ReplyKind::Counts}, {"DT,0", ReplyKind::Text},    {"GPM", ReplyKind::Text},
+    {"GPM,1", ReplyKind::Text},  {"GPM,0", ReplyKind::Text},   {"LO", ReplyKind::Text},
+    {"TM", ReplyKind::Text},     {"CP", ReplyKind::Text},      {"MB,0", ReplyKind::Text},
+    {"RB", ReplyKind::Text},     {"MB,180", ReplyKind::Text},  {"MO", ReplyKind::Text},
+};
+// The reply form of a command as `variant` collects it: the table's, where the variant takes binary
+// spectrum replies; text otherwise.
+ReplyKind replyKindOf(Variant variant, const QString& command);
+
 struct FailureTexts {
     QString response;
     QString detail;

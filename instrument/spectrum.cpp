@@ -19,11 +19,7 @@ QString Irradiance::text() const {
 }
 
 double replyNumber(const QString& text, const QString& what) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        throw ValueError(QStringLiteral("%1: could not convert string to float: '%2'").arg(what, text));
-    return v;
+    return numberFrom(text, what);
 }
 
 double exposureSeconds(const QString& exposureText) {

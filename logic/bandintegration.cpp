@@ -11,9 +11,9 @@ double bandIntegral(const QStringList& xs, const QStringList& ys, Band band) {
     const qsizetype n = std::min(xs.size(), ys.size());
     double area = 0;
     auto read = [](const QString& text, double& value) {
-        bool ok = false;
-        value = text.toDouble(&ok);
-        return ok && std::isfinite(value);
+        const auto v = readFinite(text);
+        value = v.value_or(0.0);
+        return v.has_value();
     };
     for (qsizetype i = 1; i < n; ++i) {
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
@@ -26,12 +26,11 @@ double bandIntegral(const QStringList& xs, const QStringList& ys, Band band) {
 }
 
 std::optional<Band> customBand(const QString& lower, const QString& upper) {
-    bool okLower = false, okUpper = false;
-    const int lo = lower.trimmed().toInt(&okLower);
-    const int hi = upper.trimmed().toInt(&okUpper);
-    if (!okLower || !okUpper || lo >= hi)
+    const auto lo = readInteger(lower);
+    const auto hi = readInteger(upper);
+    if (!lo || !hi || *lo >= *hi)
         return std::nullopt;
-    return Band{double(lo), double(hi)};
+    return Band{double(*lo), double(*hi)};
 }
 
 QString integrationResultText(const QString& caption, double area) {

@@ -1,6 +1,7 @@
 #include "logic/contact.h"
 
 #include "base/failure.h"
+#include "base/numberform.h"
 
 namespace fc {
 
@@ -13,11 +14,7 @@ QString contactPageFor(double longitude) {
 }
 
 QString contactPageForText(const QString& longitudeText) {
-    bool ok = false;
-    const double longitude = longitudeText.trimmed().toDouble(&ok);
-    if (!ok)
-        throw ValueError(QStringLiteral("could not convert string to float: '%1'").arg(longitudeText));
-    return contactPageFor(longitude);
+    return contactPageFor(numberFrom(longitudeText, QStringLiteral("key rsb_longit of the settings")));
 }
 
 } // namespace fc

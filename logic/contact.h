@@ -14,8 +14,8 @@ inline constexpr const char* kContactAsia = "https://www.veyra-instruments.examp
 // strictly between -45 and 45 Europe, anything else (the boundaries included) Asia.
 QString contactPageFor(double longitude);
 
-// The same for the stored longitude text ("+10.5", "-120.25"); throws ValueError when the text is
-// not a number.
+// The same for the stored longitude text ("+10.5", "-120.25"); throws ValueError naming the settings
+// key when the text is not a number.
 QString contactPageForText(const QString& longitudeText);
 
 } // namespace fc

@@ -1,6 +1,7 @@
 #include "logic/monitor_rules.h"
 
 #include "base/failure.h"
+#include "base/numberform.h"
 #include "buildconfig.h"
 
 namespace fc {
@@ -25,6 +26,26 @@ QString statusIconFile(StatusIcon icon) {
         break;
     }
     return {};
+}
+
+QString bandQueryWord(BandQuery query) {
+    switch (query) {
+    case BandQuery::GpsMode:
+        return QStringLiteral("GPM");
+    case BandQuery::Location:
+        return QStringLiteral("LO");
+    case BandQuery::Time:
+        return QStringLiteral("TM");
+    }
+    return {};
+}
+
+std::optional<BandQuery> bandQueryOf(const QString& word) {
+    for (BandQuery q : {BandQuery::GpsMode, BandQuery::Location, BandQuery::Time}) {
+        if (word == bandQueryWord(q))
+            return q;
+    }
+    return std::nullopt;
 }
 
 TypeReplyOutcome typeReplyOutcome(const WorkerResult& reply, bool recognised, bool runInProgress,
@@ -83,23 +104,8 @@ BandLocation parseBandLocation(const QString& reply) {
                         lon.startsWith(u'+') ? QStringLiteral("E") : QStringLiteral("W"), lon.mid(1)};
 }
 
-namespace {
-double magnitude(const QString& text, const char* what) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw ValueError(
-            QStringLiteral("could not convert %1 '%2' to a number").arg(QLatin1String(what), text));
-    return v;
-}
-} // namespace
-
 PageLocation usableLocation(PageLocation page, const QString& savedLatitude, const QString& savedLongitude) {
-    const auto readable = [](const QString& text) {
-        bool ok = false;
-        text.trimmed().toDouble(&ok);
-        return ok;
-    };
+    const auto readable = [](const QString& text) { return readFinite(text).has_value(); };
     if (!readable(page.latitude)) {
         page.nsIndex = savedLatitude.startsWith(u'-') ? 1 : 0;
         page.latitude = savedLatitude.mid(1);
@@ -121,8 +127,10 @@ bool locationDiffers(const BandLocation& band, const PageLocation& page) {
     const QString pageEw = page.ewIndex == 0 ? QStringLiteral("E") : QStringLiteral("W");
     if (band.latitudeDir != pageNs || band.longitudeDir != pageEw)
         return true;
-    return magnitude(band.latitude, "latitude") != magnitude(page.latitude, "latitude") ||
-           magnitude(band.longitude, "longitude") != magnitude(page.longitude, "longitude");
+    return numberFrom(band.latitude, QStringLiteral("the RSB's latitude")) !=
+               numberFrom(page.latitude, QStringLiteral("the settings page's latitude")) ||
+           numberFrom(band.longitude, QStringLiteral("the RSB's longitude")) !=
+               numberFrom(page.longitude, QStringLiteral("the settings page's longitude"));
 }
 
 QString locationWriteCommand(const PageLocation& page) {

@@ -16,6 +16,13 @@ namespace fc {
 
 enum class StatusIcon { None, Connected, NotConnected, CommError };
 
+// The three reads of the shadow band check. `RSB_Command` holds the word of the one outstanding
+// ("GPM", "LO" or "TM"), and the reply is read as that query's reply.
+enum class BandQuery { GpsMode, Location, Time };
+QString bandQueryWord(BandQuery query);
+// The query a held word names; nothing for any other text (a word is matched whole).
+std::optional<BandQuery> bandQueryOf(const QString& word);
+
 // Picture file of a status icon in Images/ (empty for None).
 QString statusIconFile(StatusIcon icon);
 

@@ -1,17 +1,17 @@
 #include "logic/plotcolumn.h"
 
 #include "base/failure.h"
+#include "base/numberform.h"
 
 #include <cmath>
 
 namespace fc {
 
 bool readNumber(const QString& text, double* value) {
-    bool ok = false;
-    const double v = text.toDouble(&ok); // ignores surrounding white space, C locale
-    if (!ok || !std::isfinite(v))
+    const auto v = readFinite(text);
+    if (!v)
         return false;
-    *value = v;
+    *value = *v;
     return true;
 }
 
@@ -48,7 +48,7 @@ double PlotColumn::number(int i) const {
     if (i < 0 || i >= size())
         throw IndexError(QStringLiteral("list index out of range: %1 of %2").arg(i).arg(size()));
     if (i >= d_->readable)
-        throw ValueError(QStringLiteral("could not convert string to float: '%1'").arg(d_->texts.at(i)));
+        return numberFrom(d_->texts.at(i), QString()); // throws, naming the text
     return d_->numbers[static_cast<std::size_t>(i)];
 }
 

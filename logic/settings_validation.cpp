@@ -1,5 +1,7 @@
 #include "logic/settings_validation.h"
 
+#include "base/numberform.h"
+
 #include <cmath>
 
 namespace fc {
@@ -10,9 +12,9 @@ namespace {
 bool readDecimal(const QString& text, double& value) {
     if (text.isEmpty() || text.trimmed() != text)
         return false;
-    bool ok = false;
-    value = text.toDouble(&ok);
-    return ok && std::isfinite(value);
+    const auto v = readFinite(text);
+    value = v.value_or(0.0);
+    return v.has_value();
 }
 
 bool unsignedMagnitudeInvalid(const QString& text, double maxVal) {

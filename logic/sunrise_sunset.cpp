@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/failure.h"
+#include "base/numberform.h"
 #include "base/preferences.h"
 
 #include <cmath>
@@ -34,11 +35,7 @@ QTime timeOfDayFromFraction(double x) {
 }
 
 std::optional<double> readSigned(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return readFinite(text);
 }
 
 std::optional<SunTimes> forSite(bool tomorrow) {

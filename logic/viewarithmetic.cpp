@@ -184,9 +184,9 @@ LegendBox resizedLegend(const LegendBox& s, LegendEdge edge, QPoint press, QPoin
 
 RangeCheck checkRanges(const RangeInputs& in) {
     auto read = [](const QString& text, double& value) {
-        bool ok = false;
-        value = text.toDouble(&ok);
-        return ok && std::isfinite(value);
+        const auto v = readFinite(text);
+        value = v.value_or(0.0);
+        return v.has_value();
     };
     RangeCheck c;
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0, xTick = 0, yTick = 0;

@@ -16,6 +16,7 @@ using std::chrono::milliseconds;
 Q_DECLARE_METATYPE(fc::Variant)
 Q_DECLARE_METATYPE(fc::LinkFailureKind)
 Q_DECLARE_METATYPE(fc::test::FakeReply)
+Q_DECLARE_METATYPE(fc::ReplyKind)
 
 namespace {
 const QString kPort = QStringLiteral("/dev/ttyFAKE");
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void init() { line = std::make_unique<FakeLine>(); }
     void cleanup() { line.reset(); }
 
+    void replyKind_followsTheCommandTable_data();
+    void replyKind_followsTheCommandTable();
     void openingCycle_data();
     void openingCycle();
     void portClosedOnEveryPath_data();
@@ -51,6 +54,29 @@ private Q_SLOTS:
 private:
     std::unique_ptr<FakeLine> line;
 };
+
+void ExchangeTest::replyKind_followsTheCommandTable_data() {
+    QTest::addColumn<Variant>("variant");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<fc::ReplyKind>("kind");
+    using fc::ReplyKind;
+    const ReplyKind counts = fc::kTextTransfer ? ReplyKind::Text : ReplyKind::Counts;
+    const ReplyKind factors = fc::kTextTransfer ? ReplyKind::Text : ReplyKind::Factors;
+    QTest::newRow("raw counts, single spectrum") << Variant::S3 << "RB,0" << counts;
+    QTest::newRow("raw counts, band run") << Variant::S4 << "RB,0" << counts;
+    QTest::newRow("calibration factors") << Variant::S3 << "CALB" << factors;
+    QTest::newRow("exposure time") << Variant::S4 << "AM,0" << ReplyKind::Text;
+    QTest::newRow("band home move is not raw counts") << Variant::B2 << "RB" << ReplyKind::Text;
+    QTest::newRow("a word is matched whole") << Variant::S3 << "RB,00" << ReplyKind::Text;
+    QTest::newRow("one-command worker") << Variant::S1 << "RB,0" << ReplyKind::Text;
+}
+
+void ExchangeTest::replyKind_followsTheCommandTable() {
+    QFETCH(Variant, variant);
+    QFETCH(QString, command);
+    QFETCH(fc::ReplyKind, kind);
+    QCOMPARE(fc::replyKindOf(variant, command), kind);
+}
 
 void ExchangeTest::openingCycle_data() {
     QTest::addColumn<Variant>("variant");

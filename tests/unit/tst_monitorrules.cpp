@@ -27,6 +27,7 @@ private Q_SLOTS:
     void location_data();
     void location();
     void locationCommand();
+    void bandQuery_matchedWhole();
     void bandClock_data();
     void bandClock();
     void bandTimeTexts();
@@ -180,6 +181,18 @@ void MonitorRulesTest::locationCommand() {
     QCOMPARE(fc::locationWriteCommand({1, "35.6", 0, "139.7"}), QStringLiteral("#LO,+139.7,-35.6"));
     QVERIFY_EXCEPTION_THROWN(fc::parseBandLocation("+139.7"), fc::IndexError);
     QVERIFY_EXCEPTION_THROWN(fc::locationDiffers(band, {0, "abc", 1, "77.5"}), fc::ValueError);
+    // A magnitude that is no finite number is no more comparable than text.
+    QVERIFY_EXCEPTION_THROWN(fc::locationDiffers(fc::parseBandLocation("-nan,+38.9"), {0, "38.9", 1, "77.5"}),
+                             fc::ValueError);
+}
+
+void MonitorRulesTest::bandQuery_matchedWhole() {
+    for (fc::BandQuery q : {fc::BandQuery::GpsMode, fc::BandQuery::Location, fc::BandQuery::Time})
+        QCOMPARE(fc::bandQueryOf(fc::bandQueryWord(q)), std::optional<fc::BandQuery>(q));
+    QCOMPARE(fc::bandQueryWord(fc::BandQuery::Location), QStringLiteral("LO"));
+    // Commands that only contain a query's word are not that query.
+    for (const char* other : {"GPM,1", "LO,+10.0,+20.0", "TM,2026", "CLOSE", ""})
+        QVERIFY2(!fc::bandQueryOf(QString::fromLatin1(other)), other);
 }
 
 void MonitorRulesTest::bandClock_data() {

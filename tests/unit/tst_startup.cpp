@@ -107,6 +107,9 @@ void StartupTest::damagedStartFile_loggedAndWindowUsable_data() {
         << "Settings/default.txt: key serial_929_baudrate: invalid literal "
            "for int() with base 10: '38k4'"
         << true;
+    QTest::newRow("defaults with a coefficient that is no finite number")
+        << "Settings/default.txt" << QByteArray("C3 = inf")
+        << "Settings/default.txt: key C3: could not convert string to float: 'inf'" << true;
     QTest::newRow("time zones missing") << "Settings/timezones.txt" << missing << "timezones.txt" << true;
     QTest::newRow("pictures missing") << "Images" << folder << "" << false;
 }
