@@ -1,11 +1,12 @@
 #include "app/fieldconsole.h"
 
 #include "base/clock.h"
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
 #include "base/preferences.h"
-#include "widgets/stackedwidget.h"
 #include "buildconfig.h"
+#include "widgets/stackedwidget.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -85,7 +86,7 @@ FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir
         setStyleSheet(QString::fromUtf8(
             fc::readProgramFile(programDir, QStringLiteral("Style/fieldconsole.stylesheet"))));
     });
-    if constexpr (fc::kTextTransfer) {
+    if (fc::textTransfer()) {
         setWindowTitle(QStringLiteral("ZENTHA Software"));
         setWindowIcon(QIcon(imageDir + QStringLiteral("/zenthaWinIcon.jpg")));
     } else {

@@ -3,14 +3,14 @@
 #include "app/fieldconsole.h"
 
 #include "base/clock.h"
-#include "logic/contact.h"
-#include "widgets/dropshadow.h"
+#include "base/dialect.h"
 #include "base/failure.h"
 #include "base/preferences.h"
-#include "widgets/stackedwidget.h"
 #include "base/timing.h"
-#include "buildconfig.h"
 #include "dashboard/dashboardpage.h"
+#include "logic/contact.h"
+#include "widgets/dropshadow.h"
+#include "widgets/stackedwidget.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -258,7 +258,7 @@ void FieldConsole::mainScreenInit() {
         grid->setSpacing(0);
         grid->addWidget(sideMenu, 0, 0, 3, 1);
         grid->addWidget(headerPanel, 0, 1);
-        if constexpr (!fc::kTextTransfer)
+        if (!fc::textTransfer())
             grid->addItem(new QSpacerItem(5, 5, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 1);
         auto* pageArea = new QScrollArea(screen.get());
         pageArea->setObjectName(QStringLiteral("pageArea"));
@@ -274,7 +274,7 @@ void FieldConsole::mainScreenInit() {
         // The header's shadow falls on the page area, so the header is drawn last. The shadow is a
         // sibling of its own: new header texts repaint the header alone, never the shadow.
         headerPanel->raise();
-        if constexpr (!fc::kTextTransfer)
+        if (!fc::textTransfer())
             new fc::DropShadow(headerPanel, {.blurRadius = 8, .offset = {0, 1}, .color = {0, 0, 0, 60}});
     } catch (...) {
         // The frame's widgets went with `screen`.
@@ -299,7 +299,7 @@ void FieldConsole::mainScreenInit() {
     buildDashboardPage();
     mainScreenBuilt = true;
     homePageInit();
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         buildInstrumentPage();
     buildDataPage();
     buildSettingsPage();
@@ -361,11 +361,11 @@ void FieldConsole::homePageInit() {
 void FieldConsole::dataPageInit() {
     if (!mayLeaveSettings(*this))
         return;
-    switchMainPage(QStringLiteral("Data"), mainStackedWidget::kDataPage);
+    switchMainPage(QStringLiteral("Data"), mainStackedWidget::dataPageIndex());
 }
 
 void FieldConsole::settingsPageInit() {
-    switchMainPage(QStringLiteral("Settings"), mainStackedWidget::kPreferencesPage);
+    switchMainPage(QStringLiteral("Settings"), mainStackedWidget::preferencesPageIndex());
 }
 
 bool FieldConsole::showLocalTime() const {

@@ -1,14 +1,14 @@
 // The connection monitor: the 7 s poll, recognition of the spectroradiometer, and bringing the
 // shadow band's GPS mode, location and clock in line with the settings.
-#include "base/clock.h"
-#include "base/errorlog.h"
 #include "app/fieldconsole.h"
+#include "base/clock.h"
+#include "base/dialect.h"
+#include "base/errorlog.h"
 #include "base/preferences.h"
 #include "base/timing.h"
-#include "buildconfig.h"
 #include "dashboard/dashboardpage.h"
-#include "logic/monitor_rules.h"
 #include "instrument/stationlink.h"
+#include "logic/monitor_rules.h"
 #include "settings/settingspage.h"
 
 #include <QCheckBox>
@@ -112,7 +112,7 @@ void FieldConsole::kx929CommUpdate(const fc::WorkerResult& reply) {
 }
 
 void FieldConsole::getInstrumentInfo() {
-    const QString command = fc::kTextTransfer ? QStringLiteral("SER") : QStringLiteral("ID");
+    const QString command = fc::textTransfer() ? QStringLiteral("SER") : QStringLiteral("ID");
     stationLink->sendKx929(command, [this](const fc::WorkerResult& r) { serialNoUpdate(r); });
 }
 
@@ -164,7 +164,7 @@ void FieldConsole::getKX929Coefficients(const QStringList& coeffArray, const fc:
         if (restartMeasurementsFlag && !dashMeasRSB_CB->isChecked()) {
             restartMeasurementsFlag = false;
             startMeasurement();
-        } else if (dashMeasRSB_CB->isChecked() && !fc::kTextTransfer) {
+        } else if (dashMeasRSB_CB->isChecked() && !fc::textTransfer()) {
             rsbCommUpdateInit();
         }
     });

@@ -1,16 +1,16 @@
 // The run scheduler: MEASURE, the waits between measurements, and starting and ending measurements.
 // Which moment comes next is decided by the schedule rules (logic/schedule.h); this file only
 // reads the dashboard into a rule and carries the decision out.
+#include "app/fieldconsole.h"
 #include "base/clock.h"
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
-#include "app/fieldconsole.h"
 #include "base/preferences.h"
 #include "base/timing.h"
-#include "buildconfig.h"
 #include "dashboard/dashboardpage.h"
-#include "logic/schedule.h"
 #include "instrument/stationlink.h"
+#include "logic/schedule.h"
 #include "logic/sunrise_sunset.h"
 #include "logic/timefields.h"
 
@@ -53,8 +53,8 @@ fc::RunRule ruleFromDashboard(const FieldConsole& w, const fc::DashboardPage& d,
         rule.start = fc::fieldMomentUtc(d.startTimeDashLE->text(), now.date(), utc, offset).time();
         rule.end = fc::fieldMomentUtc(d.endTimeDashLE->text(), now.date(), utc, offset).time();
     }
-    rule.splitAtMidnight = fc::kTextTransfer;
-    rule.sunsetEntry = !fc::kTextTransfer;
+    rule.splitAtMidnight = fc::textTransfer();
+    rule.sunsetEntry = !fc::textTransfer();
     return rule;
 }
 

@@ -1,8 +1,8 @@
 #include "base/preferences.h"
 
+#include "base/dialect.h"
 #include "base/failure.h"
 #include "base/numberform.h"
-#include "buildconfig.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -126,7 +126,7 @@ QList<std::pair<QString, QString>> pageSettingTexts(const SettingsPageValues& pa
     for (int i = 0; i < 6; ++i)
         texts.append({QStringLiteral("C%1").arg(i), page.coefficientTexts[static_cast<std::size_t>(i)]});
     texts.append({QStringLiteral("coefficients"), page.coefficients});
-    if constexpr (kTextTransfer) {
+    if (textTransfer()) {
         const std::pair<const char*, const std::optional<QString>*> box[] = {
             {"wifi_networkType", &page.boxNetworkType},
             {"wifi_network", &page.boxNetwork},
@@ -348,7 +348,7 @@ void Preferences::save(const ProgramDir& dir, const SettingsPageValues& page) {
         !file.commit())
         throw FileError(QStringLiteral("Could not write '%1': %2").arg(file.fileName(), file.errorString()));
 
-    if constexpr (kTextTransfer) {
+    if (textTransfer()) {
         // This build re-reads the whole store after a save; the instrument's identity is not in the
         // file, so it is carried across the reload instead of falling back to "unknown".
         const QVariant serial = value(QStringLiteral("serialNo"));

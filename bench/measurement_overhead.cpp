@@ -1,8 +1,8 @@
 // Wall time of complete measurements against kx929sim, divided by the protocol's own floor: the sum of
 // the pauses every exchange must make. With --pace the simulator sends at 38400 baud and the floor grows
 // by the wire time of the replies.
+#include "base/dialect.h"
 #include "base/preferences.h"
-#include "buildconfig.h"
 #include "instrument/commands_instrument.h"
 #include "instrument/commands_instrument_rsb.h"
 #include "instrument/exchange.h"
@@ -46,7 +46,7 @@ public:
         args << "--no-link"
              << "--sun"
              << "180.2,35.0,2.5";
-        if constexpr (fc::kTextTransfer)
+        if (fc::textTransfer())
             args << "--text-transfer";
         process_.start(QStringLiteral(FC_KX929SIM), args);
         process_.waitForStarted();
@@ -76,8 +76,8 @@ double seconds(std::chrono::milliseconds ms) {
 // variants, the one pass that finds the reply complete.
 double exchangeFloor(bool polling) {
     using namespace fc::protocol;
-    double s = 3 * seconds(kOpenPause) + seconds(kAfterWritePause);
-    if (!fc::kTextTransfer && polling)
+    double s = 3 * seconds(openPause()) + seconds(afterWritePause());
+    if (!fc::textTransfer() && polling)
         s += seconds(kPollPause);
     return s;
 }
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
 
     // Single spectrum: CALB, AM,0, RB,0 (text-transfer: ST, AM,0, DT,0). Four positions: 8 spectroradiometer
     // and 6 band exchanges (text-transfer: 9 and 7).
-    const int fourSpectro = fc::kTextTransfer ? 9 : 8;
-    const int fourBand = fc::kTextTransfer ? 7 : 6;
+    const int fourSpectro = fc::textTransfer() ? 9 : 8;
+    const int fourBand = fc::textTransfer() ? 7 : 6;
     for (bool paced : {false, true}) {
         Sim sim(paced ? QStringList{"--pace"} : QStringList{});
         fc::Preferences::instance().setValue("serial_929_comport", sim.port());

@@ -1,13 +1,13 @@
 #include "canvas/data_vis_popupGraph.h"
 
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
 #include "base/numberform.h"
 #include "base/preferences.h"
-#include "buildconfig.h"
-#include "logic/ASTM_Standards.h"
 #include "canvas/devicepixelcurve.h"
 #include "canvas/plotexport.h"
+#include "logic/ASTM_Standards.h"
 #include "logic/viewarithmetic.h"
 
 #include <QPaintEngine>
@@ -86,7 +86,7 @@ popupGraph::popupGraph(const QString& title, const QString& xTitle, const QStrin
         legendCharWidth = (screenWidth >= 1366 && screenWidth < 1600) ? 7 : 8;
         legendCharHeight = 20;
     }
-    if constexpr (fc::kTextTransfer) {
+    if (fc::textTransfer()) {
         if (screenWidth >= 1366 && screenWidth < 1600)
             p_xBufferL = 85;
         else if (screenWidth < 1366)

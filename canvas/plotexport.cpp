@@ -2,7 +2,7 @@
 
 #include "canvas/data_vis_popupGraph.h"
 
-#include "buildconfig.h"
+#include "base/dialect.h"
 
 #include <QFileInfo>
 #include <QPageSize>
@@ -35,7 +35,7 @@ namespace fc {
 
 QImage plotImage(popupGraph& canvas) {
     // The text-transfer build's pictures leave the legend out.
-    Held<bool> legend(canvas.showLegend, kTextTransfer ? false : canvas.showLegend);
+    Held<bool> legend(canvas.showLegend, textTransfer() ? false : canvas.showLegend);
     QImage image(canvas.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -44,7 +44,7 @@ QImage plotImage(popupGraph& canvas) {
 }
 
 bool savePlot(popupGraph& canvas, const QString& fileName) {
-    Held<bool> legend(canvas.showLegend, kTextTransfer ? false : canvas.showLegend);
+    Held<bool> legend(canvas.showLegend, textTransfer() ? false : canvas.showLegend);
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     // Vector drawings take Qt's own path for every line; the canvas's line stepper is the raster
     // engine's alone. Their units are the widget's pixels at its own resolution, so fonts given in

@@ -1,9 +1,10 @@
 // The whole exchange over the fake serial line, with the reply cut into fuzzed chunks at fuzzed
-// moments, port failures included; built once per dialect (standard and text-transfer). The line runs
-// on a virtual clock, so a run takes no real time.
+// moments, port failures included; in the dialect FC_FUZZ_TEXT_TRANSFER names (a target per dialect).
+// The line runs on a virtual clock, so a run takes no real time.
 //
 // Input: variant, command, pixel count (two bytes), a failure byte, then chunks of (delay in 10 ms,
 // length, bytes).
+#include "base/dialect.h"
 #include "instrument/exchange.h"
 #include "support/fakeserial.h"
 
@@ -11,6 +12,11 @@
 #include <cstdlib>
 
 using std::chrono::milliseconds;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fc::setTextTransfer(FC_FUZZ_TEXT_TRANSFER);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 5)
@@ -48,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort(); // the port is closed on every path
     if (r.errorFlag != r.failure.has_value() || (r.errorFlag && r.response.isEmpty()))
         std::abort();
-    if (!r.errorFlag && command == QLatin1String("RB,0") && pixels >= 0 && !fc::kTextTransfer &&
+    if (!r.errorFlag && command == QLatin1String("RB,0") && pixels >= 0 && !fc::textTransfer() &&
         (variant == fc::Variant::S3 || variant == fc::Variant::S4) &&
         static_cast<qsizetype>(r.counts.size()) != pixels)
         std::abort(); // a reading is stored only whole

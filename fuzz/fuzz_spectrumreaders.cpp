@@ -1,4 +1,5 @@
 // The spectrum file readers on any file: no crash, and a result whose columns pair up.
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "logic/spectrumreaders.h"
 
@@ -25,6 +26,7 @@ QString writeInput(const QString& name, const QByteArray& bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fc::ErrorLog::configure(QStringLiteral("/dev/null")); // skipped lines are logged; keep the run quiet
+    fc::setTextTransfer(FC_FUZZ_TEXT_TRANSFER);           // a target per dialect
     return 0;
 }
 

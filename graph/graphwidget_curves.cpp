@@ -2,8 +2,8 @@
 // the operations on a row, Clear All, and the colour and style popups.
 #include "graph/data_vis_graph_widget.h"
 
+#include "base/dialect.h"
 #include "base/failure.h"
-#include "buildconfig.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/graphui.h"
 #include "graph/plotmodel.h"
@@ -297,7 +297,7 @@ std::optional<QRect> graphWidget::aimPopup(QObject* s, fc::graph::PopupKind kind
     popupTarget_ = PopupTarget::Variable;
     popupIndex_ = variable;
     return fc::graph::variablePopupRect(kind, desktopWidth, variableList ? variableList->y() : 0, variable,
-                                        tier.popupSquare, fc::kTextTransfer);
+                                        tier.popupSquare, fc::textTransfer());
 }
 
 void graphWidget::colorPopup() {

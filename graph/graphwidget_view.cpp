@@ -2,9 +2,9 @@
 // tool bar's Zoom Out, Autoscale, Undo, Save and the arming of Zoom In, Lasso and Drag.
 #include "graph/data_vis_graph_widget.h"
 
+#include "base/dialect.h"
 #include "base/failure.h"
 #include "base/numberform.h"
-#include "buildconfig.h"
 #include "graph/graphui.h"
 
 #include <QLineEdit>
@@ -174,7 +174,7 @@ void graphWidget::dragBtn_stateChange(bool on) {
             undoGChngBtn->setEnabled(true);
         // On: no legend state left from before; off: the hand shown over the plot area goes too.
         clearLegendHover();
-        if constexpr (fc::kTextTransfer) {
+        if (fc::textTransfer()) {
             dragBtn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; %1 }")
                                        .arg(on ? QStringLiteral("border: 1px solid #00559e;")
                                                : QStringLiteral("border: none;")));

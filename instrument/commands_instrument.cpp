@@ -1,6 +1,7 @@
 #include "instrument/commands_instrument.h"
 
 #include "base/clock.h"
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
 #include "instrument/datafiles.h"
@@ -108,11 +109,11 @@ void oneShotMeasurement::run() {
     log_ << QStringLiteral("Measurement Initiated at %1.")
                 .arg(clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     report(QStringLiteral("Measurement initiated."));
-    MeasurementProgress progress = MeasurementProgress::singleSpectrum(kTextTransfer);
+    MeasurementProgress progress = MeasurementProgress::singleSpectrum(textTransfer());
     resetProgress();
 
     QString sensorType = QStringLiteral("KX929");
-    if constexpr (kTextTransfer) {
+    if (textTransfer()) {
         announce(progress.next());
         log_ << QStringLiteral("Initiating serial connection...") << QStringLiteral("Checking Sensor Type.");
         const ExchangeResult st = commandExchange(QStringLiteral("ST"));
@@ -147,7 +148,7 @@ void oneShotMeasurement::run() {
     }
 
     std::vector<double> factors;
-    if constexpr (!kTextTransfer) {
+    if (!textTransfer()) {
         announce(progress.next());
         const ExchangeResult calb = commandExchange(QStringLiteral("CALB"));
         if (exitFlag.load())
@@ -165,8 +166,8 @@ void oneShotMeasurement::run() {
     log_ << QStringLiteral("Exposure Time = ") + am.response << QStringLiteral("Read Measurement Data.");
     report(QStringLiteral("Reading measurement data."));
     const ExchangeResult data =
-        kTextTransfer ? commandExchange(QStringLiteral("DT,0"))
-                      : commandExchange(QStringLiteral("RB,0"), ExpectedPixels{qsizetype(factors.size())});
+        textTransfer() ? commandExchange(QStringLiteral("DT,0"))
+                       : commandExchange(QStringLiteral("RB,0"), ExpectedPixels{qsizetype(factors.size())});
     if (exitFlag.load())
         return end();
 
@@ -174,7 +175,7 @@ void oneShotMeasurement::run() {
     RawSpectrumFile file;
     file.exposure = am.response;
     file.sensorType = sensorType;
-    if constexpr (kTextTransfer)
+    if (textTransfer())
         file.irradiance = data.response.split(QLatin1Char(','));
     else
         file.irradiance = texts(irradiance(data.counts, exposureSeconds(am.response), factors));

@@ -1,6 +1,7 @@
 #include "instrument/commands_instrument_rsb.h"
 
 #include "base/clock.h"
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
 #include "base/numberform.h"
@@ -90,7 +91,7 @@ ExchangeResult oneShotMeasurement::KX929command(const QString& command, Expected
     if (r.errorFlag) {
         recordFailure(failureRecord(Variant::S4, command, r));
         respond(r);
-        if constexpr (kTextTransfer)
+        if (textTransfer())
             exitFlag.store(true);
     }
     return r;
@@ -132,13 +133,13 @@ oneShotMeasurement::takeSpectrum(const QString& begin, const QString& readEntry,
     log_ << QStringLiteral("Exposure Time = ") + am.response << readEntry;
     report(kReadingStatus);
     const ExchangeResult data =
-        kTextTransfer ? KX929command(QStringLiteral("DT,0"))
-                      : KX929command(QStringLiteral("RB,0"), ExpectedPixels{qsizetype(factors.size())});
+        textTransfer() ? KX929command(QStringLiteral("DT,0"))
+                       : KX929command(QStringLiteral("RB,0"), ExpectedPixels{qsizetype(factors.size())});
     if (!check(data))
         return std::nullopt;
     Reading reading;
     reading.exposure = am.response;
-    if constexpr (kTextTransfer) {
+    if (textTransfer()) {
         reading.texts = data.response.split(QLatin1Char(','));
     } else {
         const auto irr = irradiance(data.counts, exposureSeconds(am.response), factors);
@@ -165,7 +166,7 @@ oneShotMeasurement::shadedSpectrum(const ShadePosition& position, const QString&
 
 void oneShotMeasurement::work() {
     try {
-        if constexpr (kTextTransfer)
+        if (textTransfer())
             runTextTransfer();
         else
             runStandard();
@@ -200,7 +201,7 @@ void oneShotMeasurement::finishRun(const QDateTime& started, bool closingMoveOk,
 QDateTime oneShotMeasurement::beginRun() {
     exitFlag.store(false);
     log_.clear();
-    progress_ = MeasurementProgress::shadowBand(kTextTransfer, true);
+    progress_ = MeasurementProgress::shadowBand(textTransfer(), true);
     filesWritten_ = false;
     resetProgress();
     log_ << QStringLiteral("RSB Measurement Initiated.");

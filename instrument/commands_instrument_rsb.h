@@ -2,6 +2,7 @@
 // and the shadow band measurement sequence (`oneShotMeasurement`).
 #pragma once
 
+#include "base/dialect.h"
 #include "base/directories.h"
 #include "instrument/exchange.h"
 #include "instrument/measurementprogress.h"
@@ -87,7 +88,7 @@ private:
     QString logFile_;
     QString spectrumPath_;
     QStringList log_;
-    MeasurementProgress progress_ = MeasurementProgress::shadowBand(kTextTransfer, true);
+    MeasurementProgress progress_ = MeasurementProgress::shadowBand(textTransfer(), true);
     bool filesWritten_ = false; // the run is complete only with its files
 };
 

@@ -1,6 +1,7 @@
 #include "instrument/exchange.h"
 
 #include "base/clock.h"
+#include "base/dialect.h"
 #include "base/preferences.h"
 #include "instrument/portaccess.h"
 #include "instrument/replies.h"
@@ -111,9 +112,9 @@ Collection collectionOf(Variant variant) {
     case Variant::B1:
         return {};
     case Variant::S3:
-        return {Collect::BoundedPolling, protocol::kSingleSpectrumBound, {}, false, !kTextTransfer};
+        return {Collect::BoundedPolling, protocol::kSingleSpectrumBound, {}, false, !textTransfer()};
     case Variant::S4:
-        return {Collect::BoundedPolling, protocol::kShadowBandBound, {}, false, !kTextTransfer};
+        return {Collect::BoundedPolling, protocol::kShadowBandBound, {}, false, !textTransfer()};
     case Variant::B2:
         return {Collect::ContinuousPolling, 0, protocol::kBandReplyTimeout, true, false};
     }
@@ -229,7 +230,7 @@ QByteArray framedRead(SerialLink& link) {
 }
 
 ExchangeResult failed(Variant v, FailureKind kind, const QString& systemText) {
-    const FailureTexts t = failureTexts(v, kind, systemText);
+    const FailureTexts t = failureTexts(v, kind, systemText, textTransfer());
     ExchangeResult r;
     r.response = t.response;
     r.errorFlag = true;
@@ -266,19 +267,19 @@ ExchangeResult exchange(Variant variant, const QString& portName, const QString&
         link = makeSerialLink();
         link->open(portName);
         portOpened();
-        sleepFor(protocol::kOpenPause);
+        sleepFor(protocol::openPause());
         link->close();
-        sleepFor(protocol::kOpenPause);
+        sleepFor(protocol::openPause());
         link->open(portName);
-        sleepFor(protocol::kOpenPause);
+        sleepFor(protocol::openPause());
         if (collection.spectrumReplies)
             link->setQueueSizes(protocol::kQueueSize, protocol::kQueueSize);
         link->write(wireCommand(variant, command));
         const auto written = steadyNow();
-        sleepFor(protocol::kAfterWritePause);
+        sleepFor(protocol::afterWritePause());
 
         QByteArray reply;
-        if constexpr (kTextTransfer) {
+        if (textTransfer()) {
             reply = framedRead(*link);
         } else {
             switch (collection.mode) {

@@ -2,7 +2,7 @@
 // band. Every exchange opens the port, talks and closes it again.
 #pragma once
 
-#include "buildconfig.h"
+#include "base/dialect.h"
 
 #include <QString>
 
@@ -30,8 +30,12 @@ enum class FailureKind { NoReply, Port, Connection, SystemTimeout, NotUtf8, Othe
 namespace protocol {
 using std::chrono::milliseconds;
 // Pauses of the opening cycle and after the write.
-inline constexpr milliseconds kOpenPause = kTextTransfer ? milliseconds(1000) : milliseconds(100);
-inline constexpr milliseconds kAfterWritePause = kTextTransfer ? milliseconds(1000) : milliseconds(200);
+inline milliseconds openPause() {
+    return textTransfer() ? milliseconds(1000) : milliseconds(100);
+}
+inline milliseconds afterWritePause() {
+    return textTransfer() ? milliseconds(1000) : milliseconds(200);
+}
 // Pause between passes of the bounded polling loop.
 inline constexpr milliseconds kPollPause{200};
 inline constexpr int kSingleSpectrumBound = 60;
@@ -92,8 +96,7 @@ struct FailureTexts {
 
 // The response and detail texts a variant reports for a failure of `kind`; `systemText` is the
 // failure's own message where the texts use it.
-FailureTexts failureTexts(Variant variant, FailureKind kind, const QString& systemText,
-                          bool textTransfer = kTextTransfer);
+FailureTexts failureTexts(Variant variant, FailureKind kind, const QString& systemText, bool textTransfer);
 
 struct ExchangeResult {
     QString response; // reply text or failure text

@@ -1,8 +1,8 @@
 #include "logic/monitor_rules.h"
 
+#include "base/dialect.h"
 #include "base/failure.h"
 #include "base/numberform.h"
-#include "buildconfig.h"
 
 namespace fc {
 
@@ -176,7 +176,7 @@ QString bandTimeLabel(const QDateTime& clock) {
 }
 
 std::chrono::seconds bandClockTolerance() {
-    if constexpr (kTextTransfer)
+    if (textTransfer())
         return std::chrono::seconds{2};
     return std::chrono::seconds{5};
 }
@@ -189,7 +189,7 @@ bool bandClockAcceptable(const QDateTime& band, const QDateTime& utcNow) {
 
 QString timeWriteCommand(const QDateTime& utcNow) {
     auto lead = kClockWriteLead;
-    if constexpr (kTextTransfer)
+    if (textTransfer())
         lead += kTextTransferOpeningPauses;
     return QStringLiteral("#TM,") +
            utcNow.toUTC().addSecs(lead.count()).toString(QStringLiteral("yyyy,MM,dd,HH,mm,ss"));

@@ -1,9 +1,9 @@
 #include "logic/spectrumreaders.h"
 
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
 #include "base/numberform.h"
-#include "buildconfig.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -94,7 +94,7 @@ RawColumns readRawColumns(const QString& path) {
         // every later wavelength with the value of the line before it.
         QString value = fields.size() >= 2 ? withoutLineEnd(fields.at(1)) : QString();
         bool usable = fields.size() >= 2 && !damaged(lines.at(i));
-        if constexpr (!kTextTransfer) {
+        if (!textTransfer()) {
             double v = 0.0;
             usable = usable && readNumber(value, &v);
             if (usable)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds both builds (standard and text-transfer), runs every test of each and checks each
-# build's Debian package.
+# Sets up, builds both builds (standard and text-transfer), runs every test and checks each build's
+# Debian package. The dialect is a run-time value with the build's choice as its default, so the
+# standard build's test programs run once per dialect (CTest labels "standard" and "text-transfer");
+# the text-transfer build is built for its program and package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,11 +12,13 @@ status=0
 for variant in standard text-transfer; do
     dir=build-$variant
     tt=OFF
-    [ "$variant" = text-transfer ] && tt=ON
+    testing=ON
+    if [ "$variant" = text-transfer ]; then tt=ON; testing=OFF; fi
     echo "=== $variant build ($dir)"
-    cmake -S . -B "$dir" -DFIELDCONSOLE_TEXT_TRANSFER=$tt -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B "$dir" -DFIELDCONSOLE_TEXT_TRANSFER=$tt -DBUILD_TESTING=$testing \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$dir" -j "$jobs"
-    if ! (cd "$dir" && ctest --output-on-failure -j "$jobs"); then
+    if [ $testing = ON ] && ! (cd "$dir" && ctest --output-on-failure -j "$jobs"); then
         status=1
     fi
     # The Debian package of the same build: contents, lintian, desktop files, an unpacked start.

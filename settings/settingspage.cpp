@@ -1,14 +1,14 @@
 #include "settings/settingspage.h"
 
 #include "base/autostart.h"
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
-#include "widgets/modalbackdrop.h"
 #include "base/timing.h"
-#include "buildconfig.h"
 #include "instrument/serialports.h"
-#include "widgets/panels.h"
 #include "logic/settings_validation.h"
+#include "widgets/modalbackdrop.h"
+#include "widgets/panels.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -244,7 +244,7 @@ QWidget* SettingsPage::buildSpectroradiometerSection(QWidget* parent) {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    if constexpr (kTextTransfer) {
+    if (textTransfer()) {
         // The measurement box of this build keeps its port; the section is not shown.
         boxComportCB = new QComboBox(this);
         boxComportCB->hide();

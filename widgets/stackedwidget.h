@@ -2,7 +2,7 @@
 // to the new one while the new page already takes input.
 #pragma once
 
-#include "buildconfig.h"
+#include "base/dialect.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -58,14 +58,14 @@ class mainStackedWidget : public FadingStackedWidget {
 public:
     static constexpr int kHomePage = 0;
     static constexpr int kInstrumentPage = 1; // text-transfer build only
-    static constexpr int kDataPage = fc::kTextTransfer ? 2 : 1;
-    static constexpr int kPreferencesPage = fc::kTextTransfer ? 3 : 2;
+    static int dataPageIndex() { return fc::textTransfer() ? 2 : 1; }
+    static int preferencesPageIndex() { return fc::textTransfer() ? 3 : 2; }
 
     explicit mainStackedWidget(QWidget* parent = nullptr);
     void setHomePage() { setCurrentIndex(kHomePage); }
     void setInstrumentPage() { setCurrentIndex(kInstrumentPage); }
-    void setDataPage() { setCurrentIndex(kDataPage); }
-    void setPreferencesPage() { setCurrentIndex(kPreferencesPage); }
+    void setDataPage() { setCurrentIndex(dataPageIndex()); }
+    void setPreferencesPage() { setCurrentIndex(preferencesPageIndex()); }
 };
 
 // The add-curve dialog's steps.

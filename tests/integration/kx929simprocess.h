@@ -1,6 +1,7 @@
 // Starts kx929sim for one test on a pseudo-terminal of its own and stops it again.
 #pragma once
 
+#include "base/dialect.h"
 #include "support/testpaths.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ public:
     explicit Kx929Sim(QStringList extraArguments = {}) {
         logPath_ = tmp_.filePath("commands.log");
         QStringList args{"--no-link", "--log", logPath_, "--pixels", "256"};
-        if constexpr (fc::kTextTransfer)
+        if (fc::textTransfer())
             args << "--text-transfer";
         args << extraArguments;
         process_.setProgram(simulatorProgram());

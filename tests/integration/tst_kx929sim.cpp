@@ -2,6 +2,7 @@
 // protocol's own pauses for the two complete runs (they prove the timing against a real port); the
 // other cases shorten the pauses, which changes nothing on the wire.
 #include "base/clock.h"
+#include "base/dialect.h"
 #include "base/preferences.h"
 #include "instrument/commands_instrument.h"
 #include "instrument/commands_instrument_rsb.h"
@@ -51,7 +52,7 @@ private:
 void Kx929SimTest::init() {
     dir = std::make_unique<fc::test::TestProgramDir>();
     fc::Preferences::instance().init(dir->dir());
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         shortenPauses(4);
 }
 
@@ -120,16 +121,16 @@ void Kx929SimTest::singleSpectrum() {
     timer.start();
     w.start();
     QVERIFY(w.wait(QDeadlineTimer(60000)));
-    if constexpr (!fc::kTextTransfer)
+    if (!fc::textTransfer())
         QVERIFY(timer.elapsed() >= 2100); // three exchanges of at least 0.7 s
     QCOMPARE(log.names().mid(log.names().size() - 2), (QStringList{"finished", "nextMeasurementUpdate"}));
-    QCOMPARE(sim.commands(),
-             fc::kTextTransfer ? (QStringList{"ST", "AM,0", "DT,0"}) : (QStringList{"CALB", "AM,0", "RB,0"}));
+    QCOMPARE(sim.commands(), fc::textTransfer() ? (QStringList{"ST", "AM,0", "DT,0"})
+                                                : (QStringList{"CALB", "AM,0", "RB,0"}));
 
     const QList<QByteArray> lines = dir->read("Data/RawDataFromSensor/latest_raw.raw.txt").split('\n');
     QCOMPARE(lines.size(), 9 + 256 + 1);
     // No calibration at the ends; the text-transfer build writes the instrument's own text.
-    QCOMPARE(lines[9], fc::kTextTransfer ? QByteArray("300.0\t0.0000\r") : QByteArray("300.0\t0\r"));
+    QCOMPARE(lines[9], fc::textTransfer() ? QByteArray("300.0\t0.0000\r") : QByteArray("300.0\t0\r"));
     const QList<QByteArray> middle = lines[9 + 128].trimmed().split('\t');
     QCOMPARE(middle[0], QByteArray("684.0"));
     QVERIFY(middle[1].toDouble() > 100.0); // W/m2/um in daylight
@@ -142,12 +143,12 @@ void Kx929SimTest::fourPositionRun() {
     QVERIFY(run.ended);
     QCOMPARE(run.notifications, (QStringList{"updateLatestGraph", "finished", "nextMeasurementUpdate"}));
     const QStringList spectrum =
-        fc::kTextTransfer ? QStringList{"AM,0", "DT,0"} : QStringList{"AM,0", "RB,0"};
+        fc::textTransfer() ? QStringList{"AM,0", "DT,0"} : QStringList{"AM,0", "RB,0"};
     const QStringList start =
-        fc::kTextTransfer ? QStringList{"ST", "#MO", "#CP", "#RB"} : QStringList{"#CP", "CALB"};
+        fc::textTransfer() ? QStringList{"ST", "#MO", "#CP", "#RB"} : QStringList{"#CP", "CALB"};
     QCOMPARE(sim.commands(), start + spectrum + QStringList{"#MB, -5"} + spectrum + QStringList{"#MB,0"} +
                                  spectrum + QStringList{"#MB, +5"} + spectrum +
-                                 QStringList{fc::kTextTransfer ? "#MO" : "#RB"});
+                                 QStringList{fc::textTransfer() ? "#MO" : "#RB"});
 
     // Global above diffuse, the partial shades in between, DNI positive in the middle of the range.
     const QList<QByteArray> lines = dir->read("Data/RawDataFromSensor/latest_data.rsb.txt").split('\n');
@@ -160,7 +161,7 @@ void Kx929SimTest::fourPositionRun() {
 }
 
 void Kx929SimTest::bandFailureMidBranch_closingMoveStillSent() {
-    if constexpr (!fc::kTextTransfer)
+    if (!fc::textTransfer())
         shortenPauses(4);
     Kx929Sim sim({"--sun", "180.2,35.0,2.5", "--fault", "#MB, -5=invalid-utf8"});
     point(sim);
@@ -168,7 +169,7 @@ void Kx929SimTest::bandFailureMidBranch_closingMoveStillSent() {
     QVERIFY(run.ended);
     QCOMPARE(run.notifications, QStringList{"finished"});
     const QStringList commands = sim.commands();
-    if constexpr (fc::kTextTransfer) {
+    if (fc::textTransfer()) {
         QCOMPARE(commands.constLast(), QStringLiteral("#MB, -5")); // no closing move before files exist
     } else {
         QCOMPARE(commands.mid(commands.size() - 2), (QStringList{"#MB, -5", "#RB"}));
@@ -178,7 +179,7 @@ void Kx929SimTest::bandFailureMidBranch_closingMoveStillSent() {
 }
 
 void Kx929SimTest::hangUpMidReply_failsAtOnce() {
-    Kx929Sim sim({"--fault", fc::kTextTransfer ? "DT,0=hangup" : "RB,0=hangup"});
+    Kx929Sim sim({"--fault", fc::textTransfer() ? "DT,0=hangup" : "RB,0=hangup"});
     point(sim);
     shortenPauses(4);
     fc::Worker<fc::commands_instrument::oneShotMeasurement> w(dir->dir());

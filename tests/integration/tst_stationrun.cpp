@@ -2,17 +2,17 @@
 // resumed once the monitor has recognised the spectroradiometer (and, with the band, brought the band
 // in line), and it writes its measurement files. With FC_SCREENSHOT_DIR set, the dashboard and the
 // settings page are also saved as pictures at the two common screen sizes.
-#include "base/clock.h"
 #include "app/fieldconsole.h"
+#include "base/clock.h"
+#include "base/dialect.h"
 #include "base/preferences.h"
 #include "base/runstate.h"
-#include "widgets/stackedwidget.h"
 #include "base/timing.h"
-#include "buildconfig.h"
-#include "kx929simprocess.h"
 #include "dashboard/dashboardpage.h"
+#include "kx929simprocess.h"
 #include "settings/settingspage.h"
 #include "support/testprogramdir.h"
+#include "widgets/stackedwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +54,7 @@ void StationRunTest::init() {
     // The monitor's poll comes round in a fraction of the station's 7 s, so a resumed run is not
     // held up by the wait between polls.
     fc::setIntervals({.connectionPoll = std::chrono::milliseconds(300)});
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         fc::installSleeper([](std::chrono::milliseconds d) { QThread::msleep(d.count() / 4); });
 }
 

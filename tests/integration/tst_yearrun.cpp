@@ -1,10 +1,10 @@
 // A year of scheduled measurements in the real window on the fake clock: the scheduler's timer is
 // fired as the event loop would fire it (after its interval), measurements take a few minutes of fake
 // time, and every entry that the schedule names must be measured once, for every kind of schedule.
-#include "base/clock.h"
 #include "app/fieldconsole.h"
+#include "base/clock.h"
+#include "base/dialect.h"
 #include "base/runstate.h"
-#include "buildconfig.h"
 #include "logic/sunrise_sunset.h"
 #include "settings/settingspage.h"
 #include "support/scriptedstationlink.h"
@@ -181,7 +181,7 @@ QList<QDateTime> fixedEntries(const Fields& f, const QDateTime& from, const QDat
         QDateTime end(day, endUtc, Qt::UTC);
         if (end <= start)
             end = end.addDays(1);
-        if (fc::kTextTransfer && end.date() > start.date()) {
+        if (fc::textTransfer() && end.date() > start.date()) {
             const QDateTime midnight(end.date(), QTime(0, 0), Qt::UTC);
             for (QDateTime t = start; t < midnight.addSecs(-60); t = t.addSecs(stepSeconds))
                 all << t;

@@ -2,13 +2,13 @@
 // in the station's format, and small helpers to drive the tool's widgets.
 #pragma once
 
+#include "base/dialect.h"
 #include "base/failure.h"
 #include "base/numberform.h"
-#include "buildconfig.h"
-#include "logic/ASTM_Standards.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/data_vis_graph_widget.h"
 #include "instrument/datafiles.h"
+#include "logic/ASTM_Standards.h"
 #include "support/testprogramdir.h"
 
 #include <QApplication>
@@ -76,7 +76,7 @@ inline QByteArray singleSpectrumFile(int points, const QString& date = QStringLi
     f.exposure = QStringLiteral("0.1");
     f.sensorType = QStringLiteral("KX929");
     for (int i = 0; i < points; ++i)
-        f.irradiance << fc::formatNumber(fc::kTextTransfer ? i + 0.5 : i * 10 + 5.0);
+        f.irradiance << fc::formatNumber(fc::textTransfer() ? i + 0.5 : i * 10 + 5.0);
     QStringList lines =
         fc::rawFileLines(f, utc(QStringLiteral("01/01/2000"), time), utc(QStringLiteral("01/01/2000"), time));
     lines[0].replace(QStringLiteral("01/01/2000"), date);

@@ -1,3 +1,4 @@
+#include "base/dialect.h"
 #include "base/preferences.h"
 #include "instrument/commands_instrument.h"
 #include "instrument/commands_instrument_rsb.h"
@@ -83,7 +84,7 @@ void CommandWorkersTest::oneCommand_notifiesInOrder_data() {
     QTest::addColumn<QString>("triple");
     QTest::newRow("type") << false << "ST" << QByteArray("KX-929,OK\r\n") << "KX-929|false| ";
     QTest::newRow("device error is a reply") << false << "ST" << QByteArray("ERR\r\n") << "ERR|false| ";
-    const QString timeout = fc::kTextTransfer ? "KX-929 Comm Timeout Occurred." : "Timeout Occurred.";
+    const QString timeout = fc::textTransfer() ? "KX-929 Comm Timeout Occurred." : "Timeout Occurred.";
     QTest::newRow("silence") << false << "ID" << QByteArray() << timeout + "|true|" + kNotComm;
     QTest::newRow("band GPS mode") << true << "#GPM" << QByteArray("1,OK\r\n") << "1|false| ";
 }
@@ -134,7 +135,7 @@ void CommandWorkersTest::oneCommand_failsWithItsTargetsTexts_data() {
                portText;
     QTest::newRow("band, silence")
         << true << false
-        << (fc::kTextTransfer
+        << (fc::textTransfer()
                 ? QStringLiteral("RSB Comm Timeout Occurred.|true| CORVANE Box and Spectroradiometer "
                                  "not communicating. Check connections and try again.")
                 : "Timeout Occurred.|true|" + kNotComm);

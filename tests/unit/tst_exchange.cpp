@@ -1,3 +1,4 @@
+#include "base/dialect.h"
 #include "instrument/exchange.h"
 #include "support/fakeserial.h"
 
@@ -60,8 +61,8 @@ void ExchangeTest::replyKind_followsTheCommandTable_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<fc::ReplyKind>("kind");
     using fc::ReplyKind;
-    const ReplyKind counts = fc::kTextTransfer ? ReplyKind::Text : ReplyKind::Counts;
-    const ReplyKind factors = fc::kTextTransfer ? ReplyKind::Text : ReplyKind::Factors;
+    const ReplyKind counts = fc::textTransfer() ? ReplyKind::Text : ReplyKind::Counts;
+    const ReplyKind factors = fc::textTransfer() ? ReplyKind::Text : ReplyKind::Factors;
     QTest::newRow("raw counts, single spectrum") << Variant::S3 << "RB,0" << counts;
     QTest::newRow("raw counts, band run") << Variant::S4 << "RB,0" << counts;
     QTest::newRow("calibration factors") << Variant::S3 << "CALB" << factors;
@@ -84,7 +85,7 @@ void ExchangeTest::openingCycle_data() {
     QTest::addColumn<QList<int>>("pauses");
     QTest::addColumn<qint64>("queue");
     using M = int;
-    if constexpr (fc::kTextTransfer) {
+    if (fc::textTransfer()) {
         const QList<M> tt{1000, 1000, 1000, 1000};
         QTest::newRow("S1") << Variant::S1 << "ST" << tt << qint64(0);
         QTest::newRow("S3 sizes no queues") << Variant::S3 << "AM,0" << tt << qint64(0);
@@ -144,7 +145,7 @@ void ExchangeTest::portClosedOnEveryPath() {
 }
 
 void ExchangeTest::singleRead_lateReplyIsTimeout() {
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         QSKIP("the text-transfer build waits for each byte");
     line->reply("ST", FakeReply{{{milliseconds(300), "KX-929,OK\r\n"}}, {}});
     const ExchangeResult r = fc::exchange(Variant::S1, kPort, "ST");
@@ -155,7 +156,7 @@ void ExchangeTest::singleRead_lateReplyIsTimeout() {
 }
 
 void ExchangeTest::polling_joinsChunksAndDecodes() {
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         QSKIP("binary replies belong to the standard build");
     const QByteArray bytes = fc::test::countsReply({1, -1, 300, 65});
     // The instrument answers in three bursts; the gaps are shorter than a polling pass.
@@ -181,7 +182,7 @@ void ExchangeTest::polling_replyStillArrivingAtBoundTimesOut_data() {
 }
 
 void ExchangeTest::polling_replyStillArrivingAtBoundTimesOut() {
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         QSKIP("the text-transfer build waits for each byte");
     QFETCH(Variant, variant);
     QFETCH(int, bound);
@@ -240,7 +241,7 @@ void ExchangeTest::binaryReply_wholeOnlyWithEndMarkAndPixelCount_data() {
 }
 
 void ExchangeTest::binaryReply_wholeOnlyWithEndMarkAndPixelCount() {
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         QSKIP("binary replies belong to the standard build");
     QFETCH(Variant, variant);
     QFETCH(QString, command);
@@ -263,7 +264,7 @@ void ExchangeTest::binaryReply_wholeOnlyWithEndMarkAndPixelCount() {
 }
 
 void ExchangeTest::band_addsHashAndJoinsChunksAcrossShortGaps() {
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         QSKIP("the text-transfer build frames by end mark");
     line->reply("#CP", FakeReply{{{milliseconds(0), "35.0,1"}, {milliseconds(203), "20.5,3.1,OK\r\n"}}, {}});
     const ExchangeResult r = fc::exchange(Variant::B2, kPort, "CP");
@@ -276,7 +277,7 @@ void ExchangeTest::band_silentFailsAfterFifteenSeconds() {
     const milliseconds before = line->now();
     const ExchangeResult r = fc::exchange(Variant::B2, kPort, "MB,0");
     QVERIFY(r.errorFlag);
-    if constexpr (fc::kTextTransfer) {
+    if (fc::textTransfer()) {
         QCOMPARE(r.response, QStringLiteral("RSB Timeout Occurred."));
     } else {
         QCOMPARE(r.response, QStringLiteral("Timeout Occurred."));
@@ -285,7 +286,7 @@ void ExchangeTest::band_silentFailsAfterFifteenSeconds() {
             QStringLiteral("Application and RSB are not communicating. Check connections and try again."));
     }
     // Measured from the write: the opening cycle's pauses come before it.
-    const milliseconds opening = 3 * fc::protocol::kOpenPause;
+    const milliseconds opening = 3 * fc::protocol::openPause();
     QVERIFY(line->now() - before - opening >= milliseconds(15000));
     QVERIFY(line->now() - before - opening < milliseconds(16100));
 }
@@ -359,7 +360,7 @@ void ExchangeTest::notUtf8() {
 }
 
 void ExchangeTest::textTransfer_byteByByte() {
-    if constexpr (!fc::kTextTransfer)
+    if (!fc::textTransfer())
         QSKIP("text-transfer build only");
     // Bytes after the end mark stay unread; a slow byte within 15 s is awaited.
     line->reply("DT,0",
@@ -372,7 +373,7 @@ void ExchangeTest::textTransfer_byteByByte() {
 }
 
 void ExchangeTest::textTransfer_silenceAndNonAscii() {
-    if constexpr (!fc::kTextTransfer)
+    if (!fc::textTransfer())
         QSKIP("text-transfer build only");
     // No end mark: the reply waits for a next byte that never comes.
     line->reply("ST", FakeReply::text("KX-929"));

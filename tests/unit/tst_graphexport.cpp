@@ -1,5 +1,6 @@
 // What leaves the graph tool: the plot as SVG and PDF drawings, the shown curves as a CSV table read
 // back value by value, and the plot on the clipboard.
+#include "base/dialect.h"
 #include "graphfixture.h"
 
 #include "canvas/plotexport.h"
@@ -141,7 +142,7 @@ void GraphExportTest::svg_drawsPlotAsVectorsAtWidgetSize() {
     for (const char* text : {">Station 4<", ">Wavelength (nm)<", ">Spectral Irradiance (W/m2/um)<", ">0.2<"})
         QVERIFY2(svg.contains(QLatin1String(text)), text);
     QVERIFY(svg.contains(">1100<") || svg.contains(">1100.0<"));
-    QCOMPARE(svg.contains(">Noon GHI<"), !fc::kTextTransfer);
+    QCOMPARE(svg.contains(">Noon GHI<"), !fc::textTransfer());
     // Texts name their face as other programs read it: a plain family name, never the quoted,
     // semicolon-ended string the canvas's own painter is given.
     const QRegularExpression family(QStringLiteral("font-family=\"([^\"]*)\""));

@@ -135,14 +135,14 @@ void MainFrameTest::selectedEntry_keepsItsStyleInBothShapes() {
     QVERIFY(w.dashboardMenuRow->styleSheet().contains(selectedMark));
     QTest::mouseClick(w.dataMenuBtn, Qt::LeftButton);
     QCOMPARE(w.btnSelected, QStringLiteral("Data"));
-    QCOMPARE(w.mainStack->currentIndex(), mainStackedWidget::kDataPage);
+    QCOMPARE(w.mainStack->currentIndex(), mainStackedWidget::dataPageIndex());
     QVERIFY(w.dataMenuRow->styleSheet().contains(selectedMark));
     QVERIFY(!w.dashboardMenuRow->styleSheet().contains(selectedMark));
     w.collapseMenu();
     QVERIFY(w.dataMenuRow->styleSheet().contains(selectedMark));
     QVERIFY(w.dataMenuBtn->styleSheet().contains(QStringLiteral("#0081E3")));
     QTest::mouseClick(w.settingsMenuBtn, Qt::LeftButton);
-    QCOMPARE(w.mainStack->currentIndex(), mainStackedWidget::kPreferencesPage);
+    QCOMPARE(w.mainStack->currentIndex(), mainStackedWidget::preferencesPageIndex());
     QVERIFY(w.settingsMenuRow->styleSheet().contains(selectedMark));
     QVERIFY(!w.dataMenuRow->styleSheet().contains(selectedMark));
 }

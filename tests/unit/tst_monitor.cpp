@@ -1,9 +1,9 @@
 // The connection monitor driven by scripted instrument replies: recognition, the band's GPS mode,
 // location and clock, and the cases that must not leave the station stuck.
-#include "base/clock.h"
 #include "app/fieldconsole.h"
+#include "base/clock.h"
+#include "base/dialect.h"
 #include "base/preferences.h"
-#include "buildconfig.h"
 #include "dashboard/dashboardpage.h"
 #include "settings/settingspage.h"
 #include "support/scriptedstationlink.h"
@@ -106,7 +106,7 @@ void MonitorTest::noPortNoCommand() {
 void MonitorTest::recognitionReadsAndSaves() {
     start();
     QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
-    QCOMPARE(link_->sent, (QStringList{"ST", fc::kTextTransfer ? "SER" : "ID", "FV", "COEFFICIENTS"}));
+    QCOMPARE(link_->sent, (QStringList{"ST", fc::textTransfer() ? "SER" : "ID", "FV", "COEFFICIENTS"}));
     QCOMPARE(w_->settingsPage->kx929CommStatusLE->text(), QStringLiteral("Connected"));
     QCOMPARE(w_->settingsPage->set_T1G1_instModelLE->text(), QStringLiteral("KX-929"));
     QCOMPARE(w_->settingsPage->set_T1G1_instSerialLE->text(), QStringLiteral("SN0042"));
@@ -206,9 +206,9 @@ void MonitorTest::bandGpsLocationClock_data() {
     QTest::newRow("location written, longitude first")
         << false << "0"
         << "+139.7,-35.6" << 0 << QStringList{"#LO,-105.178,+39.742"};
-    QTest::newRow("clock 5 s behind rewritten")
-        << false << "0" << agree << -5
-        << QStringList{QStringLiteral("#TM,2026,03,10,12,00,0") + QString::number(fc::kTextTransfer ? 4 : 1)};
+    QTest::newRow("clock 5 s behind rewritten") << false << "0" << agree << -5
+                                                << QStringList{QStringLiteral("#TM,2026,03,10,12,00,0") +
+                                                               QString::number(fc::textTransfer() ? 4 : 1)};
 }
 
 void MonitorTest::bandGpsLocationClock() {
@@ -217,7 +217,7 @@ void MonitorTest::bandGpsLocationClock() {
     QFETCH(QString, location);
     QFETCH(int, clockOffset);
     QFETCH(QStringList, writes);
-    if (fc::kTextTransfer && clockOffset == -4)
+    if (fc::textTransfer() && clockOffset == -4)
         clockOffset = -1; // that build accepts 2 s
     start();
     QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));

@@ -1,5 +1,5 @@
+#include "base/dialect.h"
 #include "base/failure.h"
-#include "buildconfig.h"
 #include "logic/monitor_rules.h"
 
 #include <QTest>
@@ -213,7 +213,7 @@ void MonitorRulesTest::bandClock() {
     QFETCH(bool, textTransferAccepts);
     const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
     QCOMPARE(fc::bandClockAcceptable(now.addMSecs(offsetMs), now),
-             fc::kTextTransfer ? textTransferAccepts : standardAccepts);
+             fc::textTransfer() ? textTransferAccepts : standardAccepts);
 }
 
 void MonitorRulesTest::bandTimeTexts() {
@@ -229,8 +229,8 @@ void MonitorRulesTest::bandTimeTexts() {
 void MonitorRulesTest::clockWriteLeadsUtc() {
     const QDateTime now(QDate(2026, 12, 31), QTime(23, 59, 58), Qt::UTC);
     // The text-transfer build's opening pauses (3 s) pass before the band receives the time.
-    QCOMPARE(fc::timeWriteCommand(now), fc::kTextTransfer ? QStringLiteral("#TM,2027,01,01,00,00,02")
-                                                          : QStringLiteral("#TM,2026,12,31,23,59,59"));
+    QCOMPARE(fc::timeWriteCommand(now), fc::textTransfer() ? QStringLiteral("#TM,2027,01,01,00,00,02")
+                                                           : QStringLiteral("#TM,2026,12,31,23,59,59"));
 }
 
 void MonitorRulesTest::bandClockInLocalGapHour_data() {

@@ -51,7 +51,7 @@ void OpenInDataTest::refreshAndOpenInData_shadowBandThenSingle() {
     QCOMPARE(w_->dashboardPage->lastmeasDNIBtn->text().trimmed(), QStringLiteral("DNI"));
 
     w_->viewLastMeasGraphBtn->click();
-    QCOMPARE(w_->mainStack->currentIndex(), int(mainStackedWidget::kDataPage));
+    QCOMPARE(w_->mainStack->currentIndex(), int(mainStackedWidget::dataPageIndex()));
     QCOMPARE(tool->pGraph->p_legendArray, (QStringList{"Latest GHI", "Latest DHI", "Latest DNI"}));
 
     w_->lastRunWithRSB = false;

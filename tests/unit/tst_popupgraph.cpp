@@ -1,8 +1,8 @@
+#include "base/dialect.h"
 #include "base/errorlog.h"
-#include "buildconfig.h"
-#include "logic/ASTM_Standards.h"
 #include "canvas/data_vis_popupGraph.h"
 #include "graph/plotmodel.h"
+#include "logic/ASTM_Standards.h"
 #include "support/testprogramdir.h"
 
 #include <QImageReader>
@@ -142,7 +142,7 @@ void PopupGraphTest::resolutionTiers_data() {
     QTest::addColumn<double>("charWidth");
     QTest::addColumn<double>("charHeight");
     QTest::addColumn<int>("leftMargin");
-    const bool tt = fc::kTextTransfer;
+    const bool tt = fc::textTransfer();
     QTest::newRow("1920") << 1920 << 10 << 8 << 8.0 << 1080 / 900.0 * 22 << 100;
     QTest::newRow("1600") << 1600 << 12 << 10 << 8.0 << 20.0 << 100;
     QTest::newRow("1366") << 1366 << 12 << 10 << 7.0 << 20.0 << (tt ? 85 : 100);
@@ -604,7 +604,7 @@ void PopupGraphTest::save_writesImageOfWidgetSize() {
     if (format == "png") {
         // The legend box is in the saved picture, except in the text-transfer build.
         const QColor legendTop = saved.pixelColor(450, 55);
-        QCOMPARE(legendTop == kFrame, !fc::kTextTransfer);
+        QCOMPARE(legendTop == kFrame, !fc::textTransfer());
         QVERIFY(g->showLegend);
     }
     // A name that cannot be written is not reported to the user; the canvas goes on.

@@ -1,4 +1,5 @@
 #include "base/clock.h"
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/numberform.h"
 #include "base/preferences.h"
@@ -32,7 +33,7 @@ const QList<float> kFactors{0.5f, 0.25f, 0.0f};
 const QStringList kValues{"1000.5,800.25,0.0", "300.5,200.0,0.0", "200.25,100.0,0.0", "310.0,210.0,0.0"};
 
 QStringList irradianceTexts(int reading) {
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         return kValues[reading].split(',');
     QStringList out;
     for (int i = 0; i < 3; ++i)
@@ -142,8 +143,8 @@ void ShadowBandTest::commandsOfCompleteRuns_data() {
     QTest::addColumn<QString>("edgeAngle");
     QTest::addColumn<QStringList>("commands");
     const QStringList spectrum =
-        fc::kTextTransfer ? QStringList{"AM,0", "DT,0"} : QStringList{"AM,0", "RB,0"};
-    if constexpr (fc::kTextTransfer) {
+        fc::textTransfer() ? QStringList{"AM,0", "DT,0"} : QStringList{"AM,0", "RB,0"};
+    if (fc::textTransfer()) {
         const QStringList start{"ST", "#MO", "#CP", "#RB"};
         QTest::newRow("day: three moves")
             << QByteArray("180.2,35.0,2.5") << "5"
@@ -195,7 +196,7 @@ void ShadowBandTest::fourPositionRun_filesLogAndStatuses() {
     w.start();
     QVERIFY(w.wait(QDeadlineTimer(10000)));
 
-    const bool tt = fc::kTextTransfer;
+    const bool tt = fc::textTransfer();
     QByteArray body;
     const QStringList wl{"300.0", "300.5", "301.0"};
     const QStringList dni = dniTexts(35.0);
@@ -280,7 +281,7 @@ void ShadowBandTest::fourPositionRun_filesLogAndStatuses() {
 }
 
 void ShadowBandTest::fullShadeAtNight_files() {
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         QSKIP("the text-transfer build always takes four spectra");
     serveCompleteRun("180.2,-5.2,2.5");
     Worker w(dir->dir());
@@ -305,7 +306,7 @@ void ShadowBandTest::fullShadeAtNight_files() {
 void ShadowBandTest::progressOfRuns_data() {
     QTest::addColumn<QByteArray>("position");
     QTest::addColumn<QStringList>("progress");
-    if constexpr (fc::kTextTransfer) {
+    if (fc::textTransfer()) {
         QTest::newRow("night: four spectra, no moves") << QByteArray("180.2,-3.0,0")
                                                        << QStringList{"0|Checking the spectroradiometer",
                                                                       "6|Moving band",
@@ -341,10 +342,10 @@ void ShadowBandTest::progressOfRuns_data() {
     }
     QTest::newRow("solar position silent: no further steps")
         << QByteArray()
-        << QStringList{fc::kTextTransfer ? "0|Checking the spectroradiometer"
-                                         : "0|Reading the solar position"} +
-               (fc::kTextTransfer ? QStringList{"6|Moving band", "12|Reading the solar position"}
-                                  : QStringList{});
+        << QStringList{fc::textTransfer() ? "0|Checking the spectroradiometer"
+                                          : "0|Reading the solar position"} +
+               (fc::textTransfer() ? QStringList{"6|Moving band", "12|Reading the solar position"}
+                                   : QStringList{});
 }
 
 void ShadowBandTest::progressOfRuns() {
@@ -371,7 +372,7 @@ void ShadowBandTest::failures_data() {
     QTest::addColumn<QStringList>("signalsAtEnd");
     QTest::addColumn<bool>("spectrumFile");
     QTest::addColumn<bool>("logFile");
-    if constexpr (fc::kTextTransfer) {
+    if (fc::textTransfer()) {
         QTest::newRow("band silent on first move: no park, stopped")
             << "#MB, -5" << 0 << "#MB, -5" << QStringList{"finished"} << false << true;
         QTest::newRow("full-shade exposure silent: stopped")
@@ -443,7 +444,7 @@ void ShadowBandTest::stopAfterUnshadedSpectrum_stillParksBand() {
     line->stopOn("#MB, -5", w);
     w.start();
     QVERIFY(w.wait(QDeadlineTimer(10000)));
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         QCOMPARE(line->commands().constLast(), QStringLiteral("#MB, -5"));
     else
         QCOMPARE(line->commands().mid(line->commands().size() - 2), (QStringList{"#MB, -5", "#RB"}));
@@ -496,7 +497,7 @@ void ShadowBandTest::unreadableNumber_errorNamesWhatWasRead_data() {
     QTest::newRow("solar elevation") << "#CP" << QByteArray("180.2,3k5.0,2.5,OK\r\n")
                                      << QByteArray("solar elevation of the position reply '180.2,3k5.0,2.5'");
     // The text-transfer build reads calibrated values: no exposure time and no edge angle reach a number.
-    if constexpr (!fc::kTextTransfer) {
+    if (!fc::textTransfer()) {
         QTest::newRow("exposure time")
             << "AM,0" << QByteArray("0.3k1,OK\r\n") << QByteArray("exposure time of the AM,0 reply");
         QTest::newRow("edge angle") << QString() << QByteArray("5k") << QByteArray("rsb_edgeAngle");
@@ -532,7 +533,7 @@ void ShadowBandTest::edgeAngleFixedAtCreation() {
 }
 
 void ShadowBandTest::textTransfer_unsupportedModel() {
-    if constexpr (!fc::kTextTransfer)
+    if (!fc::textTransfer())
         QSKIP("text-transfer build only");
     serveCompleteRun("180.2,35.0,2.5");
     line->replace("ST", "KX-920,OK\r\n");
@@ -551,7 +552,7 @@ void ShadowBandTest::textTransfer_unsupportedModel() {
 }
 
 void ShadowBandTest::textTransfer_stopDuringTypeCheckSendsNothingMore() {
-    if constexpr (!fc::kTextTransfer)
+    if (!fc::textTransfer())
         QSKIP("text-transfer build only");
     serveCompleteRun("180.2,35.0,2.5");
     Worker w(dir->dir());

@@ -1,4 +1,5 @@
 #include "base/clock.h"
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/numberform.h"
 #include "base/preferences.h"
@@ -61,7 +62,7 @@ void SingleSpectrumTest::init() {
     fc::test::initMeasurementStation(dir->dir());
     line = std::make_unique<FakeLine>();
     log.clear();
-    if constexpr (fc::kTextTransfer) {
+    if (fc::textTransfer()) {
         line->reply("ST", "KX-929,OK\r\n");
         line->reply("AM,0", "50,OK\r\n");
         line->reply("DT,0", "1000.0,1000.0,0,OK\r\n");
@@ -103,7 +104,7 @@ void SingleSpectrumTest::completeRun_writesFilesAndLog() {
     QVERIFY(w.wait(QDeadlineTimer(10000)));
 
     // 100 / 50 × 1000 × 0.5 and 200 / 50 × 1000 × 0.25; the third factor is zero.
-    const QByteArray file = fc::kTextTransfer
+    const QByteArray file = fc::textTransfer()
                                 ? expectedFile("50", "KX-929", {"1000.0", "1000.0", "0"})
                                 : expectedFile("50", "KX929",
                                                {fc::formatNumber(100.0 / 50 * 1000 * double(0.5f)),
@@ -113,7 +114,7 @@ void SingleSpectrumTest::completeRun_writesFilesAndLog() {
     QCOMPARE(dir->read(kLatest), file);
 
     QStringList expectedLog{"Measurement Initiated at 2026-03-07 15:05:09."};
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         expectedLog << "Initiating serial connection..."
                     << "Checking Sensor Type."
                     << "KX-929";
@@ -127,15 +128,15 @@ void SingleSpectrumTest::completeRun_writesFilesAndLog() {
     // Each step's progress comes before the step's own status text.
     QCOMPARE(log.entries(),
              (QStringList{"returnResponse: Measurement initiated.|false|",
-                          fc::kTextTransfer ? "updateProgressWheel: 0|Checking the spectroradiometer"
-                                            : "updateProgressWheel: 0|Reading the calibration",
+                          fc::textTransfer() ? "updateProgressWheel: 0|Checking the spectroradiometer"
+                                             : "updateProgressWheel: 0|Reading the calibration",
                           "updateProgressWheel: 33|Measuring spectrum",
                           "returnResponse: Beginning measurement.|false|",
                           "returnResponse: Reading measurement data.|false|", "updateProgressWheel: 100|Done",
                           "updateLatestGraph", "finished", "nextMeasurementUpdate"}));
     QCOMPARE(w.progressPercentage(), 100);
-    QCOMPARE(line->commands(),
-             fc::kTextTransfer ? (QStringList{"ST", "AM,0", "DT,0"}) : (QStringList{"CALB", "AM,0", "RB,0"}));
+    QCOMPARE(line->commands(), fc::textTransfer() ? (QStringList{"ST", "AM,0", "DT,0"})
+                                                  : (QStringList{"CALB", "AM,0", "RB,0"}));
 }
 
 void SingleSpectrumTest::secondRunInSameSecond_appendsToSpectrumFile() {
@@ -153,7 +154,7 @@ void SingleSpectrumTest::secondRunInSameSecond_appendsToSpectrumFile() {
 void SingleSpectrumTest::failedExchange_noFilesNoLog_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("header");
-    if constexpr (fc::kTextTransfer) {
+    if (fc::textTransfer()) {
         QTest::newRow("AM,0 silent") << "AM,0"
                                      << "Timeout Occurred.";
         QTest::newRow("DT,0 silent") << "DT,0"
@@ -205,7 +206,7 @@ void SingleSpectrumTest::unexpectedFailure_onlyFinished_data() {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("spectrumWritten");
     QTest::newRow("exposure not a number") << "AM,0" << QByteArray("fast,OK\r\n") << false;
-    if constexpr (!fc::kTextTransfer) {
+    if (!fc::textTransfer()) {
         QTest::newRow("exposure zero") << "AM,0" << QByteArray("0,OK\r\n") << false;
     }
     QTest::newRow("folder missing") << "" << QByteArray() << false;
@@ -219,7 +220,7 @@ void SingleSpectrumTest::unexpectedFailure_onlyFinished() {
         QDir(dir->path("Data/RawDataFromSensor")).removeRecursively();
     else
         line->replace(command, reply);
-    if constexpr (fc::kTextTransfer) {
+    if (fc::textTransfer()) {
         if (command == "AM,0")
             QSKIP("the text-transfer build writes the instrument's values and never reads the exposure");
     }
@@ -249,7 +250,7 @@ void SingleSpectrumTest::cutOffReading_failsWithCauseAndNoFile_data() {
 }
 
 void SingleSpectrumTest::cutOffReading_failsWithCauseAndNoFile() {
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         QSKIP("counts and factors belong to the standard build");
     QFETCH(QByteArray, reply);
     QFETCH(QString, header);

@@ -1,8 +1,8 @@
+#include "base/dialect.h"
 #include "base/errorlog.h"
-#include "buildconfig.h"
 #include "canvas/data_vis_popupGraph.h"
-#include "logic/spectrumreaders.h"
 #include "instrument/datafiles.h"
+#include "logic/spectrumreaders.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,7 +92,7 @@ void SpectrumReadersTest::rawFile_readsDataBlock() {
     const auto cols = popupGraph::p_parse_outputFile(path);
     QVERIFY(cols);
     QCOMPARE(cols->wavelength.texts(), QStringList({"300.0", "300.5", "301.0"}));
-    if constexpr (fc::kTextTransfer)
+    if (fc::textTransfer())
         QCOMPARE(cols->irradiance.texts(), QStringList({"1500", "0", "12.5"}));
     else
         QCOMPARE(cols->irradiance.texts(), QStringList({"150.0", "0.0", "1.25"}));
@@ -112,7 +112,7 @@ void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole_data()
 
 void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole() {
     QFETCH(QByteArray, badLine);
-    if (fc::kTextTransfer && badLine.contains("ERR"))
+    if (fc::textTransfer() && badLine.contains("ERR"))
         QSKIP("the text-transfer build keeps the value text unchecked");
     const QString path =
         write(QStringLiteral("bad.raw.txt"), kRawHeader + "300.0\t10\r\n" + badLine + "301.0\t30\r\n");
@@ -121,7 +121,7 @@ void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole() {
     // The wavelength list stays paired with the values: 301.0 keeps its own value.
     QCOMPARE(cols->wavelength.texts(), QStringList({"300.0", "301.0"}));
     QCOMPARE(cols->irradiance.size(), 2);
-    QCOMPARE(cols->irradiance.at(1), fc::kTextTransfer ? QStringLiteral("30") : QStringLiteral("3.0"));
+    QCOMPARE(cols->irradiance.at(1), fc::textTransfer() ? QStringLiteral("30") : QStringLiteral("3.0"));
     const QStringList log = logLines();
     QCOMPARE(log.size(), 1);
     QVERIFY2(log.first().contains(QStringLiteral("WARNING: bad.raw.txt: skipped 1 data line(s)")),
@@ -141,7 +141,7 @@ void SpectrumReadersTest::rawFile_withoutNumericLine_isReadFromFirstLine() {
     const auto cols = fc::parseRawFile(path);
     QVERIFY(cols);
     // Every header line is then a data line; the column title line is the only one with two fields.
-    if constexpr (fc::kTextTransfer) {
+    if (fc::textTransfer()) {
         QCOMPARE(cols->wavelength.texts(), QStringList({"Wavelength (nm)"}));
     } else {
         QVERIFY(cols->wavelength.isEmpty());

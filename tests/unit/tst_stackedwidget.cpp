@@ -1,7 +1,7 @@
 // Page stacks: the cross-fade on every change of page, its time line, its end, input reaching the
 // new page during the fade, and the named page operations.
+#include "base/dialect.h"
 #include "widgets/stackedwidget.h"
-#include "buildconfig.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -121,7 +121,7 @@ void StackedWidgetTest::pageOperations_data() {
     QTest::addColumn<QString>("stack");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<int>("index");
-    const int data = fc::kTextTransfer ? 2 : 1;
+    const int data = fc::textTransfer() ? 2 : 1;
     QTest::newRow("main home") << "main"
                                << "setHomePage" << 0;
     QTest::newRow("main data") << "main"

@@ -1,11 +1,11 @@
 // Start-up paths of the window: the welcome screen with CONNECT, an interrupted run building the
 // main screen at once, and what closing writes.
 #include "app/fieldconsole.h"
+#include "base/dialect.h"
 #include "base/preferences.h"
 #include "base/runstate.h"
-#include "widgets/stackedwidget.h"
-#include "buildconfig.h"
 #include "support/testprogramdir.h"
+#include "widgets/stackedwidget.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +47,7 @@ void StartupTest::welcomeScreen_connectEnabled() {
     QVERIFY(w.connectBtn->isEnabled());
     QVERIFY(!w.mainStack);
     QCOMPARE(w.windowTitle(),
-             fc::kTextTransfer ? QStringLiteral("ZENTHA Software") : QStringLiteral("Veyra - 1.0.1"));
+             fc::textTransfer() ? QStringLiteral("ZENTHA Software") : QStringLiteral("Veyra - 1.0.1"));
     QTest::mouseClick(w.connectBtn, Qt::LeftButton);
     QVERIFY(w.mainStack);
     QCOMPARE(w.mainStack->currentIndex(), 0);
@@ -150,7 +150,7 @@ void StartupTest::damagedStartFile_loggedAndWindowUsable() {
         QTest::mouseClick(w.connectBtn, Qt::LeftButton);
         QVERIFY(w.mainScreenBuilt);
         QVERIFY(w.dashStartRunBtn);
-        QCOMPARE(w.mainStack->count(), fc::kTextTransfer ? 4 : 3);
+        QCOMPARE(w.mainStack->count(), fc::textTransfer() ? 4 : 3);
         w.show();
         QVERIFY(w.close());
     }
