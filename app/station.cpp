@@ -1,6 +1,7 @@
 #include "app/station.h"
 
 #include "app/application.h"
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/stationdir.h"
 #include "buildconfig.h"
@@ -22,7 +23,11 @@ const QString kProgramDirVariable = QStringLiteral("FIELDCONSOLE_PROGRAM_DIR");
 
 void describe(QCommandLineParser& parser, const QCommandLineOption& programDir) {
     QCoreApplication::setApplicationName(QStringLiteral("fieldconsole"));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    // Both programs answer to the same name: the version says which one this is.
+    QString version = QString::fromLatin1(kVersion);
+    if (textTransfer())
+        version += QStringLiteral(" (text-transfer)");
+    QCoreApplication::setApplicationVersion(version);
     parser.setApplicationDescription(
         QStringLiteral("Drives a KX-929 spectroradiometer and its rotating shadow band at a solar "
                        "measurement station."));

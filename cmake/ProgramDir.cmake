@@ -3,18 +3,16 @@
 set(FC_EMPTY_DIRS Data/RawDataFromSensor Data/CORVANE_Spectra Data/CORVANE_Constants Logs graphs Images)
 string(REPLACE ";" "|" FC_EMPTY_DIRS_PIPED "${FC_EMPTY_DIRS}")
 set(FC_IMAGES_DIR ${CMAKE_BINARY_DIR}/generated/Images)
-# The desktop icons (not part of the program directory) are drawn in the same run.
+# The desktop icons of both programs (not part of the program directory) are drawn in the same run,
+# into icons/standard and icons/text-transfer.
 set(FC_ICONS_DIR ${CMAKE_BINARY_DIR}/generated/icons)
-set(FC_ICON_VARIANT)
-if(FIELDCONSOLE_TEXT_TRANSFER)
-    set(FC_ICON_VARIANT --text-transfer)
-endif()
 
 add_custom_command(
     OUTPUT ${FC_IMAGES_DIR}/.stamp
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${FC_IMAGES_DIR} ${FC_ICONS_DIR}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${FC_IMAGES_DIR} ${FC_ICONS_DIR}/standard
+            ${FC_ICONS_DIR}/text-transfer
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:make_images> ${FC_IMAGES_DIR}
-            ${FC_ICONS_DIR} ${FC_ICON_VARIANT}
+            ${FC_ICONS_DIR}/standard ${FC_ICONS_DIR}/text-transfer
     COMMAND ${CMAKE_COMMAND} -E touch ${FC_IMAGES_DIR}/.stamp
     DEPENDS make_images
     COMMENT "Drawing the program's pictures"

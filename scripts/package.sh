@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package of one build folder and checks it as a station PC would meet it: its
+# Builds a Debian package from a build folder and checks it as a station PC would meet it: its
 # contents, lintian, the desktop entry and the AppStream metainfo, then starts the unpacked program
-# offscreen on a fresh user data folder (seeding, start, a second copy, an orderly close on SIGTERM,
-# a second start that replaces nothing).
-#   bash scripts/package.sh build-standard
+# offscreen on a fresh user data folder (its dialect, seeding, start, a second copy, an orderly close
+# on SIGTERM, a second start that replaces nothing). Either program's package can be made from
+# either build; without a variant, the build's own.
+#   bash scripts/package.sh build-standard [standard|text-transfer]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "$1" && pwd)
@@ -11,11 +12,25 @@ src=$(pwd)
 
 fail() { echo "package check FAILED: $*" >&2; exit 1; }
 
+own=standard
+grep -qx "FIELDCONSOLE_TEXT_TRANSFER:BOOL=ON" "$build/CMakeCache.txt" && own=text-transfer
+variant=${2:-$own}
+case $variant in
+    standard) expected=fieldconsole; version_suffix= ;;
+    text-transfer) expected=fieldconsole-text-transfer; version_suffix=" (text-transfer)" ;;
+    *) fail "unknown variant $variant" ;;
+esac
+# The other dialect's program is built for its package only.
+if [ "$variant" != "$own" ]; then
+    cmake --build "$build" --target "fieldconsole-$variant" -j "${JOBS:-2}" >/dev/null || fail "build"
+fi
+
 rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB >/dev/null) || fail "cpack"
+(cd "$build" && cpack -G DEB -D FC_PACKAGE_VARIANT="$variant" >/dev/null) || fail "cpack"
 deb=$(ls "$build"/*.deb)
 [ "$(echo "$deb" | wc -l)" -eq 1 ] || fail "expected one package, found: $deb"
 name=$(dpkg-deb -f "$deb" Package)
+[ "$name" = "$expected" ] || fail "package $name, expected $expected"
 echo "=== $(basename "$deb")"
 dpkg-deb -f "$deb" Depends Conflicts
 
@@ -56,7 +71,10 @@ unset FIELDCONSOLE_PROGRAM_DIR
 station="$XDG_DATA_HOME/fieldconsole"
 program="$root/pkg/usr/bin/fieldconsole"
 mkdir -p "$HOME"
-"$program" --version | grep -qx "fieldconsole [0-9.]*" || fail "--version"
+"$program" --version | grep -qx "fieldconsole [0-9.]*$version_suffix" || fail "--version: $("$program" --version)"
+# The desktop icon is the one drawn for this program.
+cmp -s "$root/pkg/usr/share/icons/hicolor/scalable/apps/fieldconsole.svg" \
+    "$build/generated/icons/$variant/fieldconsole.svg" || fail "desktop icon of the other program"
 
 # Content and time of every file below the program directory.
 snapshot() { (cd "$station" && find . -type f ! -name fieldconsole.lock -printf '%p %T@ ' -exec md5sum {} \; | sort); }

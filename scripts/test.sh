@@ -1,30 +1,25 @@
 #!/usr/bin/env bash
-# Sets up, builds both builds (standard and text-transfer), runs every test and checks each build's
-# Debian package. The dialect is a run-time value with the build's choice as its default, so the
-# standard build's test programs run once per dialect (CTest labels "standard" and "text-transfer");
-# the text-transfer build is built for its program and package.
+# Sets up, builds, runs every test of both programs (standard and text-transfer) and checks both
+# Debian packages. The two programs differ only in the instrument dialect, a run-time value whose
+# default the build option sets: one build (build-standard/) runs each test program once per dialect
+# (CTest labels "standard" and "text-transfer") and makes both programs and both packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=${JOBS:-2}
 status=0
+dir=build-standard
+echo "=== build ($dir)"
+# Line tables only (-g1): backtraces still name file and line, and the build takes a third less time
+# than with full debug information. The packages are stripped either way.
+cmake -S . -B "$dir" -DFIELDCONSOLE_TEXT_TRANSFER=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+cmake --build "$dir" -j "$jobs"
+(cd "$dir" && ctest --output-on-failure -j "$jobs") || status=1
+# Each program's Debian package: contents, lintian, desktop files, an unpacked start.
 for variant in standard text-transfer; do
-    dir=build-$variant
-    tt=OFF
-    testing=ON
-    if [ "$variant" = text-transfer ]; then tt=ON; testing=OFF; fi
-    echo "=== $variant build ($dir)"
-    cmake -S . -B "$dir" -DFIELDCONSOLE_TEXT_TRANSFER=$tt -DBUILD_TESTING=$testing \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$dir" -j "$jobs"
-    if [ $testing = ON ] && ! (cd "$dir" && ctest --output-on-failure -j "$jobs"); then
-        status=1
-    fi
-    # The Debian package of the same build: contents, lintian, desktop files, an unpacked start.
-    if ! bash scripts/package.sh "$dir"; then
-        status=1
-    fi
+    bash scripts/package.sh "$dir" $variant || status=1
 done
 # The folders include one another one way only: the layers hold in the tree, not just in the build.
 echo "=== include graph by folder"

@@ -51,7 +51,9 @@ void Writer::record(bool ok, const QString& name) {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_images <folder> [<desktop icon folder> [--text-transfer]]\n");
+        std::fprintf(
+            stderr,
+            "usage: make_images <folder> [<desktop icon folder> [<text-transfer desktop icon folder>]]\n");
         return 2;
     }
     art::Writer out(QString::fromLocal8Bit(argv[1]));
@@ -63,9 +65,10 @@ int main(int argc, char* argv[]) {
     art::drawWelcomePicture(out);
     art::drawEdgeAngleDiagram(out);
     int failures = out.failures();
-    if (argc >= 3) {
-        art::Writer icons(QString::fromLocal8Bit(argv[2]));
-        art::drawDesktopIcons(icons, argc >= 4 && qstrcmp(argv[3], "--text-transfer") == 0);
+    // The desktop icons of the standard program, then of the text-transfer one.
+    for (int i = 2; i < argc && i < 4; ++i) {
+        art::Writer icons(QString::fromLocal8Bit(argv[i]));
+        art::drawDesktopIcons(icons, i == 3);
         failures += icons.failures();
     }
     return failures == 0 ? 0 : 1;
