@@ -1,12 +1,10 @@
 // The run scheduler in the window, with scripted instruments and a fake clock: single runs,
 // schedules, continuous runs, STOP, a restored run, and the recoveries after failed measurements.
-#include "base/clock.h"
 #include "app/fieldconsole.h"
 #include "base/runstate.h"
 #include "dashboard/dashboardpage.h"
 #include "settings/settingspage.h"
-#include "support/scriptedstationlink.h"
-#include "support/testprogramdir.h"
+#include "support/scriptedwindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,7 +16,6 @@
 
 using End = fc::test::ScriptedStationLink::End;
 using fc::test::ScriptedStationLink;
-using fc::test::TestProgramDir;
 
 namespace {
 const QDate kToday(2026, 3, 10);
@@ -32,7 +29,7 @@ void typeInto(QLineEdit* field, const QString& text) {
 }
 } // namespace
 
-class RunSchedulerTest : public QObject {
+class RunSchedulerTest : public QObject, fc::test::ScriptedWindowFixture {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -66,49 +63,21 @@ private:
     qint64 armedSeconds() const {
         return w_->autoRunTimer->isActive() ? w_->autoRunTimer->interval() / 1000 : -1;
     }
-    std::unique_ptr<TestProgramDir> dir_;
-    std::unique_ptr<fc::FakeClock> clock_;
-    std::unique_ptr<FieldConsole> w_;
-    ScriptedStationLink* link_ = nullptr;
-    QStringList popups_;
 };
 
 void RunSchedulerTest::init() {
-    dir_ = std::make_unique<TestProgramDir>();
-    clock_ = std::make_unique<fc::FakeClock>(at("08:40"), 0);
-    fc::Clock::install(clock_.get());
-    popups_.clear();
-    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
-    fc::SettingsPage::setDefaultPortLister([] { return QStringList{"ttySIM"}; });
-    FieldConsole::setStationLinkFactory([this](const fc::ProgramDir&) {
-        auto link = std::make_unique<ScriptedStationLink>();
-        link->replies["ST"] = ScriptedStationLink::ok("KX-929");
-        link->replies["ID"] = ScriptedStationLink::ok("SN0042");
-        link->replies["SER"] = ScriptedStationLink::ok("SN0042");
-        link->replies["FV"] = ScriptedStationLink::ok("2.1.7");
-        link_ = link.get();
-        return link;
-    });
-    QByteArray settings = dir_->read("Settings/default.txt");
-    settings.replace("serial_929_comport = None", "serial_929_comport = ttySIM");
-    dir_->write("Settings/settings.txt", settings);
+    setUpWindow(at("08:40"));
+    writeSettings(settingsWithPort("ttySIM"));
 }
 
 void RunSchedulerTest::cleanup() {
-    w_.reset();
-    FieldConsole::setStationLinkFactory({});
-    FieldConsole::setPopupObserver({});
-    fc::SettingsPage::setDefaultPortLister({});
-    fc::Clock::install(nullptr);
-    dir_.reset();
+    tearDownWindow();
 }
 
 void RunSchedulerTest::start(const fc::RunState* restored) {
     if (restored)
         dir_->write(QString::fromLatin1(fc::kRunStateFile), fc::runStateBytes(*restored));
-    w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir());
-    if (!w_->mainStack)
-        w_->mainScreenInit();
+    openWindow();
     w_->show();
 }
 
