@@ -59,7 +59,10 @@ private Q_SLOTS:
 private:
     void start(const fc::RunState* restored = nullptr);
     void connectInstrument();
-    void setSchedule(const QString& startT, const QString& endT, const QString& interval);
+    // The fields as the operator types them, in UTC or, after a press on the zone button, local time.
+    enum class Zone { Utc, Local };
+    void setSchedule(const QString& startT, const QString& endT, const QString& interval,
+                     Zone zone = Zone::Utc);
     qint64 armedSeconds() const {
         return w_->autoRunTimer->isActive() ? w_->autoRunTimer->interval() / 1000 : -1;
     }
@@ -86,8 +89,11 @@ void RunSchedulerTest::connectInstrument() {
     QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
 }
 
-void RunSchedulerTest::setSchedule(const QString& startT, const QString& endT, const QString& interval) {
+void RunSchedulerTest::setSchedule(const QString& startT, const QString& endT, const QString& interval,
+                                   Zone zone) {
     QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
+    if (zone == Zone::Local)
+        QTest::mouseClick(w_->dash_timezoneBtn1, Qt::LeftButton);
     typeInto(w_->startTimeDashLE, startT);
     typeInto(w_->endTimeDashLE, endT);
     typeInto(w_->measIntervalLE, interval);
@@ -173,11 +179,7 @@ void RunSchedulerTest::localTimeFields() {
     connectInstrument();
     clock_->setOffset(9 * 3600);
     clock_->setUtc(at("20:00"));
-    QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
-    QTest::mouseClick(w_->dash_timezoneBtn1, Qt::LeftButton);
-    typeInto(w_->startTimeDashLE, "06:00");
-    typeInto(w_->endTimeDashLE, "08:00");
-    typeInto(w_->measIntervalLE, "01:00");
+    setSchedule("06:00", "08:00", "01:00", Zone::Local);
     QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
     QCOMPARE(w_->measurementSchedule.first(), at("21:00"));
     QCOMPARE(w_->measurementSchedule.last(), at("23:00"));
@@ -297,11 +299,7 @@ void RunSchedulerTest::closeInLocalTimeWritesUtc() {
     connectInstrument();
     clock_->setOffset(9 * 3600);
     clock_->setUtc(at("10:00"));
-    QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
-    QTest::mouseClick(w_->dash_timezoneBtn1, Qt::LeftButton);
-    typeInto(w_->startTimeDashLE, "06:00");
-    typeInto(w_->endTimeDashLE, "18:00");
-    typeInto(w_->measIntervalLE, "01:00");
+    setSchedule("06:00", "18:00", "01:00", Zone::Local);
     QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
     QVERIFY(w_->autoRunTimer->isActive());
     QVERIFY(w_->close());
