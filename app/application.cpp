@@ -12,14 +12,15 @@
 
 namespace fc {
 
-int runApplication(int argc, char* argv[], const ProgramDir& programDir,
+int runApplication(int argc, char* argv[], const ProgramDir& programDir, const WindowServices& services,
                    const std::function<void(FieldConsole&)>& onStarted) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fieldconsole"));
-    return runWindow(programDir, onStarted);
+    return runWindow(programDir, services, onStarted);
 }
 
-int runWindow(const ProgramDir& programDir, const std::function<void(FieldConsole&)>& onStarted) {
+int runWindow(const ProgramDir& programDir, const WindowServices& services,
+              const std::function<void(FieldConsole&)>& onStarted) {
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 1920, 1080);
     CloseOnSignals closeOnSignals;
@@ -29,7 +30,7 @@ int runWindow(const ProgramDir& programDir, const std::function<void(FieldConsol
     for (const QString& path : removeStaleSaveFiles(programDir))
         ErrorLog::warning(QStringLiteral("Removed '%1', left behind by a save that was cut off.").arg(path));
     ASTM_Standards::load(programDir);
-    FieldConsole window(screen.width(), screen.height(), programDir);
+    FieldConsole window(screen.width(), screen.height(), programDir, services);
     closeOnSignals.setWindow(&window);
     window.showMaximized();
     if (onStarted)

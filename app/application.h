@@ -6,16 +6,18 @@
 #include <functional>
 
 class FieldConsole;
+struct WindowServices;
 
 namespace fc {
 
 // Creates the Qt application, reads the primary screen's geometry, constructs the window on
-// `programDir`, shows it maximised and runs the event loop; returns the loop's result.
+// `programDir` with `services`, shows it maximised and runs the event loop; returns the loop's result.
 // `onStarted` runs once the event loop has started (tests use it to drive the window).
-int runApplication(int argc, char* argv[], const ProgramDir& programDir,
+int runApplication(int argc, char* argv[], const ProgramDir& programDir, const WindowServices& services,
                    const std::function<void(FieldConsole&)>& onStarted = {});
 
 // The part of runApplication after the Qt application exists, for a caller that made it itself.
-int runWindow(const ProgramDir& programDir, const std::function<void(FieldConsole&)>& onStarted = {});
+int runWindow(const ProgramDir& programDir, const WindowServices& services,
+              const std::function<void(FieldConsole&)>& onStarted = {});
 
 } // namespace fc

@@ -1,6 +1,7 @@
 #include "app/station.h"
 
 #include "app/application.h"
+#include "app/fieldconsole.h"
 #include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/stationdir.h"
@@ -113,7 +114,7 @@ int runStation(int argc, char* argv[]) {
             ErrorLog::error(failure);
     }
     // One line for the operator who started the program from a shell: where this station lives.
-    return runWindow(dir, [&dir](FieldConsole&) {
+    return runWindow(dir, WindowServices(), [&dir](FieldConsole&) {
         std::printf("fieldconsole %s: program directory %s\n", kVersion, qPrintable(dir.root()));
         std::fflush(stdout);
     });

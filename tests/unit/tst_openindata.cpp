@@ -24,10 +24,11 @@ private:
 
 void OpenInDataTest::init() {
     popups_.clear();
-    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
     dir_ = std::make_unique<fc::test::TestProgramDir>();
     QDir().mkpath(dir_->path("Data/RawDataFromSensor"));
-    w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir());
+    WindowServices services;
+    services.popupObserver = [this](const QString& m) { popups_ << m; };
+    w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir(), services);
     QTest::mouseClick(w_->connectBtn, Qt::LeftButton);
     QVERIFY(w_->mainStack);
     QVERIFY(w_->updateDashGraph);
@@ -35,7 +36,6 @@ void OpenInDataTest::init() {
 
 void OpenInDataTest::cleanup() {
     w_.reset();
-    FieldConsole::setPopupObserver({});
 }
 
 void OpenInDataTest::refreshAndOpenInData_shadowBandThenSingle() {
