@@ -229,7 +229,7 @@ QByteArray framedRead(SerialLink& link) {
 }
 
 ExchangeResult failed(Variant v, FailureKind kind, const QString& systemText) {
-    const FailureTexts t = failureTexts(v, kind, systemText);
+    const FailureTexts t = failureTexts(v, kind, systemText, textTransfer());
     ExchangeResult r;
     r.response = t.response;
     r.errorFlag = true;
