@@ -362,6 +362,7 @@ void FieldConsole::dataPageInit() {
     if (!mayLeaveSettings(*this))
         return;
     switchMainPage(QStringLiteral("Data"), mainStackedWidget::kDataPage);
+    applyCanvasSettings();
 }
 
 void FieldConsole::settingsPageInit() {

@@ -3,11 +3,10 @@
 #include "base/errorlog.h"
 #include "base/failure.h"
 #include "base/numberform.h"
-#include "base/preferences.h"
 #include "buildconfig.h"
-#include "logic/ASTM_Standards.h"
 #include "canvas/devicepixelcurve.h"
 #include "canvas/plotexport.h"
+#include "logic/ASTM_Standards.h"
 #include "logic/viewarithmetic.h"
 
 #include <QPaintEngine>
@@ -128,7 +127,7 @@ void popupGraph::runStep(const char* /*step*/, const std::function<void()>& body
 
 fc::TickForm popupGraph::tickForm(bool xAxis) const {
     const QString& title = xAxis ? xAxesTitle : yAxesTitle;
-    if (title == kWavelengthTitle && !fc::Preferences::instance().flag(QStringLiteral("showWvlDecimal")))
+    if (title == kWavelengthTitle && !showWvlDecimal)
         return xAxis ? fc::TickForm::RoundedInteger : fc::TickForm::Integer;
     if (xAxis ? xTickLabelsWhole : yTickLabelsWhole)
         return fc::TickForm::Whole;
