@@ -24,16 +24,15 @@ std::vector<StartupStep> startupSteps() {
     };
 }
 
-int runApplication(int argc, char* argv[], const ProgramDir& programDir,
-                   const std::function<void(FieldConsole&)>& onStarted,
-                   const std::vector<StartupStep>& steps) {
+int runApplication(int argc, char* argv[], const ProgramDir& programDir, const WindowServices& services,
+                   const std::function<void(FieldConsole&)>& onStarted, const std::vector<StartupStep>& steps) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fieldconsole"));
-    return runWindow(programDir, onStarted, steps);
+    return runWindow(programDir, services, onStarted, steps);
 }
 
-int runWindow(const ProgramDir& programDir, const std::function<void(FieldConsole&)>& onStarted,
-              const std::vector<StartupStep>& steps) {
+int runWindow(const ProgramDir& programDir, const WindowServices& services,
+              const std::function<void(FieldConsole&)>& onStarted, const std::vector<StartupStep>& steps) {
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 1920, 1080);
     CloseOnSignals closeOnSignals;
@@ -41,7 +40,7 @@ int runWindow(const ProgramDir& programDir, const std::function<void(FieldConsol
     ErrorLog::configure(programDir.root() + QStringLiteral("/errorLog.log"));
     for (const StartupStep& step : steps)
         step(programDir);
-    FieldConsole window(screen.width(), screen.height(), programDir);
+    FieldConsole window(screen.width(), screen.height(), programDir, services);
     closeOnSignals.setWindow(&window);
     window.showMaximized();
     if (onStarted)

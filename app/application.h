@@ -7,6 +7,7 @@
 #include <vector>
 
 class FieldConsole;
+struct WindowServices;
 
 namespace fc {
 
@@ -17,14 +18,15 @@ using StartupStep = std::function<void(const ProgramDir&)>;
 std::vector<StartupStep> startupSteps();
 
 // Creates the Qt application, reads the primary screen's geometry, constructs the window on
-// `programDir`, shows it maximised and runs the event loop; returns the loop's result.
+// `programDir` with `services`, shows it maximised and runs the event loop; returns the loop's result.
 // `onStarted` runs once the event loop has started (tests use it to drive the window).
-int runApplication(int argc, char* argv[], const ProgramDir& programDir,
+int runApplication(int argc, char* argv[], const ProgramDir& programDir, const WindowServices& services,
                    const std::function<void(FieldConsole&)>& onStarted = {},
                    const std::vector<StartupStep>& steps = startupSteps());
 
 // The part of runApplication after the Qt application exists, for a caller that made it itself.
-int runWindow(const ProgramDir& programDir, const std::function<void(FieldConsole&)>& onStarted = {},
+int runWindow(const ProgramDir& programDir, const WindowServices& services,
+              const std::function<void(FieldConsole&)>& onStarted = {},
               const std::vector<StartupStep>& steps = startupSteps());
 
 } // namespace fc

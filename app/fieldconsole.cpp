@@ -24,11 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-FieldConsole::PopupObserver& observerSlot() {
-    static FieldConsole::PopupObserver observer;
-    return observer;
-}
-
 // The bottom edge of the work area of the monitor holding (0, 0); the screen height when the
 // platform reports no such monitor.
 // Runs one start-up step; a failure is written to the error log and ends only that step.
@@ -50,8 +45,10 @@ int workAreaBottomAtOrigin(int fallback) {
 }
 } // namespace
 
-FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir, QWidget* parent)
-    : QMainWindow(parent), programDir(std::move(dir)), screenWidth(screenWidth), screenHeight(screenHeight) {
+FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir, WindowServices services,
+                           QWidget* parent)
+    : QMainWindow(parent), programDir(std::move(dir)), services(std::move(services)),
+      screenWidth(screenWidth), screenHeight(screenHeight) {
     // Timers live as long as the window, so shut-down can always stop them.
     kx929ConnectionTimer = new QTimer(this);
     runWaitTimer = new QTimer(this);
@@ -77,7 +74,7 @@ FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir
     workAreaBottom = workAreaBottomAtOrigin(screenHeight - 1);
     metrics = fc::resolutionBandFor(screenWidth);
     fc::ErrorLog::configure(programDir.root() + QStringLiteral("/errorLog.log"));
-    startingTime = fc::Clock::current().utcNow();
+    startingTime = clock().utcNow();
 
     // Without a readable run state no run is resumed; the next close writes a whole one.
     logged([&] { restartMeasurementsFlag = fc::readRestartFlag(programDir); });
@@ -211,14 +208,6 @@ void FieldConsole::reportFailure(const std::exception& e, std::source_location w
     latestError = fc::errorText(e, where);
     fc::ErrorLog::error(latestError);
     errorPopup();
-}
-
-void FieldConsole::setPopupObserver(PopupObserver observer) {
-    observerSlot() = std::move(observer);
-}
-
-const FieldConsole::PopupObserver& FieldConsole::popupObserver() {
-    return observerSlot();
 }
 
 void FieldConsole::closeEvent(QCloseEvent* event) {

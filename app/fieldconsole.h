@@ -47,6 +47,19 @@ class SettingsPage;
 } // namespace fc
 class mainStackedWidget;
 
+// What the window takes from its surroundings: the services it hands to its pages and workers, how
+// the link to the instruments is made, and where its popups go. The defaults are the program's own;
+// tests give scripted links, fake clocks and popup observers.
+struct WindowServices {
+    fc::Services device;
+    using StationLinkFactory =
+        std::function<std::unique_ptr<fc::StationLink>(const fc::ProgramDir&, const fc::Services&)>;
+    StationLinkFactory stationLink = fc::makeWorkerStationLink;
+    // Modal popups report here instead of showing when it is set (unattended runs, tests).
+    using PopupObserver = std::function<void(const QString& message)>;
+    PopupObserver popupObserver;
+};
+
 class FieldConsole : public QMainWindow {
     Q_OBJECT
 public:
@@ -54,11 +67,13 @@ public:
     static inline const QString kWelcomeStatus = QStringLiteral("Hello and welcome, you are ready to go!");
 
     FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir programDir = fc::ProgramDir(),
-                 QWidget* parent = nullptr);
+                 WindowServices services = WindowServices(), QWidget* parent = nullptr);
     ~FieldConsole() override;
 
     // ---- Construction inputs and derived metrics
     const fc::ProgramDir programDir;
+    const WindowServices services;
+    const fc::Clock& clock() const { return *services.device.clock; }
     QString imageDir; // "<program directory>/Images"
     int screenWidth;
     int screenHeight;
@@ -172,11 +187,6 @@ public:
         }
     }
 
-    // Modal popups report here instead of showing when an observer is set (unattended runs, tests).
-    using PopupObserver = std::function<void(const QString& message)>;
-    static void setPopupObserver(PopupObserver observer);
-    static const PopupObserver& popupObserver();
-
     // ---- Pages (each defined in app/fieldconsole_<subsystem>.cpp)
     void buildDashboardPage();     // dashboard: page 0, "Overview"
     void buildInstrumentPage();    // frame: text-transfer build's page 1
@@ -235,9 +245,7 @@ public:
 
     // ---- Connection monitor (app/fieldconsole_monitor.cpp)
     std::unique_ptr<fc::StationLink> stationLink; // the five instrument workers
-    // Makes the workers' link at start-up; tests replace it with a scripted one.
-    using StationLinkFactory = std::function<std::unique_ptr<fc::StationLink>(const fc::ProgramDir&)>;
-    static void setStationLinkFactory(StationLinkFactory factory);
+    // Made at start-up by the services' factory.
     QString RSB_Command;
     QString rsbLatSet, rsbLongSet, rsbLatDirSet, rsbLongDirSet;
     QString rsbYear, rsbMonth, rsbDay, rsbHour, rsbMinute, rsbSecond;

@@ -14,7 +14,7 @@ void FieldConsole::buildDashboardPage() {
     m.stand3 = metrics.stand3;
     m.stand5 = metrics.stand5;
     m.dashGraphHeight = metrics.dashGraphHeight;
-    dashboardPage = new fc::DashboardPage(imageDir, m);
+    dashboardPage = new fc::DashboardPage(imageDir, m, clock());
     dashboardPage->reportFailure = [this](const std::exception& e) { reportFailure(e); };
     fc::DashboardPage* d = dashboardPage;
     dashMeasRSB_CB = d->dashMeasRSB_CB;

@@ -355,7 +355,7 @@ void FieldConsole::homePageInit() {
         return;
     switchMainPage(QStringLiteral("Home"), mainStackedWidget::kHomePage);
     if (fc::Preferences::instance().text(QStringLiteral("serial_929_comport")) != QLatin1String("None"))
-        kx929ConnectionTimer->start(fc::intervals().connectionPoll);
+        kx929ConnectionTimer->start(services.device.intervals.connectionPoll);
 }
 
 void FieldConsole::dataPageInit() {
@@ -376,14 +376,14 @@ bool FieldConsole::showLocalTime() const {
 void FieldConsole::updateClock() {
     if (!utcTimeLbl)
         return;
-    const fc::Clock& clock = fc::Clock::current();
+    const fc::Clock& now = clock();
     const QLocale c = QLocale::c();
     if (showLocalTime())
         utcTimeLbl->setText(QStringLiteral("Local Time: ") +
-                            c.toString(clock.localNow().time(), QStringLiteral("HH:mm:ss")));
+                            c.toString(now.localNow().time(), QStringLiteral("HH:mm:ss")));
     else
         utcTimeLbl->setText(QStringLiteral("UTC Time: ") +
-                            c.toString(clock.utcNow().time(), QStringLiteral("HH:mm:ss")));
+                            c.toString(now.utcNow().time(), QStringLiteral("HH:mm:ss")));
 }
 
 void FieldConsole::setHeaderStatus(const QString& text) {
@@ -414,7 +414,7 @@ void FieldConsole::updateHeaderLabel(const QString& response, bool errorFlag,
     stopSingleSpectrumWorker();
     // Only a run that is still on waits for the monitor to resume it; a stopped one stays stopped.
     if (measurementInProgressFlag && dashMeasIntvlToggle_CB && dashMeasIntvlToggle_CB->isChecked()) {
-        kx929ConnectionTimer->start(fc::intervals().connectionPoll);
+        kx929ConnectionTimer->start(services.device.intervals.connectionPoll);
         commInProgressFlag = false;
     }
 }

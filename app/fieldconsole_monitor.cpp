@@ -45,7 +45,7 @@ bool FieldConsole::measurementOwnsLink() const {
 
 void FieldConsole::startPoll() {
     if (portConfigured())
-        kx929ConnectionTimer->start(fc::intervals().connectionPoll);
+        kx929ConnectionTimer->start(services.device.intervals.connectionPoll);
 }
 
 void FieldConsole::commStatusUpdate() {
@@ -181,7 +181,7 @@ void FieldConsole::rsbCommUpdateInit() {
     if (!dashMeasRSB_CB->isChecked())
         return;
     // A confirmed band is checked in full again once a day, its clock above all.
-    if (rsbConnectedFlag && fc::bandRecheckDue(rsbVerifiedAt, fc::Clock::current().utcNow()))
+    if (rsbConnectedFlag && fc::bandRecheckDue(rsbVerifiedAt, clock().utcNow()))
         rsbConnectedFlag = false;
     if (!rsbConnectedFlag && dashboardPage->rsbStatus().isEmpty())
         dashboardPage->setRsbStatusText(QStringLiteral("Detecting"));
@@ -285,7 +285,7 @@ void FieldConsole::checkRSBSettings(const QString& response) {
             s.RSB_Time_Lbl->setText(fc::bandTimeLabel(t));
             rsbDatetime = t.utc;
             set_RSB_Time_Timer->start(fc::kSecondTick);
-            const QDateTime now = fc::Clock::current().utcNow();
+            const QDateTime now = clock().utcNow();
             if (!s.RSB_timeSync_Chk->isChecked() || fc::bandClockAcceptable(t.utc, now)) {
                 rsbConnectedFlag = true;
                 rsbVerifiedAt = now;
@@ -356,7 +356,7 @@ void FieldConsole::updateRSBSettings() {
 
 void FieldConsole::updateRSBTime() {
     ++rsbClockWrites;
-    stationLink->sendRsb(fc::timeWriteCommand(fc::Clock::current().utcNow()),
+    stationLink->sendRsb(fc::timeWriteCommand(clock().utcNow()),
                          [this](const fc::WorkerResult& r) { rsbTimeUpdateInit(r.errorFlag); });
 }
 

@@ -16,7 +16,7 @@ bool FieldConsole::errorPopupOpen() const {
 }
 
 void FieldConsole::errorPopup(const QString& message) {
-    if (const PopupObserver& observer = popupObserver()) {
+    if (const WindowServices::PopupObserver& observer = services.popupObserver) {
         observer(message);
         return;
     }

@@ -49,7 +49,7 @@ fc::RunRule ruleFromDashboard(const FieldConsole& w, const fc::DashboardPage& d,
         rule.site = *site;
     } else {
         const bool utc = d.fieldsShowUtc();
-        const int offset = fc::Clock::current().localOffsetSeconds();
+        const int offset = w.clock().localOffsetSeconds();
         rule.start = fc::fieldMomentUtc(d.startTimeDashLE->text(), now.date(), utc, offset).time();
         rule.end = fc::fieldMomentUtc(d.endTimeDashLE->text(), now.date(), utc, offset).time();
     }
@@ -58,10 +58,10 @@ fc::RunRule ruleFromDashboard(const FieldConsole& w, const fc::DashboardPage& d,
     return rule;
 }
 
-// Writes a sun window into the start and end fields, in the zone they show. True when they changed.
-bool showSunWindow(fc::DashboardPage& d, const fc::SunWindow& window) {
+// Writes a sun window into the start and end fields, in the zone they show (local time is UTC plus
+// `offset` seconds). True when they changed.
+bool showSunWindow(fc::DashboardPage& d, const fc::SunWindow& window, int offset) {
     const bool utc = d.fieldsShowUtc();
-    const int offset = fc::Clock::current().localOffsetSeconds();
     const QString start = fc::fieldTextFor(window.start, utc, offset);
     const QString end = fc::fieldTextFor(window.end, utc, offset);
     if (d.startTimeDashLE->text() == start && d.endTimeDashLE->text() == end)
@@ -72,7 +72,7 @@ bool showSunWindow(fc::DashboardPage& d, const fc::SunWindow& window) {
 }
 
 void armWait(FieldConsole& w, const QDateTime& target) {
-    const qint64 delay = fc::waitSeconds(fc::Clock::current().utcNow(), target);
+    const qint64 delay = fc::waitSeconds(w.clock().utcNow(), target);
     w.autoRunTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire minutes early
     w.autoRunTimer->start(std::chrono::milliseconds(delay * 1000));
     w.startingTime = target;
@@ -94,7 +94,7 @@ void FieldConsole::startMeasurement() {
             return;
         }
         // Read once here so that a field that does not read fails the start, not the first wait.
-        const fc::RunRule rule = ruleFromDashboard(*this, d, fc::Clock::current().utcNow());
+        const fc::RunRule rule = ruleFromDashboard(*this, d, clock().utcNow());
         noWaitTimeFlag = rule.continuous;
         measurementSchedule.clear();
         scheduleIndex = 0;
@@ -118,7 +118,7 @@ void FieldConsole::nextMeasurementUpdate() {
     try {
         if (d.rsbStatus() == QLatin1String("Operating"))
             d.setRsbStatusText(kConnected);
-        const QDateTime now = fc::Clock::current().utcNow();
+        const QDateTime now = clock().utcNow();
         const fc::RunRule rule = ruleFromDashboard(*this, d, now);
         noWaitTimeFlag = rule.continuous;
         const fc::NextStep step = fc::nextStep(rule, now, lastEntryTaken);
@@ -142,7 +142,7 @@ void FieldConsole::nextMeasurementUpdate() {
             return;
         }
         waitingForDaylight = false;
-        if (rule.followSun && showSunWindow(d, step.window))
+        if (rule.followSun && showSunWindow(d, step.window, clock().localOffsetSeconds()))
             saveRunState();
         if (rule.continuous && step.kind == K::MeasureNow) {
             runWaitTimer->stop();
@@ -176,7 +176,7 @@ void FieldConsole::takeScheduledMeasurement() {
         return;
     }
     // A timer that ran ahead of the wall clock (or a clock set back) waits for the rest.
-    if (fc::Clock::current().utcNow().addSecs(1) < startingTime) {
+    if (clock().utcNow().addSecs(1) < startingTime) {
         armWait(*this, startingTime);
         return;
     }
@@ -186,7 +186,7 @@ void FieldConsole::takeScheduledMeasurement() {
 }
 
 void FieldConsole::dashWaitTimeUpdate(const QDateTime& startTime) {
-    const QDateTime now = fc::Clock::current().utcNow();
+    const QDateTime now = clock().utcNow();
     if (now >= startTime) {
         runWaitTimer->stop();
         return;

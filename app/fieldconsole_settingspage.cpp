@@ -18,6 +18,8 @@ void FieldConsole::buildSettingsPage() {
     hooks.reportFailure = [this](const std::exception& e) { reportFailure(e); };
     hooks.showMessage = [this](const QString& message) { errorPopup(message); };
     hooks.pollTimer = kx929ConnectionTimer;
+    hooks.pollInterval = services.device.intervals.connectionPoll;
+    hooks.listPorts = services.device.listPorts;
     hooks.settingsChangedFlag = &settingsChangedFlag;
     hooks.cancelScreenChange = &cancelScreenChange;
     settingsPage =

@@ -15,22 +15,9 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-namespace {
-FieldConsole::StationLinkFactory& linkFactory() {
-    static FieldConsole::StationLinkFactory factory;
-    return factory;
-}
-} // namespace
-
-std::unique_ptr<fc::StationLink> makeWorkerStationLink(const fc::ProgramDir& dir);
-
-void FieldConsole::setStationLinkFactory(StationLinkFactory factory) {
-    linkFactory() = std::move(factory);
-}
-
 void FieldConsole::initialStartUp() {
     if (!stationLink)
-        stationLink = linkFactory() ? linkFactory()(programDir) : makeWorkerStationLink(programDir);
+        stationLink = services.stationLink(programDir, services.device);
 
     // A missing or damaged run state is reported and resumes nothing; the station is still polled.
     fc::RunState state;
@@ -92,7 +79,7 @@ void FieldConsole::saveRunState() {
 fc::RunState FieldConsole::runStateNow() const {
     // Fields shown in local time are written in UTC, as the switch back would show them.
     const bool utc = dashboardPage->fieldsShowUtc();
-    const int offset = fc::Clock::current().localOffsetSeconds();
+    const int offset = clock().localOffsetSeconds();
     const auto inUtc = [utc, offset](const QString& text) {
         const std::optional<fc::TimeOfDay> t = fc::parseTimeField(text);
         return utc || !t ? text : fc::shiftTimeText(*t, -offset);
@@ -107,6 +94,6 @@ fc::RunState FieldConsole::runStateNow() const {
     state.intervalTime = measIntervalLE->text();
     state.useRSB = dashMeasRSB_CB->isChecked();
     state.sunset = dashMeasSunsetToggle_CB->isChecked();
-    state.datetime = fc::runStateTimeText(fc::Clock::current().utcNow());
+    state.datetime = fc::runStateTimeText(clock().utcNow());
     return state;
 }

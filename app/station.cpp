@@ -1,6 +1,7 @@
 #include "app/station.h"
 
 #include "app/application.h"
+#include "app/fieldconsole.h"
 #include "base/errorlog.h"
 #include "base/stationdir.h"
 #include "buildconfig.h"
@@ -112,7 +113,7 @@ int runStation(int argc, char* argv[]) {
         std::printf("fieldconsole %s: program directory %s\n", kVersion, qPrintable(dir.root()));
         std::fflush(stdout);
     };
-    return runWindow(dir, announce, startupSteps());
+    return runWindow(dir, WindowServices(), announce, startupSteps());
 }
 
 } // namespace fc

@@ -1,25 +1,8 @@
 #include "base/clock.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
 
-#include <atomic>
-
 namespace fc {
-
-namespace {
-std::atomic<const Clock*> installedClock{nullptr};
-
-QMutex& sleeperMutex() {
-    static QMutex m;
-    return m;
-}
-Sleeper& installedSleeper() {
-    static Sleeper s;
-    return s;
-}
-} // namespace
 
 QDateTime Clock::utcNow() const {
     return QDateTime::currentDateTimeUtc();
@@ -29,33 +12,19 @@ int Clock::localOffsetSeconds() const {
     return QDateTime::currentDateTime().offsetFromUtc();
 }
 
-const Clock& Clock::current() {
+const Clock& Clock::system() {
     static const Clock systemClock;
-    const Clock* c = installedClock.load();
-    return c ? *c : systemClock;
-}
-
-void Clock::install(const Clock* clock) {
-    installedClock.store(clock);
+    return systemClock;
 }
 
 void sleepFor(std::chrono::milliseconds duration) {
-    Sleeper s;
-    {
-        QMutexLocker lock(&sleeperMutex());
-        s = installedSleeper();
-    }
-    if (s) {
-        s(duration);
-        return;
-    }
     if (duration.count() > 0)
         QThread::msleep(static_cast<unsigned long>(duration.count()));
 }
 
-void installSleeper(Sleeper sleeper) {
-    QMutexLocker lock(&sleeperMutex());
-    installedSleeper() = std::move(sleeper);
+std::chrono::milliseconds steadyNow() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 } // namespace fc

@@ -1,5 +1,6 @@
-// Seams for time: the wall clock (UTC now and the local offset) and sleeping. Production code
-// asks these instead of QDateTime/QThread directly, so tests can move time and skip pauses.
+// Time as the program reads it: the wall clock (UTC now and the local offset), a monotonic source for
+// deadlines, and sleeping. Code that reads the time takes these from the services it was given, so a
+// test can move time and skip pauses without touching anything process-wide.
 #pragma once
 
 #include <QDateTime>
@@ -16,30 +17,16 @@ public:
     virtual int localOffsetSeconds() const; // local time minus UTC, now
     QDateTime localNow() const { return utcNow().toOffsetFromUtc(localOffsetSeconds()); }
 
-    // The process-wide clock; tests install their own and restore nullptr (the system clock).
-    static const Clock& current();
-    static void install(const Clock* clock);
+    // The computer's own clock.
+    static const Clock& system();
 };
 
-// A clock for tests: a fixed UTC instant and offset, moved by hand.
-class FakeClock : public Clock {
-public:
-    FakeClock(QDateTime utc, int offsetSeconds) : utc_(std::move(utc)), offset_(offsetSeconds) {}
-    QDateTime utcNow() const override { return utc_; }
-    int localOffsetSeconds() const override { return offset_; }
-    void setUtc(QDateTime utc) { utc_ = std::move(utc); }
-    void advance(std::chrono::seconds s) { utc_ = utc_.addSecs(s.count()); }
-    void setOffset(int seconds) { offset_ = seconds; }
-
-private:
-    QDateTime utc_;
-    int offset_;
-};
-
-// Sleeping on the calling thread. Tests replace the sleeper to make protocol pauses instant
-// (and to record them).
+// Sleeping on the calling thread.
 using Sleeper = std::function<void(std::chrono::milliseconds)>;
-void sleepFor(std::chrono::milliseconds duration);
-void installSleeper(Sleeper sleeper); // an empty function restores real sleeping
+void sleepFor(std::chrono::milliseconds duration); // the real sleep
+
+// Monotonic milliseconds for the deadlines of an exchange.
+using SteadySource = std::function<std::chrono::milliseconds()>;
+std::chrono::milliseconds steadyNow(); // the system's steady clock
 
 } // namespace fc

@@ -11,21 +11,9 @@ namespace fc {
 // countdown to the next scheduled measurement.
 inline constexpr std::chrono::milliseconds kSecondTick{1000};
 
+// The station's intervals; the window and its pages run with the ones in their services.
 struct Intervals {
     std::chrono::milliseconds connectionPoll{7000};
 };
-
-// What the program runs with: the station's intervals unless a test set others.
-inline Intervals& installedIntervals() {
-    static Intervals intervals;
-    return intervals;
-}
-inline const Intervals& intervals() {
-    return installedIntervals();
-}
-// Tests only; `Intervals{}` restores the station's intervals.
-inline void setIntervals(const Intervals& i) {
-    installedIntervals() = i;
-}
 
 } // namespace fc

@@ -88,9 +88,11 @@ struct Run {
     double wire;
 };
 
-template <class Worker> Run measure(const fc::ProgramDir& dir, int spectroExchanges, int bandExchanges) {
+template <class Worker>
+Run measure(const fc::Services& services, const fc::ProgramDir& dir, int spectroExchanges,
+            int bandExchanges) {
     bytesRead = 0;
-    Worker w(dir);
+    Worker w(services, dir);
     QElapsedTimer t;
     t.start();
     w.start();
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
     QDir(root.path()).mkpath("Logs");
     const fc::ProgramDir dir(root.path());
     fc::Preferences::instance().replace({{"rsb_edgeAngle", "5"}, {"C0", 300.0}, {"C1", 0.8}}, {});
-    fc::installSerialLinkFactory([] { return std::make_unique<CountingLink>(); });
+    fc::Services services;
+    services.serialLink = [] { return std::make_unique<CountingLink>(); };
 
     // Single spectrum: CALB, AM,0, RB,0 (text-transfer: ST, AM,0, DT,0). Four positions: 8 spectroradiometer
     // and 6 band exchanges (text-transfer: 9 and 7).
@@ -118,9 +121,10 @@ int main(int argc, char** argv) {
     for (bool paced : {false, true}) {
         Sim sim(paced ? QStringList{"--pace"} : QStringList{});
         fc::Preferences::instance().setValue("serial_929_comport", sim.port());
-        const Run single = measure<fc::Worker<fc::commands_instrument::oneShotMeasurement>>(dir, 3, 0);
-        const Run four =
-            measure<fc::Worker<fc::commands_instrument_rsb::oneShotMeasurement>>(dir, fourSpectro, fourBand);
+        const Run single =
+            measure<fc::Worker<fc::commands_instrument::oneShotMeasurement>>(services, dir, 3, 0);
+        const Run four = measure<fc::Worker<fc::commands_instrument_rsb::oneShotMeasurement>>(
+            services, dir, fourSpectro, fourBand);
         const char* tag = paced ? "paced_" : "";
         std::printf("%ssingle_spectrum_wall: %.3f s\n", tag, single.wall);
         std::printf("%ssingle_spectrum_floor: %.3f s\n", tag, single.floor + (paced ? single.wire : 0));

@@ -41,8 +41,8 @@ QString DashboardPage::invalidTimeStyle() {
     return QStringLiteral("color: gray; border-bottom: 1px solid red; max-width: 70px;");
 }
 
-DashboardPage::DashboardPage(QString imageDir, DashboardMetrics metrics, QWidget* parent)
-    : QWidget(parent), imageDir_(std::move(imageDir)), metrics_(metrics) {
+DashboardPage::DashboardPage(QString imageDir, DashboardMetrics metrics, const Clock& clock, QWidget* parent)
+    : QWidget(parent), imageDir_(std::move(imageDir)), metrics_(metrics), clock_(clock) {
     setObjectName(QStringLiteral("dashboardPage"));
     setStyleSheet(QStringLiteral("QWidget#dashboardPage, QWidget#dashboardContent { background: #EEEEEE; }"));
     auto* outer = new QVBoxLayout(this);
@@ -344,7 +344,7 @@ bool DashboardPage::fieldsShowUtc() const {
 }
 
 void DashboardPage::utcToLocalTime() {
-    const int local = Clock::current().localOffsetSeconds();
+    const int local = clock_.localOffsetSeconds();
     int offset = 0;
     if (fieldsShowUtc()) {
         dash_timezoneBtn1->setText(QStringLiteral("Local"));
@@ -365,9 +365,9 @@ void DashboardPage::sunriseToggleChanged() {
     if (!dashMeasSunsetToggle_CB->isChecked())
         return;
     try {
-        const SunTimes today = requireSunTimes(false);
+        const SunTimes today = requireSunTimes(clock_, false);
         const bool utc = fieldsShowUtc();
-        const int offset = Clock::current().localOffsetSeconds();
+        const int offset = clock_.localOffsetSeconds();
         startTimeDashLE->setText(fieldTextFor(today.sunrise, utc, offset));
         endTimeDashLE->setText(fieldTextFor(today.sunset, utc, offset));
         if (measIntervalLE->text() == kTimePlaceholder)

@@ -25,6 +25,8 @@ class QVBoxLayout;
 
 namespace fc {
 
+class Clock;
+
 struct DashboardMetrics {
     int designColumnSize = 64;
     int gutterSize = 20;
@@ -37,7 +39,8 @@ struct DashboardMetrics {
 class DashboardPage : public QWidget {
     Q_OBJECT
 public:
-    DashboardPage(QString imageDir, DashboardMetrics metrics, QWidget* parent = nullptr);
+    // `clock` gives the local offset and today's sunrise; it outlives the page.
+    DashboardPage(QString imageDir, DashboardMetrics metrics, const Clock& clock, QWidget* parent = nullptr);
 
     // Run inputs
     QCheckBox* dashMeasRSB_CB = nullptr;
@@ -118,6 +121,7 @@ private:
 
     QString imageDir_;
     DashboardMetrics metrics_;
+    const Clock& clock_;
     QVBoxLayout* previewLayout_ = nullptr;
 };
 

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         line.failOpen(QStringLiteral("Permission denied"));
     const QString wire = variant == fc::Variant::B2 ? QLatin1Char('#') + command : command;
     line.reply(wire, reply);
-    const fc::ExchangeResult r =
-        fc::exchange(variant, QStringLiteral("/dev/ttyFUZZ"), command, fc::ExpectedPixels{pixels});
+    const fc::ExchangeResult r = fc::exchange(line.services(), variant, QStringLiteral("/dev/ttyFUZZ"),
+                                              command, fc::ExpectedPixels{pixels});
 
     if (line.isOpen())
         std::abort(); // the port is closed on every path

@@ -29,7 +29,7 @@ QStringList getCoefficients::coeffArray() const {
 }
 
 ExchangeResult getCoefficients::commandExchange(const QString& command) {
-    ExchangeResult r = exchange(Variant::S2, command);
+    ExchangeResult r = exchange(services, Variant::S2, command);
     setResult(r.response, r.errorFlag, r.detailedResponse);
     if (r.errorFlag) {
         emit returnResponse(r.response, r.errorFlag, r.detailedResponse);
@@ -81,7 +81,7 @@ QString oneShotMeasurement::LogFile() const {
 }
 
 ExchangeResult oneShotMeasurement::commandExchange(const QString& command, ExpectedPixels pixels) {
-    ExchangeResult r = exchange(Variant::S3, command, pixels);
+    ExchangeResult r = exchange(services, Variant::S3, command, pixels);
     if (r.errorFlag) {
         // This run writes no log when it fails, so the error log is where its cause stays.
         ErrorLog::error(failureRecord(Variant::S3, command, r));
@@ -104,7 +104,7 @@ void oneShotMeasurement::work() {
 void oneShotMeasurement::run() {
     exitFlag.store(false);
     log_.clear();
-    const Clock& clock = Clock::current();
+    const Clock& clock = *services.clock;
     log_ << QStringLiteral("Measurement Initiated at %1.")
                 .arg(clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     report(QStringLiteral("Measurement initiated."));
@@ -179,7 +179,7 @@ void oneShotMeasurement::run() {
     else
         file.irradiance = texts(irradiance(data.counts, exposureSeconds(am.response), factors));
     file.station = StationValues::fromSettings();
-    writeRawFiles(dir_, spectrumPath, file);
+    writeRawFiles(dir_, spectrumPath, file, *services.clock);
 
     const qint64 elapsed = started.msecsTo(clock.utcNow()) / 1000;
     log_ << QStringLiteral("runtime: %1s").arg(elapsed);

@@ -16,7 +16,8 @@ namespace fc::commands_instrument {
 class executeCommand : public OneCommandWorker {
     Q_OBJECT
 public:
-    explicit executeCommand(QObject* parent = nullptr) : OneCommandWorker(Variant::S1, parent) {}
+    explicit executeCommand(Services services, QObject* parent = nullptr)
+        : OneCommandWorker(Variant::S1, std::move(services), parent) {}
 };
 
 // Reads "C0" .. "C5". `coeffArray` holds the six texts and their comma-joined text after a complete
@@ -24,7 +25,8 @@ public:
 class getCoefficients : public InstrumentWorker {
     Q_OBJECT
 public:
-    explicit getCoefficients(QObject* parent = nullptr) : InstrumentWorker(parent) {}
+    explicit getCoefficients(Services services, QObject* parent = nullptr)
+        : InstrumentWorker(std::move(services), parent) {}
 
     void start();
     QStringList coeffArray() const;
@@ -46,8 +48,8 @@ private:
 class oneShotMeasurement : public MeasurementWorker {
     Q_OBJECT
 public:
-    explicit oneShotMeasurement(ProgramDir dir = ProgramDir(), QObject* parent = nullptr)
-        : MeasurementWorker(parent), dir_(std::move(dir)) {}
+    explicit oneShotMeasurement(Services services, ProgramDir dir = ProgramDir(), QObject* parent = nullptr)
+        : MeasurementWorker(std::move(services), parent), dir_(std::move(dir)) {}
 
     void start();
     // The log path of the last run that got that far; empty before.

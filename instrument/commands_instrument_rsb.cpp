@@ -68,12 +68,12 @@ std::vector<double> numbersOf(const QStringList& texts, const QString& reading) 
 
 // ---- oneShotMeasurement
 
-oneShotMeasurement::oneShotMeasurement(ProgramDir dir, QObject* parent)
-    : oneShotMeasurement(std::move(dir), Preferences::instance().text(QStringLiteral("rsb_edgeAngle")),
-                         parent) {}
+oneShotMeasurement::oneShotMeasurement(Services services, ProgramDir dir, QObject* parent)
+    : oneShotMeasurement(std::move(services), std::move(dir),
+                         Preferences::instance().text(QStringLiteral("rsb_edgeAngle")), parent) {}
 
-oneShotMeasurement::oneShotMeasurement(ProgramDir dir, QString edgeAngle, QObject* parent)
-    : MeasurementWorker(parent), dir_(std::move(dir)), edgeAngle_(std::move(edgeAngle)),
+oneShotMeasurement::oneShotMeasurement(Services services, ProgramDir dir, QString edgeAngle, QObject* parent)
+    : MeasurementWorker(std::move(services), parent), dir_(std::move(dir)), edgeAngle_(std::move(edgeAngle)),
       firstMove_(QStringLiteral("MB, -") + edgeAngle_), secondMove_(QStringLiteral("MB, +") + edgeAngle_) {}
 
 void oneShotMeasurement::start() {
@@ -86,7 +86,7 @@ QString oneShotMeasurement::LogFile() const {
 }
 
 ExchangeResult oneShotMeasurement::KX929command(const QString& command, ExpectedPixels pixels) {
-    ExchangeResult r = exchange(Variant::S4, command, pixels);
+    ExchangeResult r = exchange(services, Variant::S4, command, pixels);
     if (r.errorFlag) {
         recordFailure(failureRecord(Variant::S4, command, r));
         respond(r);
@@ -97,7 +97,7 @@ ExchangeResult oneShotMeasurement::KX929command(const QString& command, Expected
 }
 
 ExchangeResult oneShotMeasurement::commandRSB(const QString& command) {
-    ExchangeResult r = exchange(Variant::B2, command);
+    ExchangeResult r = exchange(services, Variant::B2, command);
     if (r.errorFlag) {
         recordFailure(failureRecord(Variant::B2, command, r));
         exitFlag.store(true);
@@ -111,7 +111,7 @@ void oneShotMeasurement::recordFailure(const QString& cause) {
 }
 
 void oneShotMeasurement::takePaths() {
-    const Clock& clock = Clock::current();
+    const Clock& clock = *services.clock;
     spectrumPath_ =
         dir_.path(datafiles::kSpectrumFolder + fileTimeStamp(clock.localNow()) + QStringLiteral(".rsb.txt"));
     const QString logPath =
@@ -181,13 +181,13 @@ void oneShotMeasurement::finishRun(const QDateTime& started, bool closingMoveOk,
         if (filesWritten_)
             announce(MeasurementProgress::done());
         emit updateLatestGraph();
-        log_ << QStringLiteral("runtime: %1s").arg(started.msecsTo(Clock::current().utcNow()) / 1000);
+        log_ << QStringLiteral("runtime: %1s").arg(started.msecsTo(services.clock->utcNow()) / 1000);
     }
     QString logPath;
     {
         QMutexLocker lock(&mutex);
         if (logFile_.isEmpty())
-            logFile_ = dir_.path(datafiles::kLogFolder + fileTimeStamp(Clock::current().localNow()) +
+            logFile_ = dir_.path(datafiles::kLogFolder + fileTimeStamp(services.clock->localNow()) +
                                  QStringLiteral(".log.txt"));
         logPath = logFile_;
     }
@@ -205,7 +205,7 @@ QDateTime oneShotMeasurement::beginRun() {
     resetProgress();
     log_ << QStringLiteral("RSB Measurement Initiated.");
     report(QStringLiteral("RSB measurement initiated."));
-    return Clock::current().utcNow();
+    return services.clock->utcNow();
 }
 
 std::optional<SolarPosition> oneShotMeasurement::solarPosition() {
@@ -266,7 +266,7 @@ void oneShotMeasurement::runStandard() {
             file.dhi = full->texts;
             file.dhiPlus = plus->texts;
             file.station = StationValues::fromSettings();
-            writeBandFiles(dir_, spectrumPath_, file);
+            writeBandFiles(dir_, spectrumPath_, file, *services.clock);
             filesWritten_ = true;
         }();
     } else {
@@ -286,7 +286,7 @@ void oneShotMeasurement::runStandard() {
             file.columnHeaderInLatest = false;
             file.dhi = full->texts;
             file.station = StationValues::fromSettings();
-            writeBandFiles(dir_, spectrumPath_, file);
+            writeBandFiles(dir_, spectrumPath_, file, *services.clock);
             filesWritten_ = true;
         }();
     }
@@ -368,7 +368,7 @@ void oneShotMeasurement::runTextTransfer() {
             file.dni << QStringLiteral("0");
     }
     file.station = StationValues::fromSettings();
-    writeBandFiles(dir_, spectrumPath_, file);
+    writeBandFiles(dir_, spectrumPath_, file, *services.clock);
     filesWritten_ = true;
 
     nextStep();

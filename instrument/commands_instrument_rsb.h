@@ -21,7 +21,8 @@ struct SolarPosition;
 class executeCommand : public OneCommandWorker {
     Q_OBJECT
 public:
-    explicit executeCommand(QObject* parent = nullptr) : OneCommandWorker(Variant::B1, parent) {}
+    explicit executeCommand(Services services, QObject* parent = nullptr)
+        : OneCommandWorker(Variant::B1, std::move(services), parent) {}
 };
 
 // The four-position / full-shade measurement. The edge angle and the two partial-shade moves are fixed
@@ -30,8 +31,8 @@ class oneShotMeasurement : public MeasurementWorker {
     Q_OBJECT
 public:
     // `edgeAngle` defaults to the settings value `rsb_edgeAngle` as it stands now.
-    explicit oneShotMeasurement(ProgramDir dir = ProgramDir(), QObject* parent = nullptr);
-    oneShotMeasurement(ProgramDir dir, QString edgeAngle, QObject* parent = nullptr);
+    explicit oneShotMeasurement(Services services, ProgramDir dir = ProgramDir(), QObject* parent = nullptr);
+    oneShotMeasurement(Services services, ProgramDir dir, QString edgeAngle, QObject* parent = nullptr);
 
     void start();
 

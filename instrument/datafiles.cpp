@@ -131,26 +131,21 @@ QByteArray crlfText(const QStringList& lines) {
     return out;
 }
 
-namespace {
-QDateTime utcReading() {
-    return Clock::current().utcNow();
-}
-} // namespace
-
-void writeRawFiles(const ProgramDir& dir, const QString& path, const RawSpectrumFile& f) {
+void writeRawFiles(const ProgramDir& dir, const QString& path, const RawSpectrumFile& f, const Clock& clock) {
     for (const auto& [target, mode] : {std::pair{path, WriteMode::Append},
                                        std::pair{dir.path(datafiles::kLatestRaw), WriteMode::Replace}}) {
-        const QDateTime date = utcReading();
-        const QDateTime time = utcReading();
+        const QDateTime date = clock.utcNow();
+        const QDateTime time = clock.utcNow();
         writeWhole(target, crlfText(rawFileLines(f, date, time)), mode);
     }
 }
 
-void writeBandFiles(const ProgramDir& dir, const QString& path, const BandSpectrumFile& f) {
+void writeBandFiles(const ProgramDir& dir, const QString& path, const BandSpectrumFile& f,
+                    const Clock& clock) {
     for (const auto& [target, mode] : {std::pair{path, WriteMode::Append},
                                        std::pair{dir.path(datafiles::kLatestBand), WriteMode::Replace}}) {
-        const QDateTime date = utcReading();
-        const QDateTime time = utcReading();
+        const QDateTime date = clock.utcNow();
+        const QDateTime time = clock.utcNow();
         writeWhole(target, crlfText(bandFileLines(f, date, time, mode == WriteMode::Replace)), mode);
     }
 }

@@ -3,6 +3,7 @@
 // tests can make files exactly as a measurement does.
 #pragma once
 
+#include "base/clock.h"
 #include "base/directories.h"
 #include "instrument/spectrum.h"
 
@@ -70,10 +71,11 @@ QByteArray crlfText(const QStringList& lines);
 enum class WriteMode { Append, Replace };
 
 // Writes the time-stamped file (appending) and then the latest copy (replacing), each with its own
-// readings of the UTC clock. Each file is complete on disk, or unchanged, when this returns or throws
+// readings of `clock` in UTC. Each file is complete on disk, or unchanged, when this returns or throws
 // FileError.
-void writeRawFiles(const ProgramDir& dir, const QString& path, const RawSpectrumFile& f);
-void writeBandFiles(const ProgramDir& dir, const QString& path, const BandSpectrumFile& f);
+void writeRawFiles(const ProgramDir& dir, const QString& path, const RawSpectrumFile& f, const Clock& clock);
+void writeBandFiles(const ProgramDir& dir, const QString& path, const BandSpectrumFile& f,
+                    const Clock& clock);
 
 // Appends lines to a file, rewriting it whole through a temporary file; throws FileError. Creates no
 // folder.

@@ -1,10 +1,9 @@
 #include "instrument/exchange.h"
 
-#include "base/clock.h"
 #include "base/preferences.h"
 #include "instrument/portaccess.h"
 #include "instrument/replies.h"
-#include "instrument/seriallink.h"
+#include "instrument/services.h"
 
 #include <QLoggingCategory>
 
@@ -170,7 +169,7 @@ QByteArray singleRead(SerialLink& link) {
 
 // `incomplete` says why a reply is not whole yet (empty: whole). A quiet pause ends only a whole reply:
 // a slow or buffered line may pause inside one, and the instrument has the whole bound to finish it.
-QByteArray boundedPolling(SerialLink& link, int bound,
+QByteArray boundedPolling(const Services& services, SerialLink& link, int bound,
                           const std::function<QString(const QByteArray&)>& incomplete) {
     QByteArray reply;
     for (int pass = 0;; ++pass) {
@@ -188,11 +187,11 @@ QByteArray boundedPolling(SerialLink& link, int bound,
                 throw IncompleteReply{why};
             throw NoReply{};
         }
-        sleepFor(protocol::kPollPause);
+        services.sleep(protocol::kPollPause);
     }
 }
 
-QByteArray continuousPolling(SerialLink& link, std::chrono::milliseconds written,
+QByteArray continuousPolling(const Services& services, SerialLink& link, std::chrono::milliseconds written,
                              std::chrono::milliseconds timeout) {
     QByteArray reply;
     for (;;) {
@@ -201,9 +200,9 @@ QByteArray continuousPolling(SerialLink& link, std::chrono::milliseconds written
             return reply;
         if (waiting > 0)
             reply += link.readWaiting();
-        else if (steadyNow() - written >= timeout)
+        else if (services.steady() - written >= timeout)
             throw NoReply{};
-        sleepFor(protocol::kBandPollPause);
+        services.sleep(protocol::kBandPollPause);
     }
 }
 
@@ -241,13 +240,14 @@ ExchangeResult failed(Variant v, FailureKind kind, const QString& systemText) {
 
 } // namespace
 
-ExchangeResult exchange(Variant variant, const QString& command, ExpectedPixels pixels) {
-    return exchange(variant, Preferences::instance().text(QStringLiteral("serial_929_comport")), command,
-                    pixels);
+ExchangeResult exchange(const Services& services, Variant variant, const QString& command,
+                        ExpectedPixels pixels) {
+    return exchange(services, variant, Preferences::instance().text(QStringLiteral("serial_929_comport")),
+                    command, pixels);
 }
 
-ExchangeResult exchange(Variant variant, const QString& portName, const QString& command,
-                        ExpectedPixels pixels) {
+ExchangeResult exchange(const Services& services, Variant variant, const QString& portName,
+                        const QString& command, ExpectedPixels pixels) {
     const Collection collection = collectionOf(variant);
     const ReplyKind kind = replyKindOf(variant, command);
     const auto incomplete = [&](const QByteArray& reply) {
@@ -263,19 +263,19 @@ ExchangeResult exchange(Variant variant, const QString& portName, const QString&
     };
     std::unique_ptr<SerialLink> link;
     try {
-        link = makeSerialLink();
+        link = services.serialLink();
         link->open(portName);
         portOpened();
-        sleepFor(protocol::kOpenPause);
+        services.sleep(protocol::kOpenPause);
         link->close();
-        sleepFor(protocol::kOpenPause);
+        services.sleep(protocol::kOpenPause);
         link->open(portName);
-        sleepFor(protocol::kOpenPause);
+        services.sleep(protocol::kOpenPause);
         if (collection.spectrumReplies)
             link->setQueueSizes(protocol::kQueueSize, protocol::kQueueSize);
         link->write(wireCommand(variant, command));
-        const auto written = steadyNow();
-        sleepFor(protocol::kAfterWritePause);
+        const auto written = services.steady();
+        services.sleep(protocol::kAfterWritePause);
 
         QByteArray reply;
         if constexpr (kTextTransfer) {
@@ -286,10 +286,10 @@ ExchangeResult exchange(Variant variant, const QString& portName, const QString&
                 reply = singleRead(*link);
                 break;
             case Collect::BoundedPolling:
-                reply = boundedPolling(*link, collection.passes, incomplete);
+                reply = boundedPolling(services, *link, collection.passes, incomplete);
                 break;
             case Collect::ContinuousPolling:
-                reply = continuousPolling(*link, written, collection.timeout);
+                reply = continuousPolling(services, *link, written, collection.timeout);
                 break;
             }
         }

@@ -110,11 +110,15 @@ struct ExpectedPixels {
     qsizetype count = -1;
 };
 
-// Runs one exchange on the calling thread. `command` is sent as given, except that B2 puts "#" in
-// front. The port name is the one configured in the settings at the call.
-ExchangeResult exchange(Variant variant, const QString& command, ExpectedPixels pixels = {});
-ExchangeResult exchange(Variant variant, const QString& portName, const QString& command,
+struct Services;
+
+// Runs one exchange on the calling thread, over the line, pauses and clock of `services`. `command` is
+// sent as given, except that B2 puts "#" in front. The port name is the one configured in the settings
+// at the call.
+ExchangeResult exchange(const Services& services, Variant variant, const QString& command,
                         ExpectedPixels pixels = {});
+ExchangeResult exchange(const Services& services, Variant variant, const QString& portName,
+                        const QString& command, ExpectedPixels pixels = {});
 
 // One line on a failed exchange for the error log and a run log: the command as sent, the response and
 // the detail, e.g. "\"#MB,0\" failed: Timeout Occurred. (Application and RSB are not communicating. ...)".

@@ -20,7 +20,7 @@ QString OneCommandWorker::command() const {
 
 void OneCommandWorker::work() {
     emit busy();
-    const ExchangeResult r = exchange(variant_, command());
+    const ExchangeResult r = exchange(services, variant_, command());
     respond(r);
     emit notBusy(r.response, r.errorFlag, r.detailedResponse);
 }

@@ -20,7 +20,8 @@ signals:
     void notBusy(QString response, bool errorFlag, QString detailedResponse);
 
 protected:
-    OneCommandWorker(Variant variant, QObject* parent) : InstrumentWorker(parent), variant_(variant) {}
+    OneCommandWorker(Variant variant, Services services, QObject* parent)
+        : InstrumentWorker(std::move(services), parent), variant_(variant) {}
     void work() override;
 
 private:

@@ -4,8 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace fc {
 
@@ -28,50 +26,10 @@ LinkFailureKind kindOf(QSerialPort::SerialPortError error) {
     }
 }
 
-QMutex factoryMutex;
-SerialLinkFactory& installedFactory() {
-    static SerialLinkFactory f;
-    return f;
-}
-QMutex steadyMutex;
-SteadySource& installedSteady() {
-    static SteadySource s;
-    return s;
-}
-
 } // namespace
 
-std::unique_ptr<SerialLink> makeSerialLink() {
-    SerialLinkFactory f;
-    {
-        QMutexLocker lock(&factoryMutex);
-        f = installedFactory();
-    }
-    if (f)
-        return f();
+std::unique_ptr<SerialLink> makeQtSerialLink() {
     return std::make_unique<QtSerialLink>();
-}
-
-void installSerialLinkFactory(SerialLinkFactory factory) {
-    QMutexLocker lock(&factoryMutex);
-    installedFactory() = std::move(factory);
-}
-
-std::chrono::milliseconds steadyNow() {
-    SteadySource s;
-    {
-        QMutexLocker lock(&steadyMutex);
-        s = installedSteady();
-    }
-    if (s)
-        return s();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-}
-
-void installSteadySource(SteadySource source) {
-    QMutexLocker lock(&steadyMutex);
-    installedSteady() = std::move(source);
 }
 
 QtSerialLink::QtSerialLink() = default;

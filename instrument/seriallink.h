@@ -60,13 +60,7 @@ public:
 
 using SerialLinkFactory = std::function<std::unique_ptr<SerialLink>()>;
 
-// A new, closed link: QSerialPort unless a test installed a factory of its own.
-std::unique_ptr<SerialLink> makeSerialLink();
-void installSerialLinkFactory(SerialLinkFactory factory); // an empty function restores QSerialPort
-
-// Monotonic milliseconds for the deadlines of an exchange; tests move it together with their sleeper.
-using SteadySource = std::function<std::chrono::milliseconds()>;
-std::chrono::milliseconds steadyNow();
-void installSteadySource(SteadySource source); // an empty function restores the system's steady clock
+// A new, closed QSerialPort link: the program's factory.
+std::unique_ptr<SerialLink> makeQtSerialLink();
 
 } // namespace fc

@@ -6,12 +6,15 @@
 // exactly the one handler given with the latest start.
 #pragma once
 
+#include "base/directories.h"
+#include "instrument/services.h"
 #include "logic/monitor_rules.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace fc {
 
@@ -55,5 +58,8 @@ public:
     // Shut-down: stop the stoppable workers and wait for every running one.
     virtual void stopAllForClose() = 0;
 };
+
+// The program's link: the five workers, talking through `services`.
+std::unique_ptr<StationLink> makeWorkerStationLink(const ProgramDir& dir, const Services& services);
 
 } // namespace fc

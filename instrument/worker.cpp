@@ -7,7 +7,8 @@
 
 namespace fc {
 
-InstrumentWorker::InstrumentWorker(QObject* parent) : QObject(parent) {}
+InstrumentWorker::InstrumentWorker(Services services, QObject* parent)
+    : QObject(parent), services(std::move(services)) {}
 
 // Worker<T> has ended the run before T's members went; nothing may run on past this point.
 InstrumentWorker::~InstrumentWorker() {

@@ -6,6 +6,7 @@
 // member of T goes; a worker class needs no destructor of its own.
 #pragma once
 
+#include "instrument/services.h"
 #include "logic/workerresult.h"
 
 #include <QDeadlineTimer>
@@ -25,7 +26,8 @@ struct ProgressPoint;
 class InstrumentWorker : public QObject {
     Q_OBJECT
 public:
-    explicit InstrumentWorker(QObject* parent = nullptr);
+    // The run talks over the line and reads the clock of `services`.
+    explicit InstrumentWorker(Services services, QObject* parent = nullptr);
     ~InstrumentWorker() override;
 
     bool isRunning() const;
@@ -53,6 +55,7 @@ protected:
     // A status text of a measurement: no detail.
     void report(const QString& status, bool errorFlag = false) { respond(status, errorFlag, QString()); }
 
+    const Services services;
     std::atomic_bool exitFlag{false};
     mutable QMutex mutex;
 

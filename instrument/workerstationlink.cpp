@@ -15,7 +15,9 @@ namespace rsb = fc::commands_instrument_rsb;
 
 class WorkerStationLink final : public fc::StationLink {
 public:
-    explicit WorkerStationLink(const fc::ProgramDir& dir) : newDirRun(dir), newRSBDirRun(dir) {}
+    WorkerStationLink(const fc::ProgramDir& dir, const fc::Services& services)
+        : kx929_Command_Thread(services), rsb_Command_Thread(services), coefficientsCommand(services),
+          newDirRun(services, dir), newRSBDirRun(services, dir) {}
 
     bool anyRunning() const override { return measurementRunning() || commandsRunning(); }
     bool measurementRunning() const override { return newDirRun.isRunning() || newRSBDirRun.isRunning(); }
@@ -139,6 +141,6 @@ private:
 };
 } // namespace
 
-std::unique_ptr<fc::StationLink> makeWorkerStationLink(const fc::ProgramDir& dir) {
-    return std::make_unique<WorkerStationLink>(dir);
+std::unique_ptr<fc::StationLink> fc::makeWorkerStationLink(const ProgramDir& dir, const Services& services) {
+    return std::make_unique<WorkerStationLink>(dir, services);
 }

@@ -38,11 +38,11 @@ std::optional<double> readSigned(const QString& text) {
     return readFinite(text);
 }
 
-std::optional<SunTimes> forSite(bool tomorrow) {
+std::optional<SunTimes> forSite(const Clock& clock, bool tomorrow) {
     const std::optional<Site> site = siteFromSettings();
     if (!site)
         return std::nullopt;
-    QDateTime w = Clock::current().utcNow().toUTC();
+    QDateTime w = clock.utcNow().toUTC();
     if (tomorrow)
         w = w.addDays(1);
     return sunTimesAt(w, site->latitude, site->longitude);
@@ -137,15 +137,15 @@ std::optional<SunTimes> daylightOf(const QDate& day, const Site& site) {
     return times;
 }
 
-std::optional<SunTimes> getSunTimes() {
-    return forSite(false);
+std::optional<SunTimes> getSunTimes(const Clock& clock) {
+    return forSite(clock, false);
 }
-std::optional<SunTimes> getSunTimesTomorrow() {
-    return forSite(true);
+std::optional<SunTimes> getSunTimesTomorrow(const Clock& clock) {
+    return forSite(clock, true);
 }
 
-SunTimes requireSunTimes(bool tomorrow) {
-    if (auto times = forSite(tomorrow))
+SunTimes requireSunTimes(const Clock& clock, bool tomorrow) {
+    if (auto times = forSite(clock, tomorrow))
         return *times;
     throw ValueError(QStringLiteral("Sunrise and sunset cannot be computed for the site latitude %1, "
                                     "longitude %2 (polar day or night, or not a number)")

@@ -2,6 +2,8 @@
 // refraction-corrected zenith of 90.833 degrees.
 #pragma once
 
+#include "base/clock.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -36,11 +38,11 @@ double julianDay(const QDateTime& utc);
 std::optional<SunTimes> sunTimesAt(const QDateTime& w, double latitude, double longitude);
 
 // Today's and tomorrow's pair for the site in the settings store (`rsb_latit`, `rsb_longit`),
-// from the current UTC moment of fc::Clock.
-std::optional<SunTimes> getSunTimes();
-std::optional<SunTimes> getSunTimesTomorrow();
+// from the current UTC moment of `clock`.
+std::optional<SunTimes> getSunTimes(const Clock& clock);
+std::optional<SunTimes> getSunTimesTomorrow(const Clock& clock);
 
 // The same, but a missing pair is a ValueError that callers log and show.
-SunTimes requireSunTimes(bool tomorrow);
+SunTimes requireSunTimes(const Clock& clock, bool tomorrow);
 
 } // namespace fc

@@ -3,12 +3,11 @@
 #include "base/autostart.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
-#include "widgets/modalbackdrop.h"
-#include "base/timing.h"
 #include "buildconfig.h"
 #include "instrument/serialports.h"
-#include "widgets/panels.h"
 #include "logic/settings_validation.h"
+#include "widgets/modalbackdrop.h"
+#include "widgets/panels.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,11 +43,6 @@ QStringList systemPorts() {
     return availableSerialPorts();
 }
 
-std::function<QStringList()>& defaultPortLister() {
-    static std::function<QStringList()> lister;
-    return lister;
-}
-
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
     return styledLabel(text, kFieldLabelStyle, parent);
 }
@@ -80,10 +74,6 @@ QCheckBox* checkBox(QWidget* parent) {
 }
 } // namespace
 
-void SettingsPage::setDefaultPortLister(std::function<QStringList()> lister) {
-    defaultPortLister() = std::move(lister);
-}
-
 SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, SettingsPageHooks hooks,
                            QWidget* parent)
     : QWidget(parent),
@@ -92,7 +82,7 @@ SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, 
       dir_(std::move(dir)), imageDir_(std::move(imageDir)), subtitleWidth_(subtitleWidth),
       hooks_(std::move(hooks)) {
     if (!hooks_.listPorts)
-        hooks_.listPorts = defaultPortLister() ? defaultPortLister() : systemPorts;
+        hooks_.listPorts = systemPorts;
     setObjectName(QStringLiteral("settingsPage"));
     setStyleSheet(QStringLiteral("QWidget#settingsPage, QWidget#settingsContent { background: #EEEEEE; }"));
 
@@ -561,7 +551,7 @@ void SettingsPage::savePreferences() {
         const bool none =
             Preferences::instance().text(QStringLiteral("serial_929_comport")) == QLatin1String("None");
         if (!poll->isActive() && !none)
-            poll->start(intervals().connectionPoll);
+            poll->start(hooks_.pollInterval);
         else if (none && poll->isActive())
             poll->stop();
     }

@@ -5,12 +5,14 @@
 
 #include "base/directories.h"
 #include "base/preferences.h"
+#include "base/timing.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <exception>
 #include <functional>
 
@@ -27,7 +29,7 @@ class QTimer;
 namespace fc {
 
 struct SettingsPageHooks {
-    // The serial ports to offer, in the order the system reports them.
+    // The serial ports to offer, in the order the system reports them; none given: the system's.
     std::function<QStringList()> listPorts;
     // The window's coefficient texts C0..C5 and their joined text.
     std::function<std::pair<std::array<QString, 6>, QString>()> coefficientTexts;
@@ -38,6 +40,7 @@ struct SettingsPageHooks {
     std::function<void(const QString&)> showMessage;
     // The connection poll, started or stopped by every save according to the port.
     QTimer* pollTimer = nullptr;
+    std::chrono::milliseconds pollInterval = Intervals{}.connectionPoll;
     // Where the page keeps its unsaved-changes and stay-on-page marks when the window holds them.
     bool* settingsChangedFlag = nullptr;
     bool* cancelScreenChange = nullptr;
@@ -49,9 +52,6 @@ public:
     static inline const QString kSelectPort = QStringLiteral("- Select -");
     // After a saved port that the system does not list now.
     static inline const QString kNotPresent = QStringLiteral(" (not present)");
-
-    // The ports offered when the window gives no list of its own (tests list simulated ports).
-    static void setDefaultPortLister(std::function<QStringList()> lister);
 
     SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, SettingsPageHooks hooks,
                  QWidget* parent = nullptr);

@@ -1,11 +1,11 @@
 // Real exchanges over a pseudo-terminal with the simulated instrument. The standard build keeps the
 // protocol's own pauses for the two complete runs (they prove the timing against a real port); the
 // other cases shorten the pauses, which changes nothing on the wire.
-#include "base/clock.h"
 #include "base/preferences.h"
 #include "instrument/commands_instrument.h"
 #include "instrument/commands_instrument_rsb.h"
 #include "instrument/exchange.h"
+#include "instrument/services.h"
 #include "kx929simprocess.h"
 #include "support/signallog.h"
 #include "support/testprogramdir.h"
@@ -15,13 +15,6 @@
 
 using fc::test::Kx929Sim;
 using fc::test::SignalLog;
-
-namespace {
-// Text-transfer pauses are 1 s each; a quarter keeps those runs short without changing what they send.
-void shortenPauses(int divisor) {
-    fc::installSleeper([divisor](std::chrono::milliseconds d) { QThread::msleep(d.count() / divisor); });
-}
-} // namespace
 
 class Kx929SimTest : public QObject {
     Q_OBJECT
@@ -45,18 +38,23 @@ private:
     void point(const Kx929Sim& sim);
     // One shadow band measurement with an edge angle of 5 degrees on the port `point` chose.
     BandRun runBand();
+    // Text-transfer pauses are 1 s each; a quarter keeps those runs short without changing what they send.
+    void shortenPauses(int divisor) {
+        services.sleep = [divisor](std::chrono::milliseconds d) { QThread::msleep(d.count() / divisor); };
+    }
     std::unique_ptr<fc::test::TestProgramDir> dir;
+    fc::Services services; // what the workers are made with
 };
 
 void Kx929SimTest::init() {
     dir = std::make_unique<fc::test::TestProgramDir>();
+    services = fc::Services();
     fc::Preferences::instance().init(dir->dir());
     if constexpr (fc::kTextTransfer)
         shortenPauses(4);
 }
 
 void Kx929SimTest::cleanup() {
-    fc::installSleeper({});
     dir.reset();
 }
 
@@ -67,7 +65,7 @@ void Kx929SimTest::point(const Kx929Sim& sim) {
 
 Kx929SimTest::BandRun Kx929SimTest::runBand() {
     fc::Preferences::instance().setValue("rsb_edgeAngle", "5");
-    fc::Worker<fc::commands_instrument_rsb::oneShotMeasurement> w(dir->dir());
+    fc::Worker<fc::commands_instrument_rsb::oneShotMeasurement> w(services, dir->dir());
     SignalLog log;
     log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::updateLatestGraph, "updateLatestGraph");
     log.record(&w, &fc::commands_instrument_rsb::oneShotMeasurement::finished, "finished");
@@ -85,13 +83,13 @@ void Kx929SimTest::identifyAndCoefficients() {
     shortenPauses(4);
     Kx929Sim sim;
     point(sim);
-    fc::Worker<fc::commands_instrument::executeCommand> kx;
+    fc::Worker<fc::commands_instrument::executeCommand> kx(services);
     kx.start("ST");
     kx.wait();
     QCOMPARE(kx.result().response, QStringLiteral("KX-929"));
     QCOMPARE(kx.result().errorFlag, false);
 
-    fc::Worker<fc::commands_instrument::getCoefficients> coefficients;
+    fc::Worker<fc::commands_instrument::getCoefficients> coefficients(services);
     coefficients.start();
     coefficients.wait();
     const QStringList c = coefficients.coeffArray();
@@ -110,7 +108,7 @@ void Kx929SimTest::singleSpectrum() {
     point(sim);
     fc::Preferences::instance().setValue("C0", 300.0);
     fc::Preferences::instance().setValue("C1", 3.0);
-    fc::Worker<fc::commands_instrument::oneShotMeasurement> w(dir->dir());
+    fc::Worker<fc::commands_instrument::oneShotMeasurement> w(services, dir->dir());
     SignalLog log;
     log.record(&w, &fc::commands_instrument::oneShotMeasurement::returnResponse, "returnResponse");
     log.record(&w, &fc::commands_instrument::oneShotMeasurement::finished, "finished");
@@ -181,7 +179,7 @@ void Kx929SimTest::hangUpMidReply_failsAtOnce() {
     Kx929Sim sim({"--fault", fc::kTextTransfer ? "DT,0=hangup" : "RB,0=hangup"});
     point(sim);
     shortenPauses(4);
-    fc::Worker<fc::commands_instrument::oneShotMeasurement> w(dir->dir());
+    fc::Worker<fc::commands_instrument::oneShotMeasurement> w(services, dir->dir());
     SignalLog log;
     log.record(&w, &fc::commands_instrument::oneShotMeasurement::returnResponse, "returnResponse");
     log.record(&w, &fc::commands_instrument::oneShotMeasurement::finished, "finished");

@@ -45,24 +45,22 @@ private:
     void configure(const QString& port);
     std::unique_ptr<TestProgramDir> dir_;
     QStringList popups_;
+    WindowServices services_;
 };
 
 void StationRunTest::init() {
     dir_ = std::make_unique<TestProgramDir>();
     popups_.clear();
-    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
+    services_ = WindowServices();
+    services_.popupObserver = [this](const QString& m) { popups_ << m; };
     // The monitor's poll comes round in a fraction of the station's 7 s, so a resumed run is not
     // held up by the wait between polls.
-    fc::setIntervals({.connectionPoll = std::chrono::milliseconds(300)});
+    services_.device.intervals = {.connectionPoll = std::chrono::milliseconds(300)};
     if constexpr (fc::kTextTransfer)
-        fc::installSleeper([](std::chrono::milliseconds d) { QThread::msleep(d.count() / 4); });
+        services_.device.sleep = [](std::chrono::milliseconds d) { QThread::msleep(d.count() / 4); };
 }
 
 void StationRunTest::cleanup() {
-    FieldConsole::setPopupObserver({});
-    fc::setIntervals({});
-    fc::SettingsPage::setDefaultPortLister({});
-    fc::installSleeper({});
     dir_.reset();
 }
 
@@ -70,7 +68,7 @@ void StationRunTest::configure(const QString& port) {
     QByteArray settings = dir_->read("Settings/default.txt");
     settings.replace("serial_929_comport = None", "serial_929_comport = " + port.toUtf8());
     dir_->write("Settings/settings.txt", settings);
-    fc::SettingsPage::setDefaultPortLister([port] { return QStringList{port}; });
+    services_.device.listPorts = [port] { return QStringList{port}; };
 }
 
 void StationRunTest::restoredRunResumes_data() {
@@ -85,7 +83,7 @@ void StationRunTest::restoredRunResumes() {
     QVERIFY2(!sim.port().isEmpty(), "the simulator did not start");
     configure(sim.port());
     // A continuous run whose window holds the present moment: it measures as soon as it resumes.
-    const QDateTime now = fc::Clock::current().utcNow();
+    const QDateTime now = fc::Clock::system().utcNow();
     fc::RunState state;
     state.measurementInProgress = true;
     state.startTime = now.addSecs(-3600).toString("HH:mm");
@@ -95,7 +93,7 @@ void StationRunTest::restoredRunResumes() {
     state.datetime = fc::runStateTimeText(now.addSecs(-600));
     dir_->write(QString::fromLatin1(fc::kRunStateFile), fc::runStateBytes(state));
 
-    FieldConsole w(1920, 1080, dir_->dir());
+    FieldConsole w(1920, 1080, dir_->dir(), services_);
     QVERIFY(w.mainStack);
     QCOMPARE(w.dashStartRunBtn->text(), QStringLiteral("STOP"));
     QTRY_VERIFY_WITH_TIMEOUT(w.kx929Connected, 30000);
@@ -126,8 +124,8 @@ void StationRunTest::restoredRunWaitsForAbsentPort() {
     QTemporaryDir portDir;
     const QString port = portDir.filePath("ttyKX");
     configure(port);
-    fc::SettingsPage::setDefaultPortLister([] { return QStringList{}; });
-    const QDateTime now = fc::Clock::current().utcNow();
+    services_.device.listPorts = [] { return QStringList{}; };
+    const QDateTime now = fc::Clock::system().utcNow();
     fc::RunState state;
     state.measurementInProgress = true;
     state.startTime = now.addSecs(-3600).toString("HH:mm");
@@ -136,7 +134,7 @@ void StationRunTest::restoredRunWaitsForAbsentPort() {
     state.datetime = fc::runStateTimeText(now.addSecs(-600));
     dir_->write(QString::fromLatin1(fc::kRunStateFile), fc::runStateBytes(state));
 
-    FieldConsole w(1920, 1080, dir_->dir());
+    FieldConsole w(1920, 1080, dir_->dir(), services_);
     QVERIFY(w.mainStack);
     QCOMPARE(w.settingsPage->KX929comportCB->currentText(), port + " (not present)");
     if (const QString out = qEnvironmentVariable("FC_SCREENSHOT_DIR"); !out.isEmpty()) {
@@ -182,7 +180,7 @@ void StationRunTest::screenshots() {
     Kx929Sim sim;
     QVERIFY2(!sim.port().isEmpty(), "the simulator did not start");
     configure(sim.port());
-    FieldConsole w(width, height, dir_->dir());
+    FieldConsole w(width, height, dir_->dir(), services_);
     w.resize(width, height);
     w.show();
     QTest::mouseClick(w.connectBtn, Qt::LeftButton);

@@ -1,14 +1,11 @@
 // A year of scheduled measurements in the real window on the fake clock: the scheduler's timer is
 // fired as the event loop would fire it (after its interval), measurements take a few minutes of fake
 // time, and every entry that the schedule names must be measured once, for every kind of schedule.
-#include "base/clock.h"
 #include "app/fieldconsole.h"
 #include "base/runstate.h"
 #include "buildconfig.h"
 #include "logic/sunrise_sunset.h"
-#include "settings/settingspage.h"
-#include "support/scriptedstationlink.h"
-#include "support/testprogramdir.h"
+#include "support/scriptedwindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,7 +18,6 @@
 
 using End = fc::test::ScriptedStationLink::End;
 using fc::test::ScriptedStationLink;
-using fc::test::TestProgramDir;
 
 namespace {
 const QDateTime kYearStart(QDate(2026, 1, 1), QTime(0, 10), Qt::UTC);
@@ -41,46 +37,26 @@ struct Fields {
 };
 
 // The program on a scripted instrument that always answers, on a fake clock.
-class Station {
+class Station : fc::test::ScriptedWindowFixture {
 public:
     Station(const QString& latitude, const QString& longitude) {
-        clock_ = std::make_unique<fc::FakeClock>(kYearStart, 0);
-        fc::Clock::install(clock_.get());
-        FieldConsole::setPopupObserver([this](const QString& m) { popups << m; });
-        fc::SettingsPage::setDefaultPortLister([] { return QStringList{"ttySIM"}; });
-        FieldConsole::setStationLinkFactory([this](const fc::ProgramDir&) {
-            auto link = std::make_unique<ScriptedStationLink>();
-            link->replies["ST"] = ScriptedStationLink::ok("KX-929");
-            link->replies["ID"] = ScriptedStationLink::ok("SN0042");
-            link->replies["SER"] = ScriptedStationLink::ok("SN0042");
-            link->replies["FV"] = ScriptedStationLink::ok("2.1.7");
-            link_ = link.get();
-            return link;
-        });
-        QByteArray settings = dir_.read("Settings/default.txt");
-        settings.replace("serial_929_comport = None", "serial_929_comport = ttySIM");
+        setUpWindow(kYearStart);
+        QByteArray settings = settingsWithPort("ttySIM");
         settings.replace("rsb_latit = +39.742", "rsb_latit = " + latitude.toLatin1());
         settings.replace("rsb_longit = -105.178", "rsb_longit = " + longitude.toLatin1());
         // The page keeps the hemispheres apart and saves the signs from them.
         settings.replace("rsb_NS = 0", latitude.startsWith('-') ? "rsb_NS = 1" : "rsb_NS = 0");
         settings.replace("rsb_EW = 1", longitude.startsWith('-') ? "rsb_EW = 1" : "rsb_EW = 0");
-        dir_.write("Settings/settings.txt", settings);
+        writeSettings(settings);
     }
-    ~Station() {
-        w_.reset();
-        FieldConsole::setStationLinkFactory({});
-        FieldConsole::setPopupObserver({});
-        fc::SettingsPage::setDefaultPortLister({});
-        fc::Clock::install(nullptr);
-    }
+    ~Station() { tearDownWindow(); }
 
-    fc::FakeClock& clock() { return *clock_; }
+    fc::test::FakeClock& clock() { return *clock_; }
     FieldConsole& window() { return *w_; }
+    const QStringList& popups() const { return popups_; }
 
     bool open() {
-        w_ = std::make_unique<FieldConsole>(1920, 1080, dir_.dir());
-        if (!w_->mainStack)
-            w_->mainScreenInit();
+        openWindow();
         w_->updateDashGraph = {}; // no spectrum files behind the scripted measurements
         settle();
         return w_->statGBInst1MeasLbl->text() == QLatin1String("Connected") || w_->autoRunTimer->isActive() ||
@@ -157,14 +133,7 @@ public:
     }
 
     QList<QDateTime> taken;
-    QStringList popups;
     QString stall;
-
-private:
-    TestProgramDir dir_;
-    std::unique_ptr<fc::FakeClock> clock_;
-    std::unique_ptr<FieldConsole> w_;
-    ScriptedStationLink* link_ = nullptr;
 };
 
 // The entries of a fixed schedule between two moments, day by day, as the operator reads the fields:
@@ -280,7 +249,7 @@ void YearRunTest::fixedScheduleYear() {
     const QList<QDateTime> want = fixedEntries(fields, from, until);
     QVERIFY2(station.taken == want.mid(0, station.taken.size()) && station.taken.size() >= want.size() - 1,
              qPrintable(firstDifference(station.taken, want)));
-    QVERIFY2(station.popups.isEmpty(), qPrintable(station.popups.join('\n')));
+    QVERIFY2(station.popups().isEmpty(), qPrintable(station.popups().join('\n')));
 }
 
 void YearRunTest::sunriseScheduleYear_data() {
@@ -349,7 +318,7 @@ void YearRunTest::sunriseScheduleYear() {
                                 .arg(day.first().toString(Qt::ISODate))
                                 .arg(expected)));
     }
-    QVERIFY2(station.popups.isEmpty(), qPrintable(station.popups.join('\n')));
+    QVERIFY2(station.popups().isEmpty(), qPrintable(station.popups().join('\n')));
 }
 
 void YearRunTest::continuousYear_data() {
@@ -386,7 +355,7 @@ void YearRunTest::continuousYear() {
             return t.time() >= QTime(8, 0) && t.time() < QTime(18, 0);
         }));
     Q_UNUSED(latitude);
-    QVERIFY2(station.popups.isEmpty(), qPrintable(station.popups.join('\n')));
+    QVERIFY2(station.popups().isEmpty(), qPrintable(station.popups().join('\n')));
 }
 
 void YearRunTest::outageOfADayAndMore() {

@@ -129,23 +129,18 @@ private:
     bool opened_ = false;
 };
 
-FakeLine::FakeLine() {
-    installSerialLinkFactory([this] { return std::make_unique<FakeLink>(this); });
-    installSleeper([this](milliseconds d) {
+Services FakeLine::services(Services base) {
+    base.serialLink = [this] { return std::make_unique<FakeLink>(this); };
+    base.sleep = [this](milliseconds d) {
         QMutexLocker lock(&mutex_);
         pauses_ << d;
         now_ += d;
-    });
-    installSteadySource([this] {
+    };
+    base.steady = [this] {
         QMutexLocker lock(&mutex_);
         return now_;
-    });
-}
-
-FakeLine::~FakeLine() {
-    installSerialLinkFactory({});
-    installSleeper({});
-    installSteadySource({});
+    };
+    return base;
 }
 
 void FakeLine::reply(const QString& command, const FakeReply& r) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "instrument/seriallink.h"
+#include "instrument/services.h"
 #include "instrument/worker.h"
 
 #include <QByteArray>
@@ -36,12 +37,11 @@ struct FakeReply {
     static FakeReply silence() { return {}; }
 };
 
-// Everything the fake line saw and will say. Install it with `FakeLine::install()`; the destructor
-// restores the real port, the real sleeper and the real clock.
+// Everything the fake line saw and will say. Code under test talks to it through `services()`, which
+// also records its pauses and runs its deadlines on the line's virtual clock.
 class FakeLine {
 public:
-    FakeLine();
-    ~FakeLine();
+    FakeLine() = default;
     FakeLine(const FakeLine&) = delete;
     FakeLine& operator=(const FakeLine&) = delete;
 
@@ -62,6 +62,10 @@ public:
                 worker.stop();
         });
     }
+
+    // The line, its sleeper and its steady clock, with `base` for everything else; valid while the
+    // line lives.
+    Services services(Services base = {});
 
     QStringList commands() const;        // in order, without CR
     QList<QByteArray> wireBytes() const; // as written

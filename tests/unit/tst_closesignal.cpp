@@ -63,11 +63,11 @@ void CloseSignalTest::signalClosesWindowAndWritesFiles() {
     if (child == 0) {
         ::close(ready[0]);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        FieldConsole::setPopupObserver(
-            [](const QString& m) { std::fprintf(stderr, "popup: %s\n", qPrintable(m)); });
+        WindowServices services;
+        services.popupObserver = [](const QString& m) { std::fprintf(stderr, "popup: %s\n", qPrintable(m)); };
         char name[] = "fieldconsole";
         char* argv[] = {name, nullptr};
-        const int rc = fc::runApplication(1, argv, dir.dir(), [&](FieldConsole& w) {
+        const int rc = fc::runApplication(1, argv, dir.dir(), services, [&](FieldConsole& w) {
             // Past the welcome screen, so the run state belongs to the close.
             w.connectBtn->click();
             [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);

@@ -31,7 +31,8 @@ struct Member {
 };
 class NewWorker : public fc::InstrumentWorker {
 public:
-    explicit NewWorker(bool* runningWhenDestroyed) : member_{this, runningWhenDestroyed} {}
+    explicit NewWorker(bool* runningWhenDestroyed)
+        : InstrumentWorker(fc::Services()), member_{this, runningWhenDestroyed} {}
     void start() { launch(); }
     QSemaphore started;
 
@@ -96,8 +97,8 @@ void CommandWorkersTest::oneCommand_notifiesInOrder() {
     if (!reply.isEmpty())
         line->reply(command, reply);
     SignalLog log;
-    fc::Worker<fc::commands_instrument::executeCommand> kx;
-    fc::Worker<fc::commands_instrument_rsb::executeCommand> rsb;
+    fc::Worker<fc::commands_instrument::executeCommand> kx(line->services());
+    fc::Worker<fc::commands_instrument_rsb::executeCommand> rsb(line->services());
     if (band) {
         log.record(&rsb, &fc::commands_instrument_rsb::executeCommand::busy, "busy");
         log.record(&rsb, &fc::commands_instrument_rsb::executeCommand::returnResponse, "returnResponse");
@@ -148,9 +149,9 @@ void CommandWorkersTest::oneCommand_failsWithItsTargetsTexts() {
         line->failOpen(QStringLiteral("No such file or directory"));
     std::unique_ptr<fc::OneCommandWorker> worker;
     if (band)
-        worker = std::make_unique<fc::Worker<fc::commands_instrument_rsb::executeCommand>>();
+        worker = std::make_unique<fc::Worker<fc::commands_instrument_rsb::executeCommand>>(line->services());
     else
-        worker = std::make_unique<fc::Worker<fc::commands_instrument::executeCommand>>();
+        worker = std::make_unique<fc::Worker<fc::commands_instrument::executeCommand>>(line->services());
     SignalLog log;
     log.record(worker.get(), &fc::OneCommandWorker::notBusy, "notBusy");
     worker->start(band ? "#LO" : "ID");
@@ -162,7 +163,7 @@ void CommandWorkersTest::oneCommand_failsWithItsTargetsTexts() {
 
 void CommandWorkersTest::oneCommand_deliveredQueuedToOwnerThread() {
     line->reply("FV", "2.1.7,OK\r\n");
-    fc::Worker<fc::commands_instrument::executeCommand> kx;
+    fc::Worker<fc::commands_instrument::executeCommand> kx(line->services());
     QStringList got;
     QThread* receivedOn = nullptr;
     connect(&kx, &fc::commands_instrument::executeCommand::returnResponse, this,
@@ -182,7 +183,7 @@ void CommandWorkersTest::coefficients_success() {
     const QList<QByteArray> replies{"300.5", "1.25", "0.001", "-1e-06", "0", "0"};
     for (int i = 0; i < 6; ++i)
         line->reply(QStringLiteral("C%1").arg(i), replies[i] + ",OK\r\n");
-    fc::Worker<fc::commands_instrument::getCoefficients> worker;
+    fc::Worker<fc::commands_instrument::getCoefficients> worker(line->services());
     SignalLog log;
     log.record(&worker, &fc::commands_instrument::getCoefficients::returnResponse, "returnResponse");
     log.record(&worker, &fc::commands_instrument::getCoefficients::notBusy, "notBusy");
@@ -207,7 +208,7 @@ void CommandWorkersTest::coefficients_failureOrStop() {
     QFETCH(QStringList, asked);
     for (int i = 0; i < 6; ++i)
         line->reply(QStringLiteral("C%1").arg(i), QByteArray::number(i + 1) + ",OK\r\n");
-    fc::Worker<fc::commands_instrument::getCoefficients> worker;
+    fc::Worker<fc::commands_instrument::getCoefficients> worker(line->services());
     worker.start();
     QVERIFY(worker.wait(QDeadlineTimer(10000)));
     const QStringList previous = worker.coeffArray();
@@ -235,7 +236,7 @@ void CommandWorkersTest::coefficients_failureOrStop() {
 }
 
 void CommandWorkersTest::rerunGivesFreshResults() {
-    fc::Worker<fc::commands_instrument::executeCommand> kx;
+    fc::Worker<fc::commands_instrument::executeCommand> kx(line->services());
     line->reply("ID", "SN-0001,OK\r\n");
     line->reply("ID", "SN-0002,OK\r\n");
     kx.start("ID");

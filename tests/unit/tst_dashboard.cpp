@@ -1,7 +1,7 @@
-#include "base/clock.h"
 #include "base/preferences.h"
 #include "dashboard/dashboardpage.h"
 #include "logic/timefields.h"
+#include "support/fakeclock.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -10,8 +10,8 @@
 #include <QTest>
 
 using fc::DashboardPage;
-using fc::FakeClock;
 using fc::StatusIcon;
+using fc::test::FakeClock;
 
 namespace {
 void typeInto(QLineEdit* field, const QString& text) {
@@ -44,15 +44,13 @@ private:
 
 void DashboardTest::init() {
     clock_ = std::make_unique<FakeClock>(QDateTime(QDate(2021, 6, 21), QTime(3, 0), Qt::UTC), 0);
-    fc::Clock::install(clock_.get());
     fc::Preferences::instance().replace({{"rsb_latit", "+35.7"}, {"rsb_longit", "+139.7"}}, {});
-    page_ = std::make_unique<DashboardPage>(QString(), fc::DashboardMetrics{});
+    page_ = std::make_unique<DashboardPage>(QString(), fc::DashboardMetrics{}, *clock_);
     page_->show();
 }
 
 void DashboardTest::cleanup() {
     page_.reset();
-    fc::Clock::install(nullptr);
 }
 
 void DashboardTest::startState() {

@@ -1,8 +1,8 @@
 // The measurement files on disk: a write that is cut off (the disk full, the process killed, the power
 // gone) leaves each file complete or as it was, never half written.
-#include "base/clock.h"
 #include "base/failure.h"
 #include "instrument/datafiles.h"
+#include "support/fakeclock.h"
 #include "support/filesizelimit.h"
 #include "support/measurementstation.h"
 #include "support/testprogramdir.h"
@@ -17,7 +17,6 @@ const QString kLatest = QStringLiteral("Data/RawDataFromSensor/latest_raw.raw.tx
 class DataFilesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { fc::Clock::install(&clock); }
     void init();
     void cleanup() { dir.reset(); }
 
@@ -29,7 +28,7 @@ private:
     fc::RawSpectrumFile spectrum() const;
 
     std::unique_ptr<fc::test::TestProgramDir> dir;
-    fc::FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9), Qt::UTC), 3600};
+    fc::test::FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9), Qt::UTC), 3600};
 };
 
 void DataFilesTest::init() {
@@ -65,7 +64,7 @@ void DataFilesTest::cutOffWrite_leavesFilesWholeOrAsTheyWere() {
     {
         const fc::test::FileSizeLimit limit(600); // a spectrum of 200 lines needs several kB
         try {
-            fc::writeRawFiles(dir->dir(), dir->path(kSpectrum), spectrum());
+            fc::writeRawFiles(dir->dir(), dir->path(kSpectrum), spectrum(), clock);
         } catch (const fc::FileError&) {
             threw = true;
         }
@@ -83,7 +82,7 @@ void DataFilesTest::cutOffWrite_leavesFilesWholeOrAsTheyWere() {
 
 void DataFilesTest::append_keepsOldLinesAndLeavesNoTemporary() {
     dir->write(kSpectrum, "first run in this second\r\n");
-    fc::writeRawFiles(dir->dir(), dir->path(kSpectrum), spectrum());
+    fc::writeRawFiles(dir->dir(), dir->path(kSpectrum), spectrum(), clock);
     const QByteArray whole = fc::crlfText(fc::rawFileLines(spectrum(), clock.utcNow(), clock.utcNow()));
     QCOMPARE(dir->read(kSpectrum), "first run in this second\r\n" + whole);
     QCOMPARE(dir->read(kLatest), whole);

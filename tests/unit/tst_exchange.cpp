@@ -107,7 +107,7 @@ void ExchangeTest::openingCycle() {
     QFETCH(QList<int>, pauses);
     QFETCH(qint64, queue);
     line->reply((variant == Variant::B2 ? "#" : "") + command, "12.5,OK\r\n");
-    const ExchangeResult r = fc::exchange(variant, kPort, command);
+    const ExchangeResult r = fc::exchange(line->services(), variant, kPort, command);
     QCOMPARE(r.errorFlag, false);
     QCOMPARE(r.response, QStringLiteral("12.5"));
     QCOMPARE(r.detailedResponse, QStringLiteral(" "));
@@ -137,7 +137,7 @@ void ExchangeTest::portClosedOnEveryPath() {
     QFETCH(FakeReply, reply);
     for (Variant v : {Variant::S1, Variant::S3, Variant::B2}) {
         line->reply(v == Variant::B2 ? "#X" : "X", reply);
-        fc::exchange(v, kPort, "X");
+        fc::exchange(line->services(), v, kPort, "X");
         QVERIFY(!line->isOpen());
         QCOMPARE(line->closes(), line->opens());
     }
@@ -147,7 +147,7 @@ void ExchangeTest::singleRead_lateReplyIsTimeout() {
     if constexpr (fc::kTextTransfer)
         QSKIP("the text-transfer build waits for each byte");
     line->reply("ST", FakeReply{{{milliseconds(300), "KX-929,OK\r\n"}}, {}});
-    const ExchangeResult r = fc::exchange(Variant::S1, kPort, "ST");
+    const ExchangeResult r = fc::exchange(line->services(), Variant::S1, kPort, "ST");
     QVERIFY(r.errorFlag);
     QCOMPARE(r.response, QStringLiteral("Timeout Occurred."));
     QCOMPARE(r.detailedResponse, kNotComm);
@@ -163,12 +163,12 @@ void ExchangeTest::polling_joinsChunksAndDecodes() {
                                    {milliseconds(350), bytes.mid(3, 4)},
                                    {milliseconds(500), bytes.mid(7)}},
                                   {}});
-    const ExchangeResult r = fc::exchange(Variant::S3, kPort, "RB,0");
+    const ExchangeResult r = fc::exchange(line->services(), Variant::S3, kPort, "RB,0");
     QVERIFY(!r.errorFlag);
     QCOMPARE(QList<int>(r.counts.begin(), r.counts.end()), (QList<int>{1, -1, 300, 65}));
 
     line->reply("CALB", fc::test::factorsReply({0.0f, 0.5f, 0.25f}));
-    const ExchangeResult c = fc::exchange(Variant::S4, kPort, "CALB");
+    const ExchangeResult c = fc::exchange(line->services(), Variant::S4, kPort, "CALB");
     QVERIFY(!c.errorFlag);
     QCOMPARE(QList<double>(c.factors.begin(), c.factors.end()), (QList<double>{0.0, 0.5, 0.25}));
 }
@@ -190,7 +190,7 @@ void ExchangeTest::polling_replyStillArrivingAtBoundTimesOut() {
     for (int pass = 0; pass <= bound; ++pass)
         trickle.chunks << FakeChunk{milliseconds(100 + 200 * pass), "1"};
     line->reply("AM,0", trickle);
-    const ExchangeResult r = fc::exchange(variant, kPort, "AM,0");
+    const ExchangeResult r = fc::exchange(line->services(), variant, kPort, "AM,0");
     QVERIFY(r.errorFlag);
     QCOMPARE(r.response, QStringLiteral("Timeout Occurred."));
     QCOMPARE(r.detailedResponse, kNotComm);
@@ -200,7 +200,7 @@ void ExchangeTest::polling_replyStillArrivingAtBoundTimesOut() {
     for (int pass = 0; pass < bound; ++pass)
         inTime.chunks << FakeChunk{milliseconds(100 + 200 * pass), "1"};
     line->reply("AM,0", inTime);
-    const ExchangeResult ok = fc::exchange(variant, kPort, "AM,0");
+    const ExchangeResult ok = fc::exchange(line->services(), variant, kPort, "AM,0");
     QVERIFY(!ok.errorFlag);
     QCOMPARE(ok.response.size(), bound);
 }
@@ -248,7 +248,8 @@ void ExchangeTest::binaryReply_wholeOnlyWithEndMarkAndPixelCount() {
     QFETCH(QString, failure);
     QFETCH(int, values);
     line->reply(command, reply);
-    const ExchangeResult r = fc::exchange(variant, kPort, command, fc::ExpectedPixels{1024});
+    const ExchangeResult r =
+        fc::exchange(line->services(), variant, kPort, command, fc::ExpectedPixels{1024});
     QCOMPARE(r.errorFlag, !failure.isEmpty());
     QCOMPARE(int(command == "RB,0" ? r.counts.size() : r.factors.size()), values);
     if (failure.isEmpty()) {
@@ -266,7 +267,7 @@ void ExchangeTest::band_addsHashAndJoinsChunksAcrossShortGaps() {
     if constexpr (fc::kTextTransfer)
         QSKIP("the text-transfer build frames by end mark");
     line->reply("#CP", FakeReply{{{milliseconds(0), "35.0,1"}, {milliseconds(203), "20.5,3.1,OK\r\n"}}, {}});
-    const ExchangeResult r = fc::exchange(Variant::B2, kPort, "CP");
+    const ExchangeResult r = fc::exchange(line->services(), Variant::B2, kPort, "CP");
     QCOMPARE(line->wireBytes().constLast(), QByteArray("#CP\r"));
     QVERIFY(!r.errorFlag);
     QCOMPARE(r.response, QStringLiteral("35.0,120.5,3.1"));
@@ -274,7 +275,7 @@ void ExchangeTest::band_addsHashAndJoinsChunksAcrossShortGaps() {
 
 void ExchangeTest::band_silentFailsAfterFifteenSeconds() {
     const milliseconds before = line->now();
-    const ExchangeResult r = fc::exchange(Variant::B2, kPort, "MB,0");
+    const ExchangeResult r = fc::exchange(line->services(), Variant::B2, kPort, "MB,0");
     QVERIFY(r.errorFlag);
     if constexpr (fc::kTextTransfer) {
         QCOMPARE(r.response, QStringLiteral("RSB Timeout Occurred."));
@@ -320,14 +321,14 @@ void ExchangeTest::portErrors() {
         {{milliseconds(0), "12"}}, milliseconds(150), kind, QStringLiteral("Input/output error")};
     line->reply(variant == Variant::B2 ? "#AM,0" : "AM,0", hangUp);
     const milliseconds before = line->now();
-    const ExchangeResult r = fc::exchange(variant, kPort, "AM,0");
+    const ExchangeResult r = fc::exchange(line->services(), variant, kPort, "AM,0");
     QVERIFY(r.errorFlag);
     QCOMPARE(r.response, response);
     QCOMPARE(r.detailedResponse, QStringLiteral("Input/output error"));
     QVERIFY(line->now() - before < milliseconds(5000));
 
     line->failOpen(QStringLiteral("Permission denied"));
-    const ExchangeResult open = fc::exchange(Variant::S1, kPort, "ST");
+    const ExchangeResult open = fc::exchange(line->services(), Variant::S1, kPort, "ST");
     QCOMPARE(
         open.response,
         QStringLiteral(
@@ -336,7 +337,7 @@ void ExchangeTest::portErrors() {
 }
 
 void ExchangeTest::noPortConfigured() {
-    const ExchangeResult r = fc::exchange(Variant::S1, QStringLiteral("None"), "ST");
+    const ExchangeResult r = fc::exchange(line->services(), Variant::S1, QStringLiteral("None"), "ST");
     QVERIFY(r.errorFlag);
     QCOMPARE(
         r.response,
@@ -348,12 +349,12 @@ void ExchangeTest::noPortConfigured() {
 
 void ExchangeTest::notUtf8() {
     line->reply("ID", FakeReply::text("12\xff\xfe,OK"));
-    const ExchangeResult s1 = fc::exchange(Variant::S1, kPort, "ID");
+    const ExchangeResult s1 = fc::exchange(line->services(), Variant::S1, kPort, "ID");
     QVERIFY(s1.errorFlag);
     QCOMPARE(s1.response, QStringLiteral("Decoding Error Occurred"));
     QVERIFY(s1.detailedResponse.contains("0xff"));
     line->reply("#TM", FakeReply::text("\xff,OK"));
-    const ExchangeResult b1 = fc::exchange(Variant::B1, kPort, "#TM");
+    const ExchangeResult b1 = fc::exchange(line->services(), Variant::B1, kPort, "#TM");
     QCOMPARE(b1.detailedResponse,
              QStringLiteral("UnicodeDecodeError: Make sure CORVANE BOX is finished booting."));
 }
@@ -364,11 +365,11 @@ void ExchangeTest::textTransfer_byteByByte() {
     // Bytes after the end mark stay unread; a slow byte within 15 s is awaited.
     line->reply("DT,0",
                 FakeReply{{{milliseconds(0), "0.5,1.25"}, {milliseconds(14000), ",2.0,OK\r\nJUNK"}}, {}});
-    const ExchangeResult r = fc::exchange(Variant::S3, kPort, "DT,0");
+    const ExchangeResult r = fc::exchange(line->services(), Variant::S3, kPort, "DT,0");
     QVERIFY(!r.errorFlag);
     QCOMPARE(r.response, QStringLiteral("0.5,1.25,2.0"));
     line->reply("ST", "ERR\r\n");
-    QCOMPARE(fc::exchange(Variant::S1, kPort, "ST").response, QStringLiteral("ERR"));
+    QCOMPARE(fc::exchange(line->services(), Variant::S1, kPort, "ST").response, QStringLiteral("ERR"));
 }
 
 void ExchangeTest::textTransfer_silenceAndNonAscii() {
@@ -376,11 +377,11 @@ void ExchangeTest::textTransfer_silenceAndNonAscii() {
         QSKIP("text-transfer build only");
     // No end mark: the reply waits for a next byte that never comes.
     line->reply("ST", FakeReply::text("KX-929"));
-    const ExchangeResult r = fc::exchange(Variant::S1, kPort, "ST");
+    const ExchangeResult r = fc::exchange(line->services(), Variant::S1, kPort, "ST");
     QCOMPARE(r.response, QStringLiteral("KX-929 Comm Timeout Occurred."));
     QCOMPARE(r.detailedResponse, kNotComm);
     line->reply("#GPM", FakeReply::text("1\xc3\xa9,OK"));
-    const ExchangeResult b = fc::exchange(Variant::B1, kPort, "#GPM");
+    const ExchangeResult b = fc::exchange(line->services(), Variant::B1, kPort, "#GPM");
     QCOMPARE(b.response, QStringLiteral("Decoding Error Occurred"));
 }
 

@@ -1,17 +1,17 @@
 // The main screen's frame: side menu shapes and selection, the Contact rule, the connection timer
 // on entering the dashboard, the header clock and status line, the handlers' failure convention,
 // the error popup over its backdrop, and what closing writes.
-#include "base/clock.h"
-#include "logic/contact.h"
+#include "app/fieldconsole.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
-#include "app/fieldconsole.h"
 #include "base/preferences.h"
 #include "base/runstate.h"
-#include "widgets/stackedwidget.h"
 #include "base/timing.h"
 #include "dashboard/dashboardpage.h"
+#include "logic/contact.h"
+#include "support/fakeclock.h"
 #include "support/testprogramdir.h"
+#include "widgets/stackedwidget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,28 +78,36 @@ private:
     std::unique_ptr<fc::test::TestProgramDir> dir_;
     std::unique_ptr<FieldConsole> window_;
     QStringList popups_;
-    fc::FakeClock clock_{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9), Qt::UTC), 9 * 3600};
+    fc::test::FakeClock clock_{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9), Qt::UTC), 9 * 3600};
 
-    FieldConsole& mainScreen();
+    // The fake clock, and popups collected instead of shown.
+    WindowServices services() {
+        WindowServices s;
+        s.device.clock = &clock_;
+        s.popupObserver = [this](const QString& m) { popups_ << m; };
+        return s;
+    }
+    WindowServices realPopups() {
+        WindowServices s = services();
+        s.popupObserver = {};
+        return s;
+    }
+    FieldConsole& mainScreen() { return mainScreen(services()); }
+    FieldConsole& mainScreen(const WindowServices& services);
 };
 
 void MainFrameTest::init() {
     popups_.clear();
-    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
-    fc::Clock::install(&clock_);
     dir_ = std::make_unique<fc::test::TestProgramDir>();
 }
 
 void MainFrameTest::cleanup() {
     window_.reset();
     dir_.reset();
-    fc::Clock::install(nullptr);
-    FieldConsole::setPopupObserver({});
-    fc::setIntervals({});
 }
 
-FieldConsole& MainFrameTest::mainScreen() {
-    window_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir());
+FieldConsole& MainFrameTest::mainScreen(const WindowServices& services) {
+    window_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir(), services);
     window_->resize(1280, 800);
     window_->show();
     window_->connectBtn->click();
@@ -189,7 +197,7 @@ void MainFrameTest::badLongitude_reportedWithItsKeyAndMainScreenBuilt() {
     dir_->write(QString::fromLatin1(fc::kRunStateFile), fc::runStateBytes(running));
 
     {
-        FieldConsole w(1920, 1080, dir_->dir());
+        FieldConsole w(1920, 1080, dir_->dir(), services());
         QCOMPARE(popups_, QStringList{FieldConsole::kDefaultErrorMessage});
         QVERIFY(w.latestError.startsWith(QStringLiteral("ValueError, line ")));
         QVERIFY2(w.latestError.endsWith(QStringLiteral(
@@ -233,8 +241,9 @@ void MainFrameTest::dashboard_startsPollOnlyWithPort() {
 
 void MainFrameTest::poll_everyStartTakesTheOneInterval() {
     // Every place that starts the poll reads the one interval: a test that shortens it shortens them all.
-    fc::setIntervals({.connectionPoll = std::chrono::milliseconds(1234)});
-    FieldConsole& w = mainScreen();
+    WindowServices shortPoll = services();
+    shortPoll.device.intervals = {.connectionPoll = std::chrono::milliseconds(1234)};
+    FieldConsole& w = mainScreen(shortPoll);
     fc::Preferences::instance().setValue(QStringLiteral("serial_929_comport"), QStringLiteral("COM3"));
     w.kx929ConnectionTimer->stop();
     QTest::mouseClick(w.dashboardMenuBtn, Qt::LeftButton);
@@ -276,7 +285,7 @@ void MainFrameTest::failure_loggedAndPopupShown_data() {
 void MainFrameTest::failure_loggedAndPopupShown() {
     QFETCH(bool, ownFailure);
     QFETCH(QString, textPattern);
-    FieldConsole w(1920, 1080, dir_->dir());
+    FieldConsole w(1920, 1080, dir_->dir(), services());
     const bool ok = w.guarded([&] {
         if (ownFailure)
             throw fc::FileError(QStringLiteral("no such file"));
@@ -307,8 +316,7 @@ void MainFrameTest::errorPopup_modalOverBackdrop_data() {
 
 void MainFrameTest::errorPopup_modalOverBackdrop() {
     QFETCH(QString, button);
-    FieldConsole::setPopupObserver({});
-    FieldConsole w(1920, 1080, dir_->dir());
+    FieldConsole w(1920, 1080, dir_->dir(), realPopups());
     w.show();
     bool checked = false;
     QTimer::singleShot(0, this, [&] {
@@ -439,7 +447,7 @@ void MainFrameTest::pages_laidOutForTheWindow() {
     // Each page is as wide as the page area when it can be, scrolls where it cannot shrink further,
     // and shows a scroll bar wherever it runs past the window.
     QFETCH(QSize, screen);
-    window_ = std::make_unique<FieldConsole>(screen.width(), screen.height(), dir_->dir());
+    window_ = std::make_unique<FieldConsole>(screen.width(), screen.height(), dir_->dir(), services());
     FieldConsole& w = *window_;
     w.resize(screen);
     w.show();
@@ -504,8 +512,7 @@ void MainFrameTest::close_writesPreviewAndRunState() {
 }
 
 void MainFrameTest::close_whileErrorPopupOpen_closesItAndWrites() {
-    FieldConsole& w = mainScreen();
-    FieldConsole::setPopupObserver({});
+    FieldConsole& w = mainScreen(realPopups());
     dir_->remove(QString::fromLatin1(fc::kRunStateFile));
     bool closed = false;
     // The close arrives from the event loop while the popup blocks, as a shutdown signal would.

@@ -1,6 +1,7 @@
 // The progress plans of the two measurement sequences: the value and the step text at the start of
 // every step, in both builds' sequences, and the band run's switch of plan once it knows the sun.
 #include "instrument/measurementprogress.h"
+#include "progressplans.h"
 
 #include <QTest>
 
@@ -42,36 +43,14 @@ void MeasurementProgressTest::stepsOfSequences_data() {
         << walk(MeasurementProgress::singleSpectrum(true))
         << QStringList{"0|Checking the spectroradiometer", "33|Measuring spectrum", "100|Done"};
     // 14 exchanges: "CP", "CALB", four spectra of two, three moves and the park.
-    QTest::newRow("band, four positions") << walk(MeasurementProgress::shadowBand(false, true))
-                                          << QStringList{"0|Reading the solar position",
-                                                         "7|Reading the calibration",
-                                                         "14|Spectrum 1 of 4",
-                                                         "28|Moving band",
-                                                         "35|Spectrum 2 of 4",
-                                                         "50|Moving band",
-                                                         "57|Spectrum 3 of 4",
-                                                         "71|Moving band",
-                                                         "78|Spectrum 4 of 4",
-                                                         "92|Parking band",
-                                                         "100|Done"};
-    QTest::newRow("band, full shade") << walk(MeasurementProgress::shadowBand(false, false))
-                                      << QStringList{"0|Reading the solar position",
-                                                     "12|Reading the calibration",
-                                                     "25|Spectrum 1 of 2",
-                                                     "50|Moving band",
-                                                     "62|Spectrum 2 of 2",
-                                                     "87|Parking band",
-                                                     "100|Done"};
+    QTest::newRow("band, four positions")
+        << walk(MeasurementProgress::shadowBand(false, true)) << fc::test::kBandFourPositionsProgress;
+    QTest::newRow("band, full shade")
+        << walk(MeasurementProgress::shadowBand(false, false)) << fc::test::kBandFullShadeProgress;
     QTest::newRow("band, full shade chosen after the solar position")
         << walk(MeasurementProgress::shadowBand(false, true), 1,
                 MeasurementProgress::shadowBand(false, false))
-        << QStringList{"0|Reading the solar position",
-                       "12|Reading the calibration",
-                       "25|Spectrum 1 of 2",
-                       "50|Moving band",
-                       "62|Spectrum 2 of 2",
-                       "87|Parking band",
-                       "100|Done"};
+        << fc::test::kBandFullShadeProgress;
     QTest::newRow("band, text transfer by day") << walk(MeasurementProgress::shadowBand(true, true))
                                                 << QStringList{"0|Checking the spectroradiometer",
                                                                "6|Moving band",
@@ -88,16 +67,7 @@ void MeasurementProgressTest::stepsOfSequences_data() {
                                                                "100|Done"};
     QTest::newRow("band, text transfer at night, known after the solar position")
         << walk(MeasurementProgress::shadowBand(true, true), 3, MeasurementProgress::shadowBand(true, false))
-        << QStringList{"0|Checking the spectroradiometer",
-                       "6|Moving band",
-                       "12|Reading the solar position",
-                       "23|Moving band",
-                       "30|Spectrum 1 of 4",
-                       "46|Spectrum 2 of 4",
-                       "61|Spectrum 3 of 4",
-                       "76|Spectrum 4 of 4",
-                       "92|Parking band",
-                       "100|Done"};
+        << fc::test::kBandTextTransferNightProgress;
 }
 
 void MeasurementProgressTest::stepsOfSequences() {

@@ -1,13 +1,11 @@
 // The connection monitor driven by scripted instrument replies: recognition, the band's GPS mode,
 // location and clock, and the cases that must not leave the station stuck.
-#include "base/clock.h"
 #include "app/fieldconsole.h"
 #include "base/preferences.h"
 #include "buildconfig.h"
 #include "dashboard/dashboardpage.h"
 #include "settings/settingspage.h"
-#include "support/scriptedstationlink.h"
-#include "support/testprogramdir.h"
+#include "support/scriptedwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,9 +17,8 @@
 #include <QTest>
 
 using fc::test::ScriptedStationLink;
-using fc::test::TestProgramDir;
 
-class MonitorTest : public QObject {
+class MonitorTest : public QObject, fc::test::ScriptedWindowFixture {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -46,51 +43,22 @@ private Q_SLOTS:
 
 private:
     void start(const QByteArray& port = "ttySIM");
-    std::unique_ptr<TestProgramDir> dir_;
-    std::unique_ptr<fc::FakeClock> clock_;
-    std::unique_ptr<FieldConsole> w_;
-    ScriptedStationLink* link_ = nullptr;
-    QStringList popups_;
 };
 
 void MonitorTest::init() {
-    dir_ = std::make_unique<TestProgramDir>();
-    clock_ = std::make_unique<fc::FakeClock>(QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC), 0);
-    fc::Clock::install(clock_.get());
-    popups_.clear();
-    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
-    fc::SettingsPage::setDefaultPortLister([] { return QStringList{"ttySIM"}; });
-    FieldConsole::setStationLinkFactory([this](const fc::ProgramDir&) {
-        auto link = std::make_unique<ScriptedStationLink>();
-        link->replies["ST"] = ScriptedStationLink::ok("KX-929");
-        link->replies["ID"] = ScriptedStationLink::ok("SN0042");
-        link->replies["SER"] = ScriptedStationLink::ok("SN0042");
-        link->replies["FV"] = ScriptedStationLink::ok("2.1.7");
-        link->replies["#GPM"] = ScriptedStationLink::ok("0,1");
-        link->replies["#LO"] = ScriptedStationLink::ok("-105.178,+39.742");
-        link->replies["#TM"] = ScriptedStationLink::ok("2026,03,10,12,00,01");
-        link_ = link.get();
-        return link;
-    });
+    setUpWindow(QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC));
+    replies_["#GPM"] = ScriptedStationLink::ok("0,1");
+    replies_["#LO"] = ScriptedStationLink::ok("-105.178,+39.742");
+    replies_["#TM"] = ScriptedStationLink::ok("2026,03,10,12,00,01");
 }
 
 void MonitorTest::cleanup() {
-    w_.reset();
-    link_ = nullptr;
-    FieldConsole::setStationLinkFactory({});
-    FieldConsole::setPopupObserver({});
-    fc::SettingsPage::setDefaultPortLister({});
-    fc::Clock::install(nullptr);
-    dir_.reset();
+    tearDownWindow();
 }
 
 void MonitorTest::start(const QByteArray& port) {
-    QByteArray settings = dir_->read("Settings/default.txt");
-    settings.replace("serial_929_comport = None", "serial_929_comport = " + port);
-    dir_->write("Settings/settings.txt", settings);
-    w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir());
-    if (!w_->mainStack) // a restored run builds the main screen at once
-        w_->mainScreenInit();
+    writeSettings(settingsWithPort(port));
+    openWindow();
     QVERIFY(link_);
 }
 
@@ -181,7 +149,7 @@ void MonitorTest::silentDuringRunKeepsRecognition() {
 }
 
 void MonitorTest::failedCoefficientsRetryAtNextPoll() {
-    fc::Clock::install(nullptr);
+    services_.device.clock = &fc::Clock::system();
     start();
     link_->coefficientsFail = true;
     QTRY_COMPARE(w_->headerStatusLbl->text(), QStringLiteral("There was an error gathering coefficients."));
@@ -195,7 +163,7 @@ void MonitorTest::failedCoefficientsRetryAtNextPoll() {
 }
 
 void MonitorTest::unreadableCoefficient_isAFailedRead() {
-    fc::Clock::install(nullptr);
+    services_.device.clock = &fc::Clock::system();
     start();
     link_->coefficientTexts[2] = QStringLiteral("ERR");
     QTRY_COMPARE(w_->headerStatusLbl->text(), QStringLiteral("There was an error gathering coefficients."));
@@ -344,7 +312,7 @@ void MonitorTest::bandFailureAndSaveRecheck() {
 }
 
 void MonitorTest::onePopupAtATimePollAfterIt() {
-    FieldConsole::setPopupObserver({}); // the real modal popup
+    services_.popupObserver = {}; // the real modal popup
     start();
     QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
     link_->replies["#TM"] = ScriptedStationLink::ok("2026,03,10,11,00,00"); // a clock that will not hold

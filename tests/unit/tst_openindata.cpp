@@ -26,10 +26,11 @@ private:
 
 void OpenInDataTest::init() {
     popups_.clear();
-    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
     dir_ = std::make_unique<fc::test::TestProgramDir>();
     QDir().mkpath(dir_->path("Data/RawDataFromSensor"));
-    w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir());
+    WindowServices services;
+    services.popupObserver = [this](const QString& m) { popups_ << m; };
+    w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir(), services);
     QTest::mouseClick(w_->connectBtn, Qt::LeftButton);
     QVERIFY(w_->mainStack);
     QVERIFY(w_->updateDashGraph);
@@ -37,7 +38,6 @@ void OpenInDataTest::init() {
 
 void OpenInDataTest::cleanup() {
     w_.reset();
-    FieldConsole::setPopupObserver({});
     fc::Preferences::instance().setValue(QStringLiteral("showWvlDecimal"), false);
 }
 

@@ -5,7 +5,7 @@
 #include "base/errorlog.h"
 #include "instrument/exchange.h"
 #include "instrument/portaccess.h"
-#include "instrument/seriallink.h"
+#include "instrument/services.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,7 +43,6 @@ class PortAccessTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
     void portWithoutPermissionNamesTheRemedy();
     void absentPortSaysItIsAbsent();
 
@@ -59,10 +58,6 @@ void PortAccessTest::init() {
     fc::portOpened();
 }
 
-void PortAccessTest::cleanup() {
-    fc::installSerialLinkFactory({});
-}
-
 void PortAccessTest::portWithoutPermissionNamesTheRemedy() {
     int master = -1;
     int slave = -1;
@@ -71,13 +66,14 @@ void PortAccessTest::portWithoutPermissionNamesTheRemedy() {
     ::close(slave);
     const QString port = QString::fromLocal8Bit(name);
     QCOMPARE(::chmod(name, 0), 0);
+    fc::Services services;
     if (::geteuid() == 0) {
         // The superuser opens any device: the refusal comes through the serial seam instead.
-        fc::installSerialLinkFactory([] { return std::make_unique<RefusingLink>(); });
+        services.serialLink = [] { return std::make_unique<RefusingLink>(); };
     }
 
-    const fc::ExchangeResult first = fc::exchange(fc::Variant::S1, port, QStringLiteral("ST"));
-    const fc::ExchangeResult second = fc::exchange(fc::Variant::S1, port, QStringLiteral("ST"));
+    const fc::ExchangeResult first = fc::exchange(services, fc::Variant::S1, port, QStringLiteral("ST"));
+    const fc::ExchangeResult second = fc::exchange(services, fc::Variant::S1, port, QStringLiteral("ST"));
     ::close(master);
 
     QVERIFY(first.errorFlag);
@@ -93,7 +89,7 @@ void PortAccessTest::portWithoutPermissionNamesTheRemedy() {
 
 void PortAccessTest::absentPortSaysItIsAbsent() {
     const QString port = tmp_->path() + QStringLiteral("/ttyUSB7");
-    const fc::ExchangeResult r = fc::exchange(fc::Variant::S3, port, QStringLiteral("CALB"));
+    const fc::ExchangeResult r = fc::exchange(fc::Services(), fc::Variant::S3, port, QStringLiteral("CALB"));
     QVERIFY(r.errorFlag);
     QVERIFY2(r.response.contains(port + QStringLiteral(" is absent")), qPrintable(r.response));
     QVERIFY(!r.response.contains(QStringLiteral("dialout")));

@@ -1,5 +1,6 @@
 // The dashboard's latest-measurement preview: what it shows after a shadow band measurement and after a
 // single-spectrum one, and that a refresh always starts from an empty canvas.
+#include "base/clock.h"
 #include "dashboard/preview.h"
 
 #include "dashboard/dashboardpage.h"
@@ -103,7 +104,7 @@ void PreviewTest::missingFile_throwsAndLeavesEmpty() {
 // The curve labels beside the dashboard's canvas, as drawn: each shows a line sample in its curve's
 // colour (the labels are disabled, which must not grey the sample), and none carries a blue rule.
 void PreviewTest::dashboardLabels_colouredSamplesWithoutRule() {
-    fc::DashboardPage page(QString(), fc::DashboardMetrics{});
+    fc::DashboardPage page(QString(), fc::DashboardMetrics{}, fc::Clock::system());
     fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
     preview.setLabels(page.lastmeasGHIBtn, page.lastmeasDHIBtn, page.lastmeasDNIBtn);
     page.setPreviewWidget(&preview);

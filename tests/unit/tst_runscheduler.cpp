@@ -1,12 +1,10 @@
 // The run scheduler in the window, with scripted instruments and a fake clock: single runs,
 // schedules, continuous runs, STOP, a restored run, and the recoveries after failed measurements.
-#include "base/clock.h"
 #include "app/fieldconsole.h"
 #include "base/runstate.h"
 #include "dashboard/dashboardpage.h"
 #include "settings/settingspage.h"
-#include "support/scriptedstationlink.h"
-#include "support/testprogramdir.h"
+#include "support/scriptedwindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,7 +16,6 @@
 
 using End = fc::test::ScriptedStationLink::End;
 using fc::test::ScriptedStationLink;
-using fc::test::TestProgramDir;
 
 namespace {
 const QDate kToday(2026, 3, 10);
@@ -32,7 +29,7 @@ void typeInto(QLineEdit* field, const QString& text) {
 }
 } // namespace
 
-class RunSchedulerTest : public QObject {
+class RunSchedulerTest : public QObject, fc::test::ScriptedWindowFixture {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -62,53 +59,28 @@ private Q_SLOTS:
 private:
     void start(const fc::RunState* restored = nullptr);
     void connectInstrument();
-    void setSchedule(const QString& startT, const QString& endT, const QString& interval);
+    // The fields as the operator types them, in UTC or, after a press on the zone button, local time.
+    enum class Zone { Utc, Local };
+    void setSchedule(const QString& startT, const QString& endT, const QString& interval,
+                     Zone zone = Zone::Utc);
     qint64 armedSeconds() const {
         return w_->autoRunTimer->isActive() ? w_->autoRunTimer->interval() / 1000 : -1;
     }
-    std::unique_ptr<TestProgramDir> dir_;
-    std::unique_ptr<fc::FakeClock> clock_;
-    std::unique_ptr<FieldConsole> w_;
-    ScriptedStationLink* link_ = nullptr;
-    QStringList popups_;
 };
 
 void RunSchedulerTest::init() {
-    dir_ = std::make_unique<TestProgramDir>();
-    clock_ = std::make_unique<fc::FakeClock>(at("08:40"), 0);
-    fc::Clock::install(clock_.get());
-    popups_.clear();
-    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
-    fc::SettingsPage::setDefaultPortLister([] { return QStringList{"ttySIM"}; });
-    FieldConsole::setStationLinkFactory([this](const fc::ProgramDir&) {
-        auto link = std::make_unique<ScriptedStationLink>();
-        link->replies["ST"] = ScriptedStationLink::ok("KX-929");
-        link->replies["ID"] = ScriptedStationLink::ok("SN0042");
-        link->replies["SER"] = ScriptedStationLink::ok("SN0042");
-        link->replies["FV"] = ScriptedStationLink::ok("2.1.7");
-        link_ = link.get();
-        return link;
-    });
-    QByteArray settings = dir_->read("Settings/default.txt");
-    settings.replace("serial_929_comport = None", "serial_929_comport = ttySIM");
-    dir_->write("Settings/settings.txt", settings);
+    setUpWindow(at("08:40"));
+    writeSettings(settingsWithPort("ttySIM"));
 }
 
 void RunSchedulerTest::cleanup() {
-    w_.reset();
-    FieldConsole::setStationLinkFactory({});
-    FieldConsole::setPopupObserver({});
-    fc::SettingsPage::setDefaultPortLister({});
-    fc::Clock::install(nullptr);
-    dir_.reset();
+    tearDownWindow();
 }
 
 void RunSchedulerTest::start(const fc::RunState* restored) {
     if (restored)
         dir_->write(QString::fromLatin1(fc::kRunStateFile), fc::runStateBytes(*restored));
-    w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir());
-    if (!w_->mainStack)
-        w_->mainScreenInit();
+    openWindow();
     w_->show();
 }
 
@@ -117,8 +89,11 @@ void RunSchedulerTest::connectInstrument() {
     QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
 }
 
-void RunSchedulerTest::setSchedule(const QString& startT, const QString& endT, const QString& interval) {
+void RunSchedulerTest::setSchedule(const QString& startT, const QString& endT, const QString& interval,
+                                   Zone zone) {
     QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
+    if (zone == Zone::Local)
+        QTest::mouseClick(w_->dash_timezoneBtn1, Qt::LeftButton);
     typeInto(w_->startTimeDashLE, startT);
     typeInto(w_->endTimeDashLE, endT);
     typeInto(w_->measIntervalLE, interval);
@@ -204,11 +179,7 @@ void RunSchedulerTest::localTimeFields() {
     connectInstrument();
     clock_->setOffset(9 * 3600);
     clock_->setUtc(at("20:00"));
-    QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
-    QTest::mouseClick(w_->dash_timezoneBtn1, Qt::LeftButton);
-    typeInto(w_->startTimeDashLE, "06:00");
-    typeInto(w_->endTimeDashLE, "08:00");
-    typeInto(w_->measIntervalLE, "01:00");
+    setSchedule("06:00", "08:00", "01:00", Zone::Local);
     QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
     QCOMPARE(w_->measurementSchedule.first(), at("21:00"));
     QCOMPARE(w_->measurementSchedule.last(), at("23:00"));
@@ -328,11 +299,7 @@ void RunSchedulerTest::closeInLocalTimeWritesUtc() {
     connectInstrument();
     clock_->setOffset(9 * 3600);
     clock_->setUtc(at("10:00"));
-    QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
-    QTest::mouseClick(w_->dash_timezoneBtn1, Qt::LeftButton);
-    typeInto(w_->startTimeDashLE, "06:00");
-    typeInto(w_->endTimeDashLE, "18:00");
-    typeInto(w_->measIntervalLE, "01:00");
+    setSchedule("06:00", "18:00", "01:00", Zone::Local);
     QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
     QVERIFY(w_->autoRunTimer->isActive());
     QVERIFY(w_->close());

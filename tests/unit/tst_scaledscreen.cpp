@@ -17,16 +17,22 @@ private slots:
     void initTestCase();
     void welcomeLogo_sharp();
     void pageFade_sharpAndGoneAfterwards();
+
+private:
+    static WindowServices services() {
+        WindowServices s;
+        s.popupObserver = [](const QString& message) { QFAIL(qPrintable(message)); };
+        return s;
+    }
 };
 
 void ScaledScreenTest::initTestCase() {
-    FieldConsole::setPopupObserver([](const QString& message) { QFAIL(qPrintable(message)); });
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
 }
 
 void ScaledScreenTest::welcomeLogo_sharp() {
     fc::test::TestProgramDir dir;
-    FieldConsole w(1920, 1080, dir.dir());
+    FieldConsole w(1920, 1080, dir.dir(), services());
     auto* logo = w.findChild<QLabel*>(QStringLiteral("welcomeLogo"));
     QVERIFY(logo);
     const QPixmap picture = logo->pixmap(Qt::ReturnByValue);
@@ -37,7 +43,7 @@ void ScaledScreenTest::welcomeLogo_sharp() {
 
 void ScaledScreenTest::pageFade_sharpAndGoneAfterwards() {
     fc::test::TestProgramDir dir;
-    FieldConsole w(1920, 1080, dir.dir());
+    FieldConsole w(1920, 1080, dir.dir(), services());
     w.resize(1280, 800);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

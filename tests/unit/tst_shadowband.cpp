@@ -1,12 +1,9 @@
-#include "base/clock.h"
 #include "base/errorlog.h"
 #include "base/numberform.h"
 #include "base/preferences.h"
 #include "instrument/commands_instrument_rsb.h"
-#include "support/fakeserial.h"
-#include "support/measurementstation.h"
-#include "support/signallog.h"
-#include "support/testprogramdir.h"
+#include "measurementfixture.h"
+#include "progressplans.h"
 
 #include <QTest>
 
@@ -14,10 +11,7 @@
 #include <memory>
 #include <numbers>
 
-using Worker = fc::Worker<fc::commands_instrument_rsb::oneShotMeasurement>;
-using fc::test::FakeLine;
 using fc::test::FakeReply;
-using fc::test::SignalLog;
 
 namespace {
 const QString kSpectrum = QStringLiteral("Data/RawDataFromSensor/20260307-150509.rsb.txt");
@@ -56,10 +50,10 @@ QStringList dniTexts(double elevation) {
 }
 } // namespace
 
-class ShadowBandTest : public QObject {
+class ShadowBandTest : public QObject,
+                       fc::test::MeasurementFixture<fc::commands_instrument_rsb::oneShotMeasurement> {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { fc::Clock::install(&clock); }
     void init();
     void cleanup();
 
@@ -82,26 +76,16 @@ private Q_SLOTS:
 
 private:
     void serveCompleteRun(const QByteArray& position);
-    void record(Worker& w);
     QByteArray header(const QString& exposure, const QString& elevation, bool edge) const;
-
-    std::unique_ptr<fc::test::TestProgramDir> dir;
-    std::unique_ptr<FakeLine> line;
-    fc::FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9), Qt::UTC), 3600};
-    SignalLog log;
 };
 
 void ShadowBandTest::init() {
-    dir = std::make_unique<fc::test::TestProgramDir>();
-    fc::test::initMeasurementStation(dir->dir());
+    setUpRun();
     fc::Preferences::instance().setValue("rsb_edgeAngle", "5");
-    line = std::make_unique<FakeLine>();
-    log.clear();
 }
 
 void ShadowBandTest::cleanup() {
-    line.reset();
-    dir.reset();
+    tearDownRun();
 }
 
 void ShadowBandTest::serveCompleteRun(const QByteArray& position) {
@@ -115,14 +99,6 @@ void ShadowBandTest::serveCompleteRun(const QByteArray& position) {
         line->reply("RB,0", fc::test::countsReply(kCounts[r]));
         line->reply("DT,0", kValues[r].toLatin1() + ",OK\r\n");
     }
-}
-
-void ShadowBandTest::record(Worker& w) {
-    log.record(&w, &Worker::returnResponse, "returnResponse");
-    log.record(&w, &Worker::updateLatestGraph, "updateLatestGraph");
-    log.record(&w, &Worker::updateProgressWheel, "updateProgressWheel");
-    log.record(&w, &Worker::finished, "finished");
-    log.record(&w, &Worker::nextMeasurementUpdate, "nextMeasurementUpdate");
 }
 
 QByteArray ShadowBandTest::header(const QString& exposure, const QString& elevation, bool edge) const {
@@ -178,10 +154,9 @@ void ShadowBandTest::commandsOfCompleteRuns() {
     serveCompleteRun(position);
     for (const char* move : {"#MB, -0", "#MB, +0"})
         line->reply(move, "OK\r\n");
-    Worker w(dir->dir(), edgeAngle);
+    Worker w(services(), dir->dir(), edgeAngle);
     record(w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QVERIFY(run(w));
     QCOMPARE(line->commands(), commands);
     QCOMPARE(log.names().mid(log.names().size() - 3),
              (QStringList{"updateLatestGraph", "finished", "nextMeasurementUpdate"}));
@@ -190,10 +165,9 @@ void ShadowBandTest::commandsOfCompleteRuns() {
 
 void ShadowBandTest::fourPositionRun_filesLogAndStatuses() {
     serveCompleteRun("180.2,35.0,2.5");
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QVERIFY(run(w));
 
     const bool tt = fc::kTextTransfer;
     QByteArray body;
@@ -283,9 +257,8 @@ void ShadowBandTest::fullShadeAtNight_files() {
     if constexpr (fc::kTextTransfer)
         QSKIP("the text-transfer build always takes four spectra");
     serveCompleteRun("180.2,-5.2,2.5");
-    Worker w(dir->dir());
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    Worker w(services(), dir->dir());
+    QVERIFY(run(w));
     // The second reading is the full-shade one here.
     QByteArray body;
     const QStringList wl{"300.0", "300.5", "301.0"};
@@ -306,38 +279,12 @@ void ShadowBandTest::progressOfRuns_data() {
     QTest::addColumn<QByteArray>("position");
     QTest::addColumn<QStringList>("progress");
     if constexpr (fc::kTextTransfer) {
-        QTest::newRow("night: four spectra, no moves") << QByteArray("180.2,-3.0,0")
-                                                       << QStringList{"0|Checking the spectroradiometer",
-                                                                      "6|Moving band",
-                                                                      "12|Reading the solar position",
-                                                                      "23|Moving band",
-                                                                      "30|Spectrum 1 of 4",
-                                                                      "46|Spectrum 2 of 4",
-                                                                      "61|Spectrum 3 of 4",
-                                                                      "76|Spectrum 4 of 4",
-                                                                      "92|Parking band",
-                                                                      "100|Done"};
+        QTest::newRow("night: four spectra, no moves")
+            << QByteArray("180.2,-3.0,0") << fc::test::kBandTextTransferNightProgress;
     } else {
-        QTest::newRow("night: full shade") << QByteArray("180.2,-3.0,0")
-                                           << QStringList{"0|Reading the solar position",
-                                                          "12|Reading the calibration",
-                                                          "25|Spectrum 1 of 2",
-                                                          "50|Moving band",
-                                                          "62|Spectrum 2 of 2",
-                                                          "87|Parking band",
-                                                          "100|Done"};
-        QTest::newRow("elevation 90: four positions") << QByteArray("180.2,90,0")
-                                                      << QStringList{"0|Reading the solar position",
-                                                                     "7|Reading the calibration",
-                                                                     "14|Spectrum 1 of 4",
-                                                                     "28|Moving band",
-                                                                     "35|Spectrum 2 of 4",
-                                                                     "50|Moving band",
-                                                                     "57|Spectrum 3 of 4",
-                                                                     "71|Moving band",
-                                                                     "78|Spectrum 4 of 4",
-                                                                     "92|Parking band",
-                                                                     "100|Done"};
+        QTest::newRow("night: full shade") << QByteArray("180.2,-3.0,0") << fc::test::kBandFullShadeProgress;
+        QTest::newRow("elevation 90: four positions")
+            << QByteArray("180.2,90,0") << fc::test::kBandFourPositionsProgress;
     }
     QTest::newRow("solar position silent: no further steps")
         << QByteArray()
@@ -353,10 +300,9 @@ void ShadowBandTest::progressOfRuns() {
     serveCompleteRun(position.isEmpty() ? QByteArray("180.2,35.0,2.5") : position);
     if (position.isEmpty())
         line->replace("#CP", FakeReply::silence());
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QVERIFY(run(w));
     QStringList seen;
     for (const QString& e : log.entries().filter("updateProgressWheel: "))
         seen << e.mid(QStringLiteral("updateProgressWheel: ").size());
@@ -411,12 +357,9 @@ void ShadowBandTest::failures() {
             line->reply(silent, silent == "AM,0" ? FakeReply::text("0.5,OK") : FakeReply::text("OK"));
         line->reply(silent, FakeReply::silence());
     }
-    fc::ErrorLog::configure(dir->path("errorLog.log"));
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
-    fc::ErrorLog::configure(QString());
+    QVERIFY(runLoggingErrors(w));
     // The cause stays in the run log and the error log (before: the log just stopped).
     const QByteArray cause = "\"" + silent.toLatin1() + "\" failed: ";
     QVERIFY2(dir->read(kLog).contains(cause), dir->read(kLog).constData());
@@ -438,11 +381,10 @@ void ShadowBandTest::failures() {
 
 void ShadowBandTest::stopAfterUnshadedSpectrum_stillParksBand() {
     serveCompleteRun("180.2,35.0,2.5");
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
     line->stopOn("#MB, -5", w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QVERIFY(run(w));
     if constexpr (fc::kTextTransfer)
         QCOMPARE(line->commands().constLast(), QStringLiteral("#MB, -5"));
     else
@@ -454,7 +396,7 @@ void ShadowBandTest::stopAfterUnshadedSpectrum_stillParksBand() {
 
 void ShadowBandTest::earlyFailure_appendsToPreviousLog() {
     serveCompleteRun("180.2,35.0,2.5");
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     w.start();
     w.wait();
     const QString previous = w.LogFile();
@@ -477,12 +419,9 @@ void ShadowBandTest::earlyFailure_appendsToPreviousLog() {
 void ShadowBandTest::unexpectedFailure_onlyFinished() {
     serveCompleteRun("180.2,35.0,2.5");
     line->replace("#CP", "180.2,35.0,OK\r\n"); // two fields
-    fc::ErrorLog::configure(dir->path("errorLog.log"));
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
-    fc::ErrorLog::configure(QString());
+    QVERIFY(runLoggingErrors(w));
     QCOMPARE(log.names().constLast(), QStringLiteral("finished"));
     QCOMPARE(log.count("nextMeasurementUpdate"), 0);
     QVERIFY(!QFile::exists(dir->path(kLog)));
@@ -512,19 +451,16 @@ void ShadowBandTest::unreadableNumber_errorNamesWhatWasRead() {
         fc::Preferences::instance().setValue("rsb_edgeAngle", QString::fromLatin1(reply));
     else
         line->replace(command, FakeReply::text(reply));
-    fc::ErrorLog::configure(dir->path("errorLog.log"));
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
-    fc::ErrorLog::configure(QString());
+    QVERIFY(runLoggingErrors(w));
     const QByteArray errors = dir->read("errorLog.log");
     QVERIFY2(errors.contains("could not convert string to float"), errors.constData());
     QVERIFY2(errors.contains(named), errors.constData());
 }
 
 void ShadowBandTest::edgeAngleFixedAtCreation() {
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     fc::Preferences::instance().setValue("rsb_edgeAngle", "7.5");
     QCOMPARE(w.edgeAngle(), QStringLiteral("5"));
     QCOMPARE(w.firstPartialMove(), QStringLiteral("MB, -5"));
@@ -536,10 +472,9 @@ void ShadowBandTest::textTransfer_unsupportedModel() {
         QSKIP("text-transfer build only");
     serveCompleteRun("180.2,35.0,2.5");
     line->replace("ST", "KX-920,OK\r\n");
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QVERIFY(run(w));
     QCOMPARE(line->commands(), QStringList{"ST"});
     QCOMPARE(log.entries(),
              (QStringList{
@@ -554,11 +489,10 @@ void ShadowBandTest::textTransfer_stopDuringTypeCheckSendsNothingMore() {
     if constexpr (!fc::kTextTransfer)
         QSKIP("text-transfer build only");
     serveCompleteRun("180.2,35.0,2.5");
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
     line->stopOn("ST", w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QVERIFY(run(w));
     QCOMPARE(line->commands(), QStringList{"ST"});
     QVERIFY(!log.entries().join('\n').contains("Moving Shadow Band to Origin Position."));
     QCOMPARE(log.names().constLast(), QStringLiteral("finished"));

@@ -1,21 +1,14 @@
-#include "base/clock.h"
 #include "base/errorlog.h"
 #include "base/numberform.h"
 #include "base/preferences.h"
 #include "instrument/commands_instrument.h"
-#include "support/fakeserial.h"
-#include "support/measurementstation.h"
-#include "support/signallog.h"
-#include "support/testprogramdir.h"
+#include "measurementfixture.h"
 
 #include <QTest>
 
 #include <memory>
 
-using Worker = fc::Worker<fc::commands_instrument::oneShotMeasurement>;
-using fc::test::FakeLine;
 using fc::test::FakeReply;
-using fc::test::SignalLog;
 
 namespace {
 const QString kStamp = QStringLiteral("20260307-150509"); // local time: UTC + 1 h
@@ -24,10 +17,10 @@ const QString kLog = QStringLiteral("Logs/20260307-150509.log.txt");
 const QString kLatest = QStringLiteral("Data/RawDataFromSensor/latest_raw.raw.txt");
 } // namespace
 
-class SingleSpectrumTest : public QObject {
+class SingleSpectrumTest : public QObject,
+                           fc::test::MeasurementFixture<fc::commands_instrument::oneShotMeasurement> {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -42,25 +35,12 @@ private Q_SLOTS:
     void cutOffReading_failsWithCauseAndNoFile();
 
 private:
-    void record(Worker& w);
     QByteArray expectedFile(const QString& exposure, const QString& sensor,
                             const QStringList& irradiance) const;
-
-    std::unique_ptr<fc::test::TestProgramDir> dir;
-    std::unique_ptr<FakeLine> line;
-    fc::FakeClock clock{QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9), Qt::UTC), 3600};
-    SignalLog log;
 };
 
-void SingleSpectrumTest::initTestCase() {
-    fc::Clock::install(&clock);
-}
-
 void SingleSpectrumTest::init() {
-    dir = std::make_unique<fc::test::TestProgramDir>();
-    fc::test::initMeasurementStation(dir->dir());
-    line = std::make_unique<FakeLine>();
-    log.clear();
+    setUpRun();
     if constexpr (fc::kTextTransfer) {
         line->reply("ST", "KX-929,OK\r\n");
         line->reply("AM,0", "50,OK\r\n");
@@ -73,16 +53,7 @@ void SingleSpectrumTest::init() {
 }
 
 void SingleSpectrumTest::cleanup() {
-    line.reset();
-    dir.reset();
-}
-
-void SingleSpectrumTest::record(Worker& w) {
-    log.record(&w, &Worker::returnResponse, "returnResponse");
-    log.record(&w, &Worker::updateProgressWheel, "updateProgressWheel");
-    log.record(&w, &Worker::updateLatestGraph, "updateLatestGraph");
-    log.record(&w, &Worker::finished, "finished");
-    log.record(&w, &Worker::nextMeasurementUpdate, "nextMeasurementUpdate");
+    tearDownRun();
 }
 
 QByteArray SingleSpectrumTest::expectedFile(const QString& exposure, const QString& sensor,
@@ -97,10 +68,9 @@ QByteArray SingleSpectrumTest::expectedFile(const QString& exposure, const QStri
 }
 
 void SingleSpectrumTest::completeRun_writesFilesAndLog() {
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QVERIFY(run(w));
 
     // 100 / 50 × 1000 × 0.5 and 200 / 50 × 1000 × 0.25; the third factor is zero.
     const QByteArray file = fc::kTextTransfer
@@ -139,7 +109,7 @@ void SingleSpectrumTest::completeRun_writesFilesAndLog() {
 }
 
 void SingleSpectrumTest::secondRunInSameSecond_appendsToSpectrumFile() {
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     w.start();
     w.wait();
     const QByteArray once = dir->read(kSpectrum);
@@ -170,12 +140,9 @@ void SingleSpectrumTest::failedExchange_noFilesNoLog() {
     QFETCH(QString, command);
     QFETCH(QString, header);
     line->replace(command, FakeReply::silence());
-    fc::ErrorLog::configure(dir->path("errorLog.log"));
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
-    fc::ErrorLog::configure(QString());
+    QVERIFY(runLoggingErrors(w));
     // The run writes no log of its own, so its cause stays in the error log.
     QVERIFY2(dir->read("errorLog.log")
                  .contains("ERROR: \"" + command.toLatin1() + "\" failed: " + header.toLatin1()),
@@ -188,11 +155,10 @@ void SingleSpectrumTest::failedExchange_noFilesNoLog() {
 }
 
 void SingleSpectrumTest::stopDuringExposure_skipsReading() {
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
     line->stopOn("AM,0", w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
+    QVERIFY(run(w));
     QCOMPARE(line->commands().constLast(), QStringLiteral("AM,0"));
     QCOMPARE(log.names().constLast(), QStringLiteral("finished"));
     QCOMPARE(log.count("nextMeasurementUpdate"), 0);
@@ -223,12 +189,9 @@ void SingleSpectrumTest::unexpectedFailure_onlyFinished() {
         if (command == "AM,0")
             QSKIP("the text-transfer build writes the instrument's values and never reads the exposure");
     }
-    fc::ErrorLog::configure(dir->path("errorLog.log"));
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
-    fc::ErrorLog::configure(QString());
+    QVERIFY(runLoggingErrors(w));
     QCOMPARE(log.names().constLast(), QStringLiteral("finished"));
     QCOMPARE(log.count("updateLatestGraph") + log.count("nextMeasurementUpdate"), 0);
     // The operator finds the reason in the error log.
@@ -255,12 +218,9 @@ void SingleSpectrumTest::cutOffReading_failsWithCauseAndNoFile() {
     QFETCH(QString, header);
     // Before: a reading cut in half was written as a good spectrum of fewer lines.
     line->replace("RB,0", reply);
-    fc::ErrorLog::configure(dir->path("errorLog.log"));
-    Worker w(dir->dir());
+    Worker w(services(), dir->dir());
     record(w);
-    w.start();
-    QVERIFY(w.wait(QDeadlineTimer(10000)));
-    fc::ErrorLog::configure(QString());
+    QVERIFY(runLoggingErrors(w));
     QVERIFY(!QFile::exists(dir->path(kSpectrum)));
     QVERIFY(!QFile::exists(dir->path(kLatest)));
     QCOMPARE(log.names().mid(log.names().size() - 2), (QStringList{"returnResponse", "finished"}));

@@ -17,7 +17,6 @@ class StartupTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
     void welcomeScreen_connectEnabled();
     void interruptedRun_buildsMainScreenAtOnce();
     void closingFromWelcome_leavesRunStateUnchanged();
@@ -28,21 +27,21 @@ private slots:
     void previewWithOneRow_emptiedAtClose();
 
 private:
+    WindowServices services() {
+        WindowServices s;
+        s.popupObserver = [this](const QString& m) { popups_ << m; };
+        return s;
+    }
     QStringList popups_;
 };
 
 void StartupTest::init() {
     popups_.clear();
-    FieldConsole::setPopupObserver([this](const QString& m) { popups_ << m; });
-}
-
-void StartupTest::cleanup() {
-    FieldConsole::setPopupObserver({});
 }
 
 void StartupTest::welcomeScreen_connectEnabled() {
     fc::test::TestProgramDir dir;
-    FieldConsole w(1920, 1080, dir.dir());
+    FieldConsole w(1920, 1080, dir.dir(), services());
     QVERIFY(w.connectBtn);
     QVERIFY(w.connectBtn->isEnabled());
     QVERIFY(!w.mainStack);
@@ -61,7 +60,7 @@ void StartupTest::interruptedRun_buildsMainScreenAtOnce() {
     running.startTime = QStringLiteral("06:00");
     running.datetime = QStringLiteral("03/04/2026 05:06");
     dir.write(QString::fromLatin1(fc::kRunStateFile), fc::runStateBytes(running));
-    FieldConsole w(1366, 768, dir.dir());
+    FieldConsole w(1366, 768, dir.dir(), services());
     QVERIFY(w.mainStack);
     QVERIFY(w.restartMeasurementsFlag);
     QVERIFY(!w.oneShotFlag);
@@ -76,7 +75,7 @@ void StartupTest::closingFromWelcome_leavesRunStateUnchanged() {
     const QByteArray before = dir.read(QString::fromLatin1(fc::kRunStateFile));
     QVERIFY(!before.isEmpty());
     {
-        FieldConsole w(1920, 1080, dir.dir());
+        FieldConsole w(1920, 1080, dir.dir(), services());
         w.show();
         QVERIFY(w.close());
     }
@@ -140,7 +139,7 @@ void StartupTest::damagedStartFile_loggedAndWindowUsable() {
         dir.write(file, bytes);
     }
     {
-        FieldConsole w(1366, 768, dir.dir());
+        FieldConsole w(1366, 768, dir.dir(), services());
         QVERIFY(w.connectBtn && w.connectBtn->isEnabled());
         QVERIFY(w.initStack);
         QCOMPARE(!popups_.isEmpty(), popup);
@@ -160,7 +159,7 @@ void StartupTest::damagedStartFile_loggedAndWindowUsable() {
         QVERIFY(QFileInfo(dir.path(QString::fromLatin1(fc::kPreviewFile))).isFile());
         QVERIFY(QFileInfo(dir.path(QString::fromLatin1(fc::kRunStateFile))).isFile());
         popups_.clear();
-        FieldConsole again(1366, 768, dir.dir());
+        FieldConsole again(1366, 768, dir.dir(), services());
         QVERIFY(again.connectBtn && again.connectBtn->isEnabled());
         if (file == QLatin1String(fc::kPreviewFile) || file == QLatin1String(fc::kRunStateFile))
             QVERIFY(popups_.isEmpty());
@@ -172,7 +171,7 @@ void StartupTest::damagedSettings_storeStillUsable() {
     fc::test::TestProgramDir dir;
     dir.remove(QStringLiteral("Settings/settings.txt"));
     dir.remove(QStringLiteral("Settings/default.txt"));
-    FieldConsole w(1920, 1080, dir.dir());
+    FieldConsole w(1920, 1080, dir.dir(), services());
     const fc::Preferences& store = fc::Preferences::instance();
     QCOMPARE(store.text(QStringLiteral("serial_929_comport")), QStringLiteral("None"));
     QCOMPARE(store.integer(QStringLiteral("serial_929_baudrate")), 38400);
@@ -186,7 +185,7 @@ void StartupTest::damagedSettings_storeStillUsable() {
 void StartupTest::previewLine_notNumbers_skippedAndLogged() {
     fc::test::TestProgramDir dir;
     dir.write(QString::fromLatin1(fc::kPreviewFile), "1, 2\r\nGHI, DNI\r\n3, 4\r\n");
-    FieldConsole w(1920, 1080, dir.dir());
+    FieldConsole w(1920, 1080, dir.dir(), services());
     QCOMPARE(w.latestGraphData, (fc::PreviewRows{{1, 2}, {3, 4}}));
     QVERIFY(w.connectBtn && w.connectBtn->isEnabled());
     QVERIFY(popups_.isEmpty());
@@ -199,7 +198,7 @@ void StartupTest::previewWithOneRow_emptiedAtClose() {
     fc::test::TestProgramDir dir;
     dir.write(QString::fromLatin1(fc::kPreviewFile), "1.0, 2.0\r\n");
     {
-        FieldConsole w(1920, 1080, dir.dir());
+        FieldConsole w(1920, 1080, dir.dir(), services());
         QCOMPARE(w.latestGraphData.size(), 1);
         w.show();
         QVERIFY(w.close());

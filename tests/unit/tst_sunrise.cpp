@@ -1,11 +1,11 @@
-#include "base/clock.h"
 #include "base/failure.h"
 #include "base/preferences.h"
 #include "logic/sunrise_sunset.h"
+#include "support/fakeclock.h"
 
 #include <QTest>
 
-using fc::FakeClock;
+using fc::test::FakeClock;
 
 namespace {
 QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0) {
@@ -16,7 +16,6 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0) {
 class SunriseTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { fc::Clock::install(nullptr); }
     void julianDayOfEpoch();
     void sunTimes_data();
     void sunTimes();
@@ -76,25 +75,23 @@ void SunriseTest::noPair() {
 void SunriseTest::tomorrowIsDatedTomorrow() {
     fc::Preferences::instance().replace({{"rsb_latit", "+35.7"}, {"rsb_longit", "+139.7"}}, {});
     FakeClock clock(utc(2021, 6, 20, 3, 0), 9 * 3600);
-    fc::Clock::install(&clock);
-    const auto tomorrow = fc::getSunTimesTomorrow();
+    const auto tomorrow = fc::getSunTimesTomorrow(clock);
     QVERIFY(tomorrow);
     QCOMPARE(tomorrow->sunrise, utc(2021, 6, 21, 19, 25, 39));
     QCOMPARE(tomorrow->sunset.date(), QDate(2021, 6, 21));
-    const auto today = fc::getSunTimes();
+    const auto today = fc::getSunTimes(clock);
     QVERIFY(today);
     QCOMPARE(today->sunrise.date(), QDate(2021, 6, 20));
 }
 
 void SunriseTest::siteFromSettingsAndFailureText() {
     FakeClock clock(utc(2021, 6, 21, 3, 0), 0);
-    fc::Clock::install(&clock);
     fc::Preferences::instance().replace({{"rsb_latit", "-35.0"}, {"rsb_longit", "-120.0"}}, {});
-    QVERIFY(fc::getSunTimes());
+    QVERIFY(fc::getSunTimes(clock));
     fc::Preferences::instance().replace({{"rsb_latit", "+80.0"}, {"rsb_longit", "+10.0"}}, {});
-    QVERIFY_EXCEPTION_THROWN(fc::requireSunTimes(false), fc::ValueError);
+    QVERIFY_EXCEPTION_THROWN(fc::requireSunTimes(clock, false), fc::ValueError);
     fc::Preferences::instance().replace({{"rsb_latit", "+abc"}, {"rsb_longit", "+10.0"}}, {});
-    QVERIFY(!fc::getSunTimes());
+    QVERIFY(!fc::getSunTimes(clock));
 }
 
 void SunriseTest::daylightIsOneRealWindow_data() {

@@ -2,6 +2,7 @@
 // throw-away stations side by side: the soak benchmark and the kill trials. Everything after the
 // program directory is the same program as `fieldconsole`.
 #include "app/application.h"
+#include "app/fieldconsole.h"
 
 #include <cstdio>
 
@@ -11,5 +12,5 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const fc::ProgramDir dir(QString::fromLocal8Bit(argv[1]));
-    return fc::runApplication(argc, argv, dir);
+    return fc::runApplication(argc, argv, dir, WindowServices());
 }
