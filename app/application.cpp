@@ -12,24 +12,34 @@
 
 namespace fc {
 
+std::vector<StartupStep> startupSteps() {
+    return {
+        [](const ProgramDir& dir) {
+            for (const QString& path : removeStaleSaveFiles(dir))
+                ErrorLog::warning(
+                    QStringLiteral("Removed '%1', left behind by a save that was cut off.").arg(path));
+        },
+        // Read once, before any window: the canvas and the graph tool only ever read the lists.
+        [](const ProgramDir& dir) { ASTM_Standards::load(dir); },
+    };
+}
+
 int runApplication(int argc, char* argv[], const ProgramDir& programDir, const WindowServices& services,
-                   const std::function<void(FieldConsole&)>& onStarted) {
+                   const std::function<void(FieldConsole&)>& onStarted, const std::vector<StartupStep>& steps) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fieldconsole"));
-    return runWindow(programDir, services, onStarted);
+    return runWindow(programDir, services, onStarted, steps);
 }
 
 int runWindow(const ProgramDir& programDir, const WindowServices& services,
-              const std::function<void(FieldConsole&)>& onStarted) {
+              const std::function<void(FieldConsole&)>& onStarted, const std::vector<StartupStep>& steps) {
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 1920, 1080);
     CloseOnSignals closeOnSignals;
-    // The reference spectra are read once, before any window; what goes wrong there is logged in the
-    // program directory's error log, which the window then keeps using.
+    // The steps log into the program directory's error log, which the window then keeps using.
     ErrorLog::configure(programDir.root() + QStringLiteral("/errorLog.log"));
-    for (const QString& path : removeStaleSaveFiles(programDir))
-        ErrorLog::warning(QStringLiteral("Removed '%1', left behind by a save that was cut off.").arg(path));
-    ASTM_Standards::load(programDir);
+    for (const StartupStep& step : steps)
+        step(programDir);
     FieldConsole window(screen.width(), screen.height(), programDir, services);
     closeOnSignals.setWindow(&window);
     window.showMaximized();

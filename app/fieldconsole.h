@@ -40,6 +40,7 @@ class QSystemTrayIcon;
 class QTimer;
 class QWidget;
 class initStackedWidget;
+class popupGraph;
 namespace fc {
 class DashboardPage;
 class SettingsPage;
@@ -193,6 +194,10 @@ public:
     void buildSettingsPage();      // settingspage: may set savePrefFlag
     void savePreferences();        // settingspage: the settings writer as the page runs it
     void wantToSaveChangesPopup(); // settingspage: asks to save unsaved settings; may set cancelScreenChange
+    // The plot canvases of the data page and the preview (datapage), given the settings they show
+    // whenever they are shown or refreshed and after the settings are written.
+    QList<QPointer<popupGraph>> canvases_;
+    void applyCanvasSettings();
 
     // ---- Instrument side of start-up and shut-down (app/fieldconsole_startup.cpp)
     void initialStartUp();

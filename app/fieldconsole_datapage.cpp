@@ -1,8 +1,10 @@
 // The data page of the main stack: "Visualization" over the graph tool.
 #include "app/fieldconsole.h"
-#include "widgets/stackedwidget.h"
-#include "graph/data_vis_graph_widget.h"
 #include "app/fieldconsole_preview.h"
+#include "base/preferences.h"
+#include "canvas/data_vis_popupGraph.h"
+#include "graph/data_vis_graph_widget.h"
+#include "widgets/stackedwidget.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,5 +23,17 @@ void FieldConsole::buildDataPage() {
     tool->setObjectName(QStringLiteral("graphTool"));
     column->addWidget(tool, 1);
     mainStack->addWidget(page);
+    canvases_.append(tool->pGraph);
     fc::installLatestPreview(*this, *tool);
+    applyCanvasSettings();
+}
+
+void FieldConsole::applyCanvasSettings() {
+    const bool decimals = fc::Preferences::instance().flag(QStringLiteral("showWvlDecimal"));
+    for (const QPointer<popupGraph>& canvas : std::as_const(canvases_)) {
+        if (canvas && canvas->showWvlDecimal != decimals) {
+            canvas->showWvlDecimal = decimals;
+            canvas->update();
+        }
+    }
 }

@@ -362,6 +362,7 @@ void FieldConsole::dataPageInit() {
     if (!mayLeaveSettings(*this))
         return;
     switchMainPage(QStringLiteral("Data"), mainStackedWidget::dataPageIndex());
+    applyCanvasSettings();
 }
 
 void FieldConsole::settingsPageInit() {

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/dialect.h"
 #include "base/errorlog.h"
+#include "base/numberform.h"
 #include "base/preferences.h"
 #include "base/timing.h"
 #include "dashboard/dashboardpage.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -137,7 +139,12 @@ void FieldConsole::firmwareVersUpdate(const fc::WorkerResult& reply) {
 
 void FieldConsole::getKX929Coefficients(const QStringList& coeffArray, const fc::WorkerResult& reply) {
     guarded([&] {
-        if (reply.errorFlag || coeffArray.size() < 7) {
+        // A coefficient that does not read as a number is a failed read: saved, it would make the
+        // next start refuse the whole settings file.
+        const bool readable =
+            coeffArray.size() >= 7 && std::all_of(coeffArray.begin(), coeffArray.begin() + 6,
+                                                  [](const QString& t) { return fc::readFinite(t); });
+        if (reply.errorFlag || !readable) {
             setHeaderStatus(QStringLiteral("There was an error gathering coefficients."));
             // Recognition starts again with the next poll instead of leaving the link marked busy.
             commInProgressFlag = false;
@@ -149,7 +156,7 @@ void FieldConsole::getKX929Coefficients(const QStringList& coeffArray, const fc:
         fc::Preferences& store = fc::Preferences::instance();
         for (int i = 0; i < 6; ++i) {
             *texts[i] = coeffArray.at(i);
-            store.setValue(QStringLiteral("C%1").arg(i), coeffArray.at(i).toDouble());
+            store.setValue(QStringLiteral("C%1").arg(i), *fc::readFinite(coeffArray.at(i)));
         }
         coefficients = coeffArray.at(6);
         store.setValue(QStringLiteral("coefficients"), coefficients);

@@ -1,9 +1,10 @@
 #include "app/fieldconsole_preview.h"
 
 #include "app/fieldconsole.h"
-#include "graph/data_vis_graph_widget.h"
+#include "canvas/data_vis_popupGraph.h"
 #include "dashboard/dashboardpage.h"
 #include "dashboard/preview.h"
+#include "graph/data_vis_graph_widget.h"
 
 #include <QPushButton>
 
@@ -17,10 +18,12 @@ void installLatestPreview(FieldConsole& window, graphWidget& graphTool) {
                                       window.programDir, dashboard->dashGraphContainer);
     preview->setLabels(dashboard->lastmeasGHIBtn, dashboard->lastmeasDHIBtn, dashboard->lastmeasDNIBtn);
     dashboard->setPreviewWidget(preview);
+    window.canvases_.append(preview->lastmeasImg);
 
     FieldConsole* w = &window;
     window.updateDashGraph = [w, preview] {
         try {
+            w->applyCanvasSettings();
             preview->refresh(w->lastRunWithRSB);
         } catch (const std::exception& e) {
             preview->reset();

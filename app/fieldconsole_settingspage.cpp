@@ -11,7 +11,10 @@ void FieldConsole::buildSettingsPage() {
     hooks.coefficientTexts = [this] {
         return std::pair{std::array<QString, 6>{C0, C1, C2, C3, C4, C5}, coefficients};
     };
-    hooks.afterWrite = [this] { rsbConnectedFlag = false; };
+    hooks.afterWrite = [this] {
+        rsbConnectedFlag = false;
+        applyCanvasSettings();
+    };
     hooks.reportFailure = [this](const std::exception& e) { reportFailure(e); };
     hooks.showMessage = [this](const QString& message) { errorPopup(message); };
     hooks.pollTimer = kx929ConnectionTimer;

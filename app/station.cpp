@@ -114,10 +114,11 @@ int runStation(int argc, char* argv[]) {
             ErrorLog::error(failure);
     }
     // One line for the operator who started the program from a shell: where this station lives.
-    return runWindow(dir, WindowServices(), [&dir](FieldConsole&) {
+    const auto announce = [&dir](FieldConsole&) {
         std::printf("fieldconsole %s: program directory %s\n", kVersion, qPrintable(dir.root()));
         std::fflush(stdout);
-    });
+    };
+    return runWindow(dir, WindowServices(), announce, startupSteps());
 }
 
 } // namespace fc

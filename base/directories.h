@@ -26,4 +26,12 @@ private:
     QString root_;
 };
 
+// The folders below the root that the program writes into.
+namespace folders {
+inline const QString kSettings = QStringLiteral("Settings");
+inline const QString kData = QStringLiteral("Data");
+inline const QString kSpectra = kData + QStringLiteral("/RawDataFromSensor");
+inline const QString kLogs = QStringLiteral("Logs");
+} // namespace folders
+
 } // namespace fc

@@ -141,15 +141,16 @@ QList<std::pair<QString, QString>> pageSettingTexts(const SettingsPageValues& pa
     return texts;
 }
 
-// A page text as the store holds it after a save.
+// A page text as the store holds it after a save: what loading the written file reads, and 0 for a
+// text that no load would take.
 QVariant savedValue(const QString& key, const QString& text) {
     switch (kindOf(key)) {
     case Kind::Boolean:
         return text == QLatin1String("True");
     case Kind::Real:
-        return text.toDouble();
+        return readFinite(text).value_or(0.0);
     case Kind::Integer:
-        return text.toInt();
+        return readInteger(text).value_or(0);
     case Kind::Text:
         break;
     }
@@ -256,11 +257,11 @@ void Preferences::init(const ProgramDir& dir) {
     std::exception_ptr failure;
     QVariantHash values;
     try {
-        values = loadSettingsFile(dir, QStringLiteral("Settings/settings.txt"));
+        values = loadSettingsFile(dir, folders::kSettings + QStringLiteral("/settings.txt"));
     } catch (const std::exception&) {
         // An unusable settings.txt is not reported: default.txt supplies every value.
         try {
-            values = loadSettingsFile(dir, QStringLiteral("Settings/default.txt"));
+            values = loadSettingsFile(dir, folders::kSettings + QStringLiteral("/default.txt"));
         } catch (const std::exception&) {
             failure = std::current_exception();
             values = fallbackSettings();
@@ -268,7 +269,8 @@ void Preferences::init(const ProgramDir& dir) {
     }
     QStringList timezones;
     try {
-        timezones = splitKeepingLineEnds(readWhole(dir.path(QStringLiteral("Settings/timezones.txt"))));
+        timezones =
+            splitKeepingLineEnds(readWhole(dir.path(folders::kSettings + QStringLiteral("/timezones.txt"))));
     } catch (const std::exception&) {
         if (!failure)
             failure = std::current_exception();
@@ -341,7 +343,7 @@ QByteArray Preferences::settingsFileBytes(const SettingsPageValues& page) const 
 void Preferences::save(const ProgramDir& dir, const SettingsPageValues& page) {
     const QByteArray bytes = settingsFileBytes(page);
     // Written to a temporary file and renamed, so a power cut never leaves half a settings file.
-    QSaveFile file(dir.path(QStringLiteral("Settings/settings.txt")));
+    QSaveFile file(dir.path(folders::kSettings + QStringLiteral("/settings.txt")));
     // Unbuffered, so that a write the disk cuts short is seen here: a buffered save file reports the
     // whole buffer written and commits what reached the disk.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||

@@ -14,8 +14,7 @@ QStringList removeStaleSaveFiles(const ProgramDir& dir) {
                        "\\.txt\\.[A-Za-z0-9]{6}$"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList removed;
-    for (const QString& folder : {QStringLiteral("Settings"), QStringLiteral("Data"),
-                                  QStringLiteral("Data/RawDataFromSensor"), QStringLiteral("Logs")}) {
+    for (const QString& folder : {folders::kSettings, folders::kData, folders::kSpectra, folders::kLogs}) {
         QDir d(dir.path(folder));
         for (const QFileInfo& info : d.entryInfoList(QDir::Files | QDir::Hidden)) {
             if (temporary.match(info.fileName()).hasMatch() && QFile::remove(info.absoluteFilePath()))

@@ -4,7 +4,6 @@
 #include "base/errorlog.h"
 #include "base/failure.h"
 #include "base/numberform.h"
-#include "base/preferences.h"
 #include "canvas/devicepixelcurve.h"
 #include "canvas/plotexport.h"
 #include "logic/ASTM_Standards.h"
@@ -128,7 +127,7 @@ void popupGraph::runStep(const char* /*step*/, const std::function<void()>& body
 
 fc::TickForm popupGraph::tickForm(bool xAxis) const {
     const QString& title = xAxis ? xAxesTitle : yAxesTitle;
-    if (title == kWavelengthTitle && !fc::Preferences::instance().flag(QStringLiteral("showWvlDecimal")))
+    if (title == kWavelengthTitle && !showWvlDecimal)
         return xAxis ? fc::TickForm::RoundedInteger : fc::TickForm::Integer;
     if (xAxis ? xTickLabelsWhole : yTickLabelsWhole)
         return fc::TickForm::Whole;

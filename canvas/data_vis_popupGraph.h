@@ -67,6 +67,9 @@ public:
     QString p_title;
     QString xAxesTitle, yAxesTitle; // as drawn
     bool titlesManualFlag = false;  // the automatic axis-title rule is off
+    // The "showWvlDecimal" setting: a wavelength axis labels decimals. The window sets it from the
+    // settings store whenever it shows or refreshes a canvas.
+    bool showWvlDecimal = false;
     bool grid_Flag = false;
     bool showLegend = false;
     bool ASTM_DNI = false; // the reference spectra are drawn under the curves

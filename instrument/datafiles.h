@@ -16,10 +16,10 @@
 namespace fc {
 
 namespace datafiles {
-inline const QString kSpectrumFolder = QStringLiteral("Data/RawDataFromSensor/");
-inline const QString kLogFolder = QStringLiteral("Logs/");
-inline const QString kLatestRaw = QStringLiteral("Data/RawDataFromSensor/latest_raw.raw.txt");
-inline const QString kLatestBand = QStringLiteral("Data/RawDataFromSensor/latest_data.rsb.txt");
+inline const QString kSpectrumFolder = folders::kSpectra + QLatin1Char('/');
+inline const QString kLogFolder = folders::kLogs + QLatin1Char('/');
+inline const QString kLatestRaw = kSpectrumFolder + QStringLiteral("latest_raw.raw.txt");
+inline const QString kLatestBand = kSpectrumFolder + QStringLiteral("latest_data.rsb.txt");
 } // namespace datafiles
 
 // "%Y%m%d-%H%M%S" of a local time.

@@ -16,7 +16,6 @@ const QString kReferenceFile = QStringLiteral("Data/ReferenceData/astm_standard.
 
 struct Store {
     QMutex mutex;
-    bool loaded = false;
     ReferenceTable table;
 };
 
@@ -50,10 +49,6 @@ ReferenceTable readTable(const fc::ProgramDir& dir) {
 const ReferenceTable& table() {
     Store& s = store();
     QMutexLocker lock(&s.mutex);
-    if (!s.loaded) {
-        s.table = readTable(fc::ProgramDir());
-        s.loaded = true;
-    }
     return s.table;
 }
 
@@ -93,7 +88,6 @@ void load(const fc::ProgramDir& dir) {
     Store& s = store();
     QMutexLocker lock(&s.mutex);
     s.table = std::move(fresh);
-    s.loaded = true;
 }
 
 const fc::PlotColumn& wvlgthArray() {

@@ -1,5 +1,6 @@
 // The ASTM G173-03 reference spectra: direct normal and global tilted (37 deg) spectral irradiance,
-// read once from "Data/ReferenceData/astm_standard.txt" under the program directory.
+// read from "Data/ReferenceData/astm_standard.txt" under the program directory when the program's
+// start (or a test) loads them.
 #pragma once
 
 #include "base/directories.h"
@@ -23,12 +24,12 @@ struct ReferenceTable {
 // so the three lists stay paired; blank lines are ignored.
 ReferenceTable parseReferenceText(const QByteArray& bytes);
 
-// Loads the table from the program directory, once; later calls replace it (tests). A missing or
+// Loads the table from the program directory; later calls replace it (tests). A missing or
 // unreadable file leaves the lists empty and is written to the error log, and so are skipped lines:
 // the program starts without the reference spectra rather than not at all.
-void load(const fc::ProgramDir& dir = fc::ProgramDir());
+void load(const fc::ProgramDir& dir);
 
-// The lists. The first read before any load() loads from the default program directory.
+// The lists; empty until load().
 const fc::PlotColumn& wvlgthArray();
 const fc::PlotColumn& g173_DNI();
 const fc::PlotColumn& g173_GTI37();

@@ -1,5 +1,7 @@
 #include "logic/datasources.h"
 
+#include "base/numberform.h"
+
 #include <array>
 
 namespace fc::graph {
@@ -37,11 +39,10 @@ std::optional<QString> dateTimeText(const QString& firstLine, const QString& sec
     const QString time = secondLine.mid(timeStart + 1);
     if (date.size() < 10 || time.size() < 5)
         return std::nullopt;
-    bool ok = false;
-    const int month = date.left(2).toInt(&ok);
-    if (!ok || month < 1 || month > 12 || !date.at(0).isDigit() || !date.at(1).isDigit())
+    const auto month = readInteger(date.left(2));
+    if (!month || *month < 1 || *month > 12 || !date.at(0).isDigit() || !date.at(1).isDigit())
         return std::nullopt;
-    return QLatin1String(months[month - 1]) + date.mid(3, 2) + QStringLiteral(", ") + date.mid(6, 4) +
+    return QLatin1String(months[*month - 1]) + date.mid(3, 2) + QStringLiteral(", ") + date.mid(6, 4) +
            QStringLiteral(" - ") + time.left(2) + QLatin1Char(':') + time.mid(3, 2) + QStringLiteral(" UTC");
 }
 

@@ -1,6 +1,7 @@
 #include "logic/timefields.h"
 
 #include "base/failure.h"
+#include "base/numberform.h"
 
 namespace fc {
 
@@ -13,43 +14,19 @@ int wrapDay(qint64 seconds) {
 }
 } // namespace
 
-std::optional<int> readWholeNumber(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    int pos = 0;
-    bool negative = false;
-    if (t.at(0) == u'+' || t.at(0) == u'-') {
-        negative = t.at(0) == u'-';
-        pos = 1;
-    }
-    if (pos >= t.size())
-        return std::nullopt;
-    int value = 0;
-    for (; pos < t.size(); ++pos) {
-        const QChar c = t.at(pos);
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > 1'000'000)
-            return std::nullopt;
-    }
-    return negative ? -value : value;
-}
-
 std::optional<TimeOfDay> parseTimeField(const QString& text) {
     if (text.size() != 5 || text.at(2) != u':')
         return std::nullopt;
-    const auto h = readWholeNumber(text.left(2));
-    const auto m = readWholeNumber(text.mid(3, 2));
+    const auto h = readInteger(text.left(2));
+    const auto m = readInteger(text.mid(3, 2));
     if (!h || !m || *h < 0 || *h > 23 || *m < 0 || *m > 59)
         return std::nullopt;
     return TimeOfDay{*h, *m};
 }
 
 TimeOfDay readTimeField(const QString& text) {
-    const auto h = readWholeNumber(text.left(2));
-    const auto m = readWholeNumber(text.mid(3, 2));
+    const auto h = readInteger(text.left(2));
+    const auto m = readInteger(text.mid(3, 2));
     if (!h || !m)
         throw ValueError(QStringLiteral("invalid time of day: '%1'").arg(text));
     return TimeOfDay{*h, *m};

@@ -19,9 +19,6 @@ struct TimeOfDay {
     int minutesOfDay() const { return hour * 60 + minute; }
 };
 
-// A whole number as an integer reader takes it: blanks around it and one sign allowed.
-std::optional<int> readWholeNumber(const QString& text);
-
 // Exactly five characters, ':' third, hours 0-23 and minutes 0-59. "07:30" and "00:00" are
 // valid, "7:30" and "24:00" are not.
 std::optional<TimeOfDay> parseTimeField(const QString& text);

@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "base/errorlog.h"
 #include "logic/ASTM_Standards.h"
 #include "support/testprogramdir.h"
@@ -7,12 +8,21 @@
 class AstmStandardsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void emptyUntilLoaded();
     void parse_data();
     void parse();
     void load_installedTable();
     void load_missingFile_leavesListsEmptyAndLogs();
     void load_malformedLines_areSkippedAndLoggedOnce();
+    void stationStartupSteps_loadTheTable();
 };
+
+// Nothing reads a program directory behind the caller's back: the lists stay empty until the program's
+// start (or a test) loads them from the directory it names.
+void AstmStandardsTest::emptyUntilLoaded() {
+    QVERIFY(ASTM_Standards::wvlgthArray().isEmpty());
+    QVERIFY(ASTM_Standards::g173_DNI().isEmpty());
+}
 
 void AstmStandardsTest::parse_data() {
     QTest::addColumn<QByteArray>("text");
@@ -90,6 +100,17 @@ void AstmStandardsTest::load_malformedLines_areSkippedAndLoggedOnce() {
     QCOMPARE(log.count(QStringLiteral("\r\n")), 1);
     QVERIFY2(log.contains(QStringLiteral("skipped 2 line(s) without three numbers, first at line 2")),
              qPrintable(log));
+}
+
+void AstmStandardsTest::stationStartupSteps_loadTheTable() {
+    fc::test::TestProgramDir dir;
+    fc::ErrorLog::configure(dir.path(QStringLiteral("errorLog.log")));
+    dir.write(QStringLiteral("Data/ReferenceData/astm_standard.txt"), "300\t1\t2\r\n");
+    dir.write(QStringLiteral("Settings/settings.txt.AbC123"), "cut");
+    for (const fc::StartupStep& step : fc::startupSteps())
+        step(dir.dir());
+    QCOMPARE(ASTM_Standards::wvlgthArray().texts(), QStringList{"300"});
+    QVERIFY(!QFile::exists(dir.path(QStringLiteral("Settings/settings.txt.AbC123"))));
 }
 
 QTEST_GUILESS_MAIN(AstmStandardsTest)

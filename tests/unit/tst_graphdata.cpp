@@ -124,6 +124,15 @@ void GraphDataTest::dateTimeText_data() {
     QTest::newRow("month 00") << "Date_(mm/dd/yyyy): 00/01/2020"
                               << "UTC_Time_(HH:MM:SS): 09:30:00"
                               << "";
+    QTest::newRow("month with a blank") << "Date_(mm/dd/yyyy):  3/07/2019"
+                                        << "UTC_Time_(HH:MM:SS): 14:05:09"
+                                        << "";
+    QTest::newRow("signed month") << "Date_(mm/dd/yyyy): +3/07/2019"
+                                  << "UTC_Time_(HH:MM:SS): 14:05:09"
+                                  << "";
+    QTest::newRow("Arabic-Indic month")
+        << QString::fromUtf8("Date_(mm/dd/yyyy): \u0660\u0663/07/2019") << "UTC_Time_(HH:MM:SS): 14:05:09"
+        << "";
     QTest::newRow("no blank") << "03/07/2019"
                               << "UTC_Time_(HH:MM:SS): 14:05:09"
                               << "";

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void typeReplies();
     void silentDuringRunKeepsRecognition();
     void failedCoefficientsRetryAtNextPoll();
+    void unreadableCoefficient_isAFailedRead();
     void bandGpsLocationClock_data();
     void bandGpsLocationClock();
     void gpsAdoptsBandLocation();
@@ -160,6 +161,19 @@ void MonitorTest::failedCoefficientsRetryAtNextPoll() {
     w_->commStatusUpdate();
     QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
     QCOMPARE(link_->sent.count("COEFFICIENTS"), 2);
+}
+
+void MonitorTest::unreadableCoefficient_isAFailedRead() {
+    services_.device.clock = &fc::Clock::system();
+    start();
+    link_->coefficientTexts[2] = QStringLiteral("ERR");
+    QTRY_COMPARE(w_->headerStatusLbl->text(), QStringLiteral("There was an error gathering coefficients."));
+    QVERIFY(!w_->kx929Connected);
+    QVERIFY(!dir_->read("Settings/settings.txt").contains("ERR"));
+    link_->coefficientTexts[2] = QStringLiteral("0.001");
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    QCOMPARE(fc::Preferences::instance().real("C2"), 0.001);
 }
 
 void MonitorTest::bandGpsLocationClock_data() {

@@ -1,12 +1,13 @@
 // The preview on the dashboard of the real window: refreshed after a measurement, its failure shown
 // with the error popup, and "OPEN IN DATA" loading the latest measurement into the graph tool.
 #include "app/fieldconsole.h"
-#include "widgets/stackedwidget.h"
+#include "base/preferences.h"
 #include "canvas/data_vis_popupGraph.h"
-#include "graph/data_vis_graph_widget.h"
-#include "graphfixture.h"
 #include "dashboard/dashboardpage.h"
 #include "dashboard/preview.h"
+#include "graph/data_vis_graph_widget.h"
+#include "graphfixture.h"
+#include "widgets/stackedwidget.h"
 
 class OpenInDataTest : public QObject {
     Q_OBJECT
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void cleanup();
     void refreshAndOpenInData_shadowBandThenSingle();
     void missingLatestFile_showsErrorAndEmptyPreview();
+    void wavelengthDecimalsSetting_reachesBothCanvases();
 
 private:
     QStringList popups_;
@@ -36,6 +38,7 @@ void OpenInDataTest::init() {
 
 void OpenInDataTest::cleanup() {
     w_.reset();
+    fc::Preferences::instance().setValue(QStringLiteral("showWvlDecimal"), false);
 }
 
 void OpenInDataTest::refreshAndOpenInData_shadowBandThenSingle() {
@@ -73,6 +76,33 @@ void OpenInDataTest::missingLatestFile_showsErrorAndEmptyPreview() {
     w_->updateDashGraph();
     QCOMPARE(popups_.size(), 1);
     QCOMPARE(w_->findChild<fc::LatestPreview*>()->lastmeasImg->p_graphx.size(), 0);
+}
+
+// The window hands the setting to the canvases, which no longer read the store themselves: a change
+// shows in the preview's wavelength labels at its next refresh, and in the graph tool when shown.
+void OpenInDataTest::wavelengthDecimalsSetting_reachesBothCanvases() {
+    dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", fc::test::singleSpectrumFile(20));
+    auto* preview = w_->findChild<fc::LatestPreview*>();
+    auto* tool = w_->findChild<graphWidget*>();
+    QVERIFY(preview && tool);
+    popupGraph& canvas = *preview->lastmeasImg;
+    canvas.resize(800, 500);
+    w_->lastRunWithRSB = false;
+    w_->updateDashGraph();
+    canvas.p_xMin = 250.5; // labels "250" as integers, "250.5" with decimals
+    const QImage integers = canvas.grab().toImage();
+    QVERIFY(!canvas.showWvlDecimal && !tool->pGraph->showWvlDecimal);
+
+    fc::Preferences::instance().setValue(QStringLiteral("showWvlDecimal"), true);
+    w_->updateDashGraph();
+    canvas.p_xMin = 250.5;
+    QVERIFY(canvas.showWvlDecimal);
+    QVERIFY(canvas.grab().toImage() != integers);
+
+    w_->dataMenuBtn->click();
+    QCOMPARE(w_->mainStack->currentIndex(), int(mainStackedWidget::dataPageIndex()));
+    QVERIFY(tool->pGraph->showWvlDecimal);
+    QVERIFY(popups_.isEmpty());
 }
 
 QTEST_MAIN(OpenInDataTest)

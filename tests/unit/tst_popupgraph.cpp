@@ -399,6 +399,8 @@ void PopupGraphTest::tickLabels_beforeAndAfterViewChange() {
     g->titlesManualFlag = true;
     g->xAxesTitle = kWavelength;
     QCOMPARE(countInk(render(*g), firstXLabel), whole);
+    g->showWvlDecimal = true;
+    QCOMPARE(countInk(render(*g), firstXLabel), decimal);
 }
 
 void PopupGraphTest::automaticAxisTitles_followCurves() {

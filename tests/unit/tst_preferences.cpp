@@ -1,7 +1,7 @@
+#include "base/dialect.h"
 #include "base/failure.h"
 #include "base/preferences.h"
 #include "base/stalefiles.h"
-#include "buildconfig.h"
 #include "support/filesizelimit.h"
 #include "support/testprogramdir.h"
 
@@ -38,6 +38,8 @@ private Q_SLOTS:
     void loadFailsWithoutDefaults();
     void save_data();
     void save();
+    void savedCoefficient_data();
+    void savedCoefficient();
     void saveIsAtomicAndComplete();
     void saveCutShort_keepsPreviousFile();
     void staleSaveFiles_removedAtStart();
@@ -179,6 +181,36 @@ void PreferencesTest::save() {
          {"serial_929_comport", "rsb_comport", "rsb_latit", "rsb_NS", "rsb_longit", "rsb_EW", "rsb_GPS_State",
           "rsb_timeSync", "rsb_edgeAngle", "C0", "C1", "C2", "C3", "C4", "C5", "coefficients"})
         QVERIFY2(saved.value(key) == loaded.value(key), key);
+}
+
+// The store takes a coefficient text as the next load reads it; a text no load takes is held as 0,
+// never as a NaN that would carry into every wavelength.
+void PreferencesTest::savedCoefficient_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("decimal") << "300.5" << 300.5;
+    QTest::newRow("exponent") << "-1e-06" << -1e-06;
+    QTest::newRow("blanks around") << " 1.25 " << 1.25;
+    QTest::newRow("signed") << "+2" << 2.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("word") << "ERR" << 0.0;
+    QTest::newRow("decimal comma") << "1,5" << 0.0;
+    QTest::newRow("nan") << "nan" << 0.0;
+    QTest::newRow("inf") << "inf" << 0.0;
+}
+
+void PreferencesTest::savedCoefficient() {
+    if (fc::textTransfer())
+        QSKIP("this build reloads the whole store from the written file");
+    QFETCH(QString, text);
+    QFETCH(double, stored);
+    TestProgramDir dir;
+    Preferences::instance().init(dir.dir());
+    fc::SettingsPageValues page;
+    page.port = "None";
+    page.coefficientTexts[1] = text;
+    Preferences::instance().save(dir.dir(), page);
+    QCOMPARE(Preferences::instance().value("C1").toDouble(), stored);
 }
 
 void PreferencesTest::saveIsAtomicAndComplete() {

@@ -32,6 +32,15 @@ void ValidatorsTest::timeField_data() {
     QTest::newRow("signed hour") << "+7:30" << true;
     QTest::newRow("negative hour") << "-1:30" << false;
     QTest::newRow("six characters") << "07:300" << false;
+    QTest::newRow("blank before minute") << "07: 5" << true;
+    QTest::newRow("blank after minute") << "07:5 " << true;
+    QTest::newRow("signed minute") << "07:+5" << true;
+    QTest::newRow("minus zero hour") << "-0:30" << true;
+    QTest::newRow("sign alone") << " +:30" << false;
+    QTest::newRow("blanks alone") << "  :30" << false;
+    QTest::newRow("hex digit") << "0a:30" << false;
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0660\u0667:30") << false;
+    QTest::newRow("fullwidth digits") << QString::fromUtf8("07:\uff13\uff10") << false;
 }
 
 void ValidatorsTest::timeField() {
