@@ -6,6 +6,7 @@
 #include "base/failure.h"
 #include "base/preferences.h"
 #include "buildconfig.h"
+#include "widgets/palette.h"
 #include "widgets/stackedwidget.h"
 
 #include <QCloseEvent>
@@ -130,7 +131,7 @@ void FieldConsole::buildWelcomeScreen() {
 
     auto* picture = new QLabel;
     picture->setObjectName(QStringLiteral("welcomePicture"));
-    picture->setStyleSheet(QStringLiteral("background-color: #0081E3;"));
+    picture->setStyleSheet(QStringLiteral("background-color: " FC_BLUE ";"));
     picture->setAlignment(Qt::AlignCenter);
     picture->setMaximumWidth(screenWidth / 2);
     picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
@@ -174,7 +175,7 @@ void FieldConsole::buildWelcomeScreen() {
     connectBtn = new QPushButton(QStringLiteral("CONNECT"));
     connectBtn->setObjectName(QStringLiteral("connectBtn"));
     connectBtn->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #0081E3; color: white; font-size: 18px; font-weight: 500; "
+        "QPushButton { background-color: " FC_BLUE "; color: white; font-size: 18px; font-weight: 500; "
         "font-family: 'Open Sans', sans-serif; min-width: 185px; min-height: 48px; max-height: 48px; "
         "border: none; border-radius: 24px; padding: 0 24px; }"
         "QPushButton:hover { background-color: #0072CA; }"

@@ -10,6 +10,7 @@
 #include "dashboard/dashboardpage.h"
 #include "logic/contact.h"
 #include "widgets/dropshadow.h"
+#include "widgets/palette.h"
 #include "widgets/stackedwidget.h"
 
 #include <QCheckBox>
@@ -37,7 +38,7 @@ const QString kContactText = QStringLiteral("  Contact");
 const QString kHideMenuText = QStringLiteral("  Hide Menu");
 
 QString entryButtonStyle(bool selected, bool collapsed) {
-    const QString background = selected ? QStringLiteral("#0081E3") : QStringLiteral("#0055A3");
+    const QString background = selected ? QStringLiteral(FC_BLUE) : QStringLiteral("#0055A3");
     const QString width = collapsed ? QStringLiteral("min-width: 24px; max-width: 24px;")
                                     : QStringLiteral("min-width: 156px; max-width: 156px;");
     return QStringLiteral(
@@ -62,8 +63,9 @@ QString rowStyle(const QString& name, bool selected, bool collapsed, const QStri
     const QString width =
         collapsed ? QStringLiteral("max-width: 60px;") : QStringLiteral("min-width: ") + menuWidth;
     if (selected)
-        return QStringLiteral("QWidget#%1 { background-color: #0081E3; border-top: 5px solid #0081E3; "
-                              "border-bottom: 5px solid #0081E3; border-left: 4px solid white; %2 }")
+        return QStringLiteral("QWidget#%1 { background-color: " FC_BLUE "; border-top: 5px solid " FC_BLUE
+                              "; "
+                              "border-bottom: 5px solid " FC_BLUE "; border-left: 4px solid white; %2 }")
             .arg(name, width);
     return QStringLiteral("QWidget#%1 { background-color: %2; border: none; %3 }")
         .arg(name, idleBackground, width);

@@ -3,6 +3,7 @@
 
 #include "base/errorlog.h"
 #include "widgets/modalbackdrop.h"
+#include "widgets/palette.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -71,7 +72,7 @@ void FieldConsole::errorPopup(const QString& message) {
     ok->setCursor(Qt::PointingHandCursor);
     ok->setDefault(true);
     ok->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background-color: #0081E3; border: none; border-radius: 18px; "
+        "QPushButton { color: white; background-color: " FC_BLUE "; border: none; border-radius: 18px; "
         "min-height: 36px; max-height: 36px; font-size: 14px; font-weight: 600; min-width: 120px; max-width: "
         "152px; }"
         "QPushButton:hover { background-color: #0072CA; } QPushButton:pressed { background-color: #0055A3; "
@@ -86,9 +87,9 @@ void FieldConsole::errorPopup(const QString& message) {
     cancel->setCursor(Qt::PointingHandCursor);
     cancel->setIcon(QIcon(imageDir + QStringLiteral("/XBtnBlue.png")));
     cancel->setIconSize(QSize(34, 34));
-    cancel->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #0081E3; background-color: white; border: none; font-size: 14px; "
-        "font-weight: 600; }"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { color: " FC_BLUE
+                                         "; background-color: white; border: none; font-size: 14px; "
+                                         "font-weight: 600; }"));
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     column->addWidget(cancel, 0, Qt::AlignHCenter);
     column->addItem(new QSpacerItem(150, 50, QSizePolicy::Minimum, QSizePolicy::Fixed));

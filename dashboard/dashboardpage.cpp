@@ -3,10 +3,11 @@
 #include "base/clock.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
-#include "widgets/panels.h"
 #include "logic/schedule.h"
 #include "logic/sunrise_sunset.h"
 #include "logic/timefields.h"
+#include "widgets/palette.h"
+#include "widgets/panels.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -35,7 +36,8 @@ QLabel* rowLabel(const QString& text, QWidget* parent) {
 } // namespace
 
 QString DashboardPage::validTimeStyle() {
-    return QStringLiteral("color: #0081E3; border: none; border-bottom: 1px solid #0081E3; max-width: 70px;");
+    return QStringLiteral("color: " FC_BLUE "; border: none; border-bottom: 1px solid " FC_BLUE
+                          "; max-width: 70px;");
 }
 QString DashboardPage::invalidTimeStyle() {
     return QStringLiteral("color: gray; border-bottom: 1px solid red; max-width: 70px;");
@@ -119,7 +121,7 @@ QWidget* DashboardPage::buildStatusPanel() {
     statGBInst1MeasLink->setCursor(Qt::PointingHandCursor);
     statGBInst1MeasLink->setEnabled(false);
     statGBInst1MeasLink->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #0081E3; font-size: 15px; text-decoration: underline; border: none;"
+        "QPushButton { color: " FC_BLUE "; font-size: 15px; text-decoration: underline; border: none;"
         "padding: 14px 10px; text-align: left; }"));
     table->addWidget(statGBInst1MeasLink, 1, 3);
 
@@ -169,7 +171,8 @@ QPushButton* DashboardPage::makeZoneButton() {
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(QStringLiteral("Switch between UTC and the PC's local time"));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: #0081E3; font-size: 13px; font-weight: 600;"
+    button->setStyleSheet(QStringLiteral("QPushButton { color: " FC_BLUE
+                                         "; font-size: 13px; font-weight: 600;"
                                          "border: none; padding: 2px 6px; }"
                                          "QPushButton:disabled { color: #B0B2B2; }"));
     return button;
@@ -223,11 +226,11 @@ QWidget* DashboardPage::buildMeasurePanel() {
     dashStartRunBtn = new QPushButton(QStringLiteral("MEASURE"), panel);
     dashStartRunBtn->setMinimumSize(185, 48);
     dashStartRunBtn->setCursor(Qt::PointingHandCursor);
-    dashStartRunBtn->setStyleSheet(
-        QStringLiteral("QPushButton { background: #0081E3; color: white; font-size: 18px; font-weight: 500;"
-                       "border: none; border-radius: 24px; padding: 0 36px; }"
-                       "QPushButton:hover { background: #0A8FF2; }"
-                       "QPushButton:disabled { background: #B0B2B2; }"));
+    dashStartRunBtn->setStyleSheet(QStringLiteral("QPushButton { background: " FC_BLUE
+                                                  "; color: white; font-size: 18px; font-weight: 500;"
+                                                  "border: none; border-radius: 24px; padding: 0 36px; }"
+                                                  "QPushButton:hover { background: #0A8FF2; }"
+                                                  "QPushButton:disabled { background: #B0B2B2; }"));
     dashStartRunBtn->setEnabled(false);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
@@ -243,7 +246,7 @@ QWidget* DashboardPage::buildMeasurePanel() {
     dashRunProgressBar->setFixedSize(dashStartRunBtn->minimumWidth() + 40, 4);
     dashRunProgressBar->setStyleSheet(
         QStringLiteral("QProgressBar { background: #E1E6EA; border: none; border-radius: 2px; }"
-                       "QProgressBar::chunk { background: #0081E3; border-radius: 2px; }"));
+                       "QProgressBar::chunk { background: " FC_BLUE "; border-radius: 2px; }"));
     dashRunProgressLbl = styledLabel(QString(), QStringLiteral("font-size: 12px; color: #6B7680;"), panel);
     dashRunProgressLbl->setAlignment(Qt::AlignCenter);
     dashRunProgressLbl->setMinimumHeight(dashRunProgressLbl->fontMetrics().height() + 2);
@@ -278,10 +281,10 @@ QWidget* DashboardPage::buildLatestPanel() {
     viewLastMeasGraphBtn = new QPushButton(QStringLiteral("OPEN IN DATA"), panel);
     viewLastMeasGraphBtn->setCursor(Qt::PointingHandCursor);
     viewLastMeasGraphBtn->setMinimumHeight(36);
-    viewLastMeasGraphBtn->setStyleSheet(
-        QStringLiteral("QPushButton { background: white; color: #0081E3; font-size: 14px; font-weight: 600;"
-                       "border: 1px solid #0081E3; border-radius: 18px; padding: 0 22px; }"
-                       "QPushButton:hover { background: #E8F3FC; }"));
+    viewLastMeasGraphBtn->setStyleSheet(QStringLiteral(
+        "QPushButton { background: white; color: " FC_BLUE "; font-size: 14px; font-weight: 600;"
+        "border: 1px solid " FC_BLUE "; border-radius: 18px; padding: 0 22px; }"
+        "QPushButton:hover { background: #E8F3FC; }"));
     side->addWidget(viewLastMeasGraphBtn);
     side->addSpacing(metrics_.stand3);
     side->addWidget(styledLabel(QStringLiteral("KX-929:"),

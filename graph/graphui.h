@@ -4,6 +4,7 @@
 
 #include "base/errorlog.h"
 #include "base/failure.h"
+#include "widgets/palette.h"
 
 #include <QSize>
 #include <QString>
@@ -22,13 +23,13 @@ template <typename Work> void guarded(Work&& work) {
     }
 }
 
-inline const QString kBlueButtonStyle =
-    QStringLiteral("QPushButton { background-color: #0081E3; color: white; border: none; border-radius: 18px;"
-                   " font-weight: 600; padding: 0 24px; }"
-                   "QPushButton:disabled { background-color: #B0B2B2; }");
-inline const QString kTextButtonStyle =
-    QStringLiteral("QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; "
-                   "font-size: 14px; }");
+inline const QString kBlueButtonStyle = QStringLiteral("QPushButton { background-color: " FC_BLUE
+                                                       "; color: white; border: none; border-radius: 18px;"
+                                                       " font-weight: 600; padding: 0 24px; }"
+                                                       "QPushButton:disabled { background-color: #B0B2B2; }");
+inline const QString kTextButtonStyle = QStringLiteral(
+    "QPushButton { border: none; background: transparent; color: " FC_BLUE "; font-weight: 500; "
+    "font-size: 14px; }");
 
 // A rounded blue action button, 36 px high and at least `minimumWidth` wide.
 QPushButton* blueButton(const QString& text, const QString& objectName, int minimumWidth, QWidget* parent);

@@ -3,13 +3,14 @@
 #include "graph/data_vis_graph_widget.h"
 
 #include "base/failure.h"
-#include "widgets/modalbackdrop.h"
-#include "widgets/stackedwidget.h"
 #include "graph/customWidgetClasses.h"
-#include "logic/datasources.h"
 #include "graph/graphui.h"
 #include "graph/librarymodel.h"
 #include "instrument/datafiles.h"
+#include "logic/datasources.h"
+#include "widgets/modalbackdrop.h"
+#include "widgets/palette.h"
+#include "widgets/stackedwidget.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -126,7 +127,7 @@ QDialog* graphWidget::buildNewCurveDialog() {
                                "QPushButton:hover { background: #E0EFFB; }"));
             auto* text = new QLabel(caption, initial);
             text->setAlignment(Qt::AlignHCenter);
-            text->setStyleSheet(QStringLiteral("font-size: 14px; color: #0081E3;"));
+            text->setStyleSheet(QStringLiteral("font-size: 14px; color: " FC_BLUE ";"));
             box->addWidget(b, 0, Qt::AlignHCenter);
             box->addWidget(text);
             choices->addLayout(box);
@@ -162,8 +163,8 @@ QDialog* graphWidget::buildNewCurveDialog() {
         libraryList->setSelectionMode(QAbstractItemView::SingleSelection);
         libraryList->setStyleSheet(
             QStringLiteral("QListView { border: 1px solid #DEDEDE; font-size: 14px; color: #1F2D3A; }"
-                           "QListView::item { padding: 4px; } QListView::item:selected { background: "
-                           "#0081E3; color: white; }"));
+                           "QListView::item { padding: 4px; } QListView::item:selected { background: " FC_BLUE
+                           "; color: white; }"));
         libraryModel = new fc::graph::LibraryModel(libraryList);
         libraryList->setModel(libraryModel);
         col->addWidget(libraryList, 1);

@@ -7,6 +7,7 @@
 #include "graph/customWidgetClasses.h"
 #include "graph/graphui.h"
 #include "graph/plotmodel.h"
+#include "widgets/palette.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -100,8 +101,8 @@ void graphWidget::addCurveRowWidgets(int key, const QString& legend, const QStri
     r.nameField = new newCurveLE(key, row);
     r.nameField->setText(legend);
     r.nameField->setCursorPosition(0);
-    r.nameField->setStyleSheet(QStringLiteral(
-        "QLineEdit { border: none; color: #0081E3; font-weight: 500; background: transparent; }"));
+    r.nameField->setStyleSheet(QStringLiteral("QLineEdit { border: none; color: " FC_BLUE
+                                              "; font-weight: 500; background: transparent; }"));
     r.dateTimeLabel = new QLabel(dateTime, row);
     r.dateTimeLabel->setStyleSheet(
         lineBeneath ? QStringLiteral("color: #707070; font-size: 11px; border-bottom: 1px solid #B0B2B2;")

@@ -3,10 +3,11 @@
 #include "graph/data_vis_graph_widget.h"
 
 #include "base/failure.h"
-#include "widgets/modalbackdrop.h"
-#include "widgets/stackedwidget.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/graphui.h"
+#include "widgets/modalbackdrop.h"
+#include "widgets/palette.h"
+#include "widgets/stackedwidget.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -22,12 +23,12 @@
 namespace {
 using fc::graph::guarded;
 constexpr int kEmptyResultListHeight = 20;
-const QString kOutlineButton = QStringLiteral(
-    "QPushButton { background: white; color: #0081E3; border: 1px solid #0081E3; border-radius: 18px;"
-    " font-weight: 600; padding: 0 18px; }"
-    "QPushButton:hover { background: #E6F2FC; }");
+const QString kOutlineButton = QStringLiteral("QPushButton { background: white; color: " FC_BLUE
+                                              "; border: 1px solid " FC_BLUE "; border-radius: 18px;"
+                                              " font-weight: 600; padding: 0 18px; }"
+                                              "QPushButton:hover { background: #E6F2FC; }");
 const QString kFieldStyle = QStringLiteral(
-    "QLineEdit { border: none; border-bottom: 1px solid #009ad8; color: #0081E3; font-weight: 600;"
+    "QLineEdit { border: none; border-bottom: 1px solid #009ad8; color: " FC_BLUE "; font-weight: 600;"
     " padding: 4px 5px 5px 5px; background: white; }");
 const QString kFieldErrorStyle = QStringLiteral("border: 1px solid red;");
 } // namespace
@@ -47,8 +48,8 @@ QWidget* graphWidget::buildFunctionsPanel() {
     functionResultList->setObjectName(QStringLiteral("functionResultList"));
     functionResultList->setFixedHeight(kEmptyResultListHeight);
     functionResultList->setFrameShape(QFrame::NoFrame);
-    functionResultList->setStyleSheet(
-        QStringLiteral("QListWidget { border: none; color: #0081E3; font-weight: 500; font-size: 14px; }"));
+    functionResultList->setStyleSheet(QStringLiteral("QListWidget { border: none; color: " FC_BLUE
+                                                     "; font-weight: 500; font-size: 14px; }"));
     column->addWidget(functionResultList);
     auto* integrate =
         fc::graph::blueButton(QStringLiteral("INTEGRATION"), QStringLiteral("integrationBtn"), 150, tab);
@@ -60,8 +61,8 @@ QWidget* graphWidget::buildFunctionsPanel() {
     clear->setIconSize(QSize(24, 24));
     clear->setLayoutDirection(Qt::RightToLeft);
     clear->setCursor(Qt::PointingHandCursor);
-    clear->setStyleSheet(QStringLiteral(
-        "QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; }"));
+    clear->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: " FC_BLUE
+                                        "; font-weight: 500; }"));
     column->addWidget(clear, 0, Qt::AlignLeft);
     connect(integrate, &QPushButton::clicked, this, &graphWidget::integrationBtn_Clicked);
     connect(clear, &QPushButton::clicked, this, &graphWidget::functionsClearBtn_Clicked);
@@ -142,10 +143,10 @@ QDialog* graphWidget::buildIntegrationDialog() {
         auto* list = new QListWidget(page);
         list->setObjectName(QStringLiteral("integrationCurveList"));
         list->addItems(names);
-        list->setStyleSheet(
-            QStringLiteral("QListWidget { border: 1px solid #DEDEDE; font-size: 14px; }"
-                           "QListWidget::item { padding: 4px; }"
-                           "QListWidget::item:selected { background: #0081E3; color: white; }"));
+        list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #DEDEDE; font-size: 14px; }"
+                                           "QListWidget::item { padding: 4px; }"
+                                           "QListWidget::item:selected { background: " FC_BLUE
+                                           "; color: white; }"));
         if (!names.isEmpty())
             list->setCurrentRow(0);
         col->addWidget(list, 1);

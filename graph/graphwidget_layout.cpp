@@ -7,6 +7,7 @@
 #include "graph/graphexport.h"
 #include "graph/graphui.h"
 #include "graph/librarymodel.h"
+#include "widgets/palette.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -161,7 +162,7 @@ QWidget* graphWidget::buildCanvasPanel() {
     toolBar->setObjectName(QStringLiteral("graphToolBar"));
     toolBar->setAttribute(Qt::WA_StyledBackground, true);
     toolBar->setStyleSheet(
-        QStringLiteral("#graphToolBar { border-top: 2px solid #0081E3; background: white; }"));
+        QStringLiteral("#graphToolBar { border-top: 2px solid " FC_BLUE "; background: white; }"));
     auto* row = new QHBoxLayout(toolBar);
     row->setContentsMargins(25, 8, 25, 8);
     row->setSpacing(10);
@@ -210,7 +211,7 @@ QWidget* graphWidget::buildReferenceRow(const QString& label, const QString& pre
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(tier.smallGap);
     auto* text = new QLabel(label, row);
-    text->setStyleSheet(QStringLiteral("color: #0081E3; font-weight: 500;"));
+    text->setStyleSheet(QStringLiteral("color: " FC_BLUE "; font-weight: 500;"));
     line->addWidget(text, 1);
     vis = new QPushButton(row);
     vis->setObjectName(prefix + QStringLiteral("VisBtn"));
@@ -285,7 +286,7 @@ QWidget* graphWidget::buildDataTab() {
     clearAllBtn->setLayoutDirection(Qt::RightToLeft);
     clearAllBtn->setCursor(Qt::PointingHandCursor);
     clearAllBtn->setStyleSheet(QStringLiteral(
-        "QPushButton { border: none; background: transparent; color: #0081E3; font-weight: 500; }"));
+        "QPushButton { border: none; background: transparent; color: " FC_BLUE "; font-weight: 500; }"));
     column->addWidget(clearAllBtn, 0, Qt::AlignLeft);
     connect(clearAllBtn, &QPushButton::clicked, this, &graphWidget::p_clearBtnClicked);
     return tab;
@@ -309,7 +310,7 @@ QWidget* graphWidget::buildGraphTab() {
     auto field = [&](const QString& text) {
         auto* e = new QLineEdit(text, tab);
         e->setStyleSheet(
-            QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #009ad8; color: #0081E3;"
+            QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #009ad8; color: " FC_BLUE ";"
                            " font-weight: 600; padding: 4px 5px 5px 5px; background: white; }"));
         return e;
     };

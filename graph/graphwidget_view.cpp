@@ -6,6 +6,7 @@
 #include "base/failure.h"
 #include "base/numberform.h"
 #include "graph/graphui.h"
+#include "widgets/palette.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +15,7 @@ namespace {
 using fc::graph::guarded;
 
 const QString kAcceptedStyle = QStringLiteral(
-    "QLineEdit { color: #0081E3; font-weight: 600; border: none; border-bottom: 1px solid #009ad8;"
+    "QLineEdit { color: " FC_BLUE "; font-weight: 600; border: none; border-bottom: 1px solid #009ad8;"
     " background: white; padding: 4px 5px 5px 5px; min-width: 75px; max-width: 100px; }");
 const QString kErrorStyle =
     QStringLiteral("QLineEdit { color: red; font-weight: 600; border: none; border-bottom: 1px solid red;"

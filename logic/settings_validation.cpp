@@ -44,14 +44,4 @@ bool edgeAngleInvalid(const QString& text) {
     return floatTestInvalid(text, 0.0, 0.0);
 }
 
-QString validFieldStyle() {
-    return QStringLiteral("color: #0081E3; border: none; border-bottom: 1px solid #009ad8;");
-}
-QString invalidFieldStyle() {
-    return QStringLiteral("color: red; border:1px solid red;");
-}
-QString disabledFieldStyle() {
-    return QStringLiteral("color: #B0B2B2; border: none; border-bottom: 1px solid #B0B2B2;");
-}
-
 } // namespace fc

@@ -16,9 +16,4 @@ bool longitudeInvalid(const QString& text); // 0 to 180
 // Edge angle: 5 to 15 degrees, or exactly 0 (band edges not used).
 bool edgeAngleInvalid(const QString& text);
 
-// Styles of a checked field.
-QString validFieldStyle();
-QString invalidFieldStyle();
-QString disabledFieldStyle();
-
 } // namespace fc

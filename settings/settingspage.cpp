@@ -7,6 +7,7 @@
 #include "instrument/serialports.h"
 #include "logic/settings_validation.h"
 #include "widgets/modalbackdrop.h"
+#include "widgets/palette.h"
 #include "widgets/panels.h"
 
 #include <QApplication>
@@ -32,12 +33,23 @@ namespace fc {
 
 namespace {
 
+// Styles of a checked field.
+QString validFieldStyle() {
+    return QStringLiteral("color: " FC_BLUE "; border: none; border-bottom: 1px solid #009ad8;");
+}
+QString invalidFieldStyle() {
+    return QStringLiteral("color: red; border:1px solid red;");
+}
+QString disabledFieldStyle() {
+    return QStringLiteral("color: #B0B2B2; border: none; border-bottom: 1px solid #B0B2B2;");
+}
+
 const QString kFieldLabelStyle = QStringLiteral("font-size: 15px; color: #1F2A36;");
 const QString kReadOnlyStyle =
     QStringLiteral("QLineEdit { border: none; background: transparent; color: #4A5560; font-size: 15px; }");
 const QString kComboStyle =
-    QStringLiteral("QComboBox { font-size: 15px; color: #0081E3; border: none;"
-                   "border-bottom: 1px solid #0081E3; padding: 2px 6px; min-width: 60px; }");
+    QStringLiteral("QComboBox { font-size: 15px; color: " FC_BLUE "; border: none;"
+                   "border-bottom: 1px solid " FC_BLUE "; padding: 2px 6px; min-width: 60px; }");
 
 QStringList systemPorts() {
     return availableSerialPorts();
@@ -164,17 +176,17 @@ void SettingsPage::styleSaveButton(bool enabled) {
     set_tab1_saveBtn->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; font-weight: 600;"
                        "border: none; border-radius: 0; padding: 0 40px; }")
-            .arg(enabled ? QStringLiteral("#0081E3") : QStringLiteral("#B0B2B2")));
+            .arg(enabled ? QStringLiteral(FC_BLUE) : QStringLiteral("#B0B2B2")));
 }
 
 QWidget* SettingsPage::sectionTitle(const QString& text, int index, QWidget* parent) {
     auto* title = new QWidget(parent);
     title->setObjectName(QStringLiteral("sectionTitle"));
-    title->setStyleSheet(QStringLiteral("QWidget#sectionTitle { border-bottom: 2px solid #0081E3; }"));
+    title->setStyleSheet(QStringLiteral("QWidget#sectionTitle { border-bottom: 2px solid " FC_BLUE "; }"));
     auto* row = new QHBoxLayout(title);
     row->setContentsMargins(0, 0, 0, 6);
     row->addWidget(
-        styledLabel(text, QStringLiteral("font-size: 20px; font-weight: 600; color: #0081E3;"), title));
+        styledLabel(text, QStringLiteral("font-size: 20px; font-weight: 600; color: " FC_BLUE ";"), title));
     row->addStretch(1);
     auto* button = new QPushButton(title);
     button->setFlat(true);
@@ -331,12 +343,12 @@ QWidget* SettingsPage::buildStationPcSection(QWidget* parent) {
     column->setSpacing(14);
     auto* title = new QWidget(section);
     title->setObjectName(QStringLiteral("sectionTitle"));
-    title->setStyleSheet(QStringLiteral("QWidget#sectionTitle { border-bottom: 2px solid #0081E3; }"));
+    title->setStyleSheet(QStringLiteral("QWidget#sectionTitle { border-bottom: 2px solid " FC_BLUE "; }"));
     auto* titleRow = new QHBoxLayout(title);
     // The collapsible sections' titles keep their height from their 24 px button.
     titleRow->setContentsMargins(0, 5, 0, 11);
     titleRow->addWidget(styledLabel(QStringLiteral("THIS PC"),
-                                    QStringLiteral("font-size: 20px; font-weight: 600; color: #0081E3;"),
+                                    QStringLiteral("font-size: 20px; font-weight: 600; color: " FC_BLUE ";"),
                                     title));
     column->addWidget(title);
 
@@ -523,7 +535,7 @@ void SettingsPage::savePreferences() {
             const bool shared = KX929comportCB->currentIndex() > 0 &&
                                 boxComportCB->currentText() == KX929comportCB->currentText();
             const QString border = shared ? QStringLiteral("border-bottom: 1px solid red;")
-                                          : QStringLiteral("border-bottom: 1px solid #0081E3;");
+                                          : QStringLiteral("border-bottom: 1px solid " FC_BLUE ";");
             KX929comportCB->setStyleSheet(border);
             boxComportCB->setStyleSheet(border);
             if (shared) {
@@ -583,7 +595,7 @@ void SettingsPage::wantToSaveChangesPopup() {
     auto* discard = new QPushButton(QStringLiteral("Discard"), prompt_);
     discard->setObjectName(QStringLiteral("discardBtn"));
     discard->setStyleSheet(
-        QStringLiteral("QPushButton { color: #0081E3; background: white; border: 1px solid #0081E3;"
+        QStringLiteral("QPushButton { color: " FC_BLUE "; background: white; border: 1px solid " FC_BLUE ";"
                        "border-radius: 18px; font-size: 14px; font-weight: 600; min-height: 36px;"
                        "min-width: 120px; }"));
     auto* save = new QPushButton(
@@ -593,7 +605,7 @@ void SettingsPage::wantToSaveChangesPopup() {
     save->setStyleSheet(
         QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 18px;"
                        "font-size: 14px; font-weight: 600; min-height: 36px; min-width: 120px; }")
-            .arg(anyFieldInvalid() ? QStringLiteral("red") : QStringLiteral("#0081E3")));
+            .arg(anyFieldInvalid() ? QStringLiteral("red") : QStringLiteral(FC_BLUE)));
     buttons->addWidget(discard);
     buttons->addWidget(save);
     column->addLayout(buttons);
@@ -604,8 +616,8 @@ void SettingsPage::wantToSaveChangesPopup() {
     cancel->setIcon(QIcon(imageDir_ + QStringLiteral("/XBtnBlue.png")));
     cancel->setIconSize(QSize(34, 34));
     cancel->setText(QStringLiteral("Cancel"));
-    cancel->setStyleSheet(
-        QStringLiteral("QPushButton { color: #0081E3; background: white; border: none; font-size: 14px; }"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { color: " FC_BLUE
+                                         "; background: white; border: none; font-size: 14px; }"));
     column->addWidget(cancel, 0, Qt::AlignCenter);
 
     connect(save, &QPushButton::clicked, this, &SettingsPage::wantToSaveChangesYes);

@@ -1,4 +1,5 @@
 #include "widgets/panels.h"
+#include "widgets/palette.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -20,10 +21,11 @@ QFrame* makePanel(const QString& title, QVBoxLayout** body, QWidget* parent) {
     layout->setContentsMargins(24, 18, 24, 20);
     layout->setSpacing(10);
     if (!title.isEmpty()) {
-        auto* heading = styledLabel(title,
-                                    QStringLiteral("font-size: 18px; font-weight: 600; color: #1F2A36;"
-                                                   "padding-bottom: 6px; border-bottom: 2px solid #0081E3;"),
-                                    panel);
+        auto* heading =
+            styledLabel(title,
+                        QStringLiteral("font-size: 18px; font-weight: 600; color: #1F2A36;"
+                                       "padding-bottom: 6px; border-bottom: 2px solid " FC_BLUE ";"),
+                        panel);
         layout->addWidget(heading);
         layout->addSpacing(6);
     }

@@ -10,8 +10,6 @@ class QWidget;
 
 namespace fc {
 
-inline constexpr const char* kBlue = "#0081E3";
-
 // A white panel with a drop shadow (blur 20, offset 0, 5). With a title, the title (18 px, weight
 // 600) sits on top with a 2 px blue rule under it. `body` receives the layout to fill.
 QFrame* makePanel(const QString& title, QVBoxLayout** body, QWidget* parent = nullptr);
