@@ -11,12 +11,15 @@ include(GNUInstallDirs)
 set(FC_APPSTREAM_ID org.fieldconsole.fieldconsole)
 set(FC_TEMPLATE_DESTINATION ${CMAKE_INSTALL_DATADIR}/fieldconsole)
 set(FC_DIST_DIR ${CMAKE_BINARY_DIR}/generated/dist)
+# Each program's package name, and the sentence that says which program it is: the Debian description
+# breaks it where the line break stands, the AppStream metainfo joins it. Named by variant, with "_"
+# for "-" (string(MAKE_C_IDENTIFIER)).
 set(FC_PACKAGE_standard fieldconsole)
-set(FC_PACKAGE_text-transfer fieldconsole-text-transfer)
-set(FC_APPSTREAM_VARIANT_standard
-    "The instrument sends raw counts and calibration factors; the program computes the irradiance.")
-set(FC_APPSTREAM_VARIANT_text-transfer
-    "This is the text-transfer build: the instrument sends calibrated values as text.")
+set(FC_PACKAGE_text_transfer fieldconsole-text-transfer)
+set(FC_VARIANT_TEXT_standard
+    "The instrument sends raw counts and calibration factors; the program\ncomputes the irradiance.")
+set(FC_VARIANT_TEXT_text_transfer
+    "This is the text-transfer build: the instrument sends calibrated values\nas text.")
 
 # Debian wants manual pages and changelogs compressed, reproducibly.
 find_program(FC_GZIP gzip)
@@ -30,12 +33,15 @@ foreach(page fieldconsole.1 kx929sim.1)
 endforeach()
 
 foreach(variant IN ITEMS standard text-transfer)
-    set(name ${FC_PACKAGE_${variant}})
+    string(MAKE_C_IDENTIFIER ${variant} id)
+    set(name ${FC_PACKAGE_${id}})
     set(dir ${FC_DIST_DIR}/${variant})
     set(_station COMPONENT ${variant} EXCLUDE_FROM_ALL)
-    # The templates read CPACK_PACKAGE_NAME and FC_APPSTREAM_VARIANT.
+    # The templates read CPACK_PACKAGE_NAME and FC_APPSTREAM_VARIANT; cpack's variant file reads the
+    # sentence with its line break written as "\n".
     set(CPACK_PACKAGE_NAME ${name})
-    set(FC_APPSTREAM_VARIANT "${FC_APPSTREAM_VARIANT_${variant}}")
+    string(REPLACE "\n" " " FC_APPSTREAM_VARIANT "${FC_VARIANT_TEXT_${id}}")
+    string(REPLACE "\n" "\\n" FC_DEBIAN_TEXT_${id} "${FC_VARIANT_TEXT_${id}}")
     configure_file(${CMAKE_SOURCE_DIR}/dist/fieldconsole.metainfo.xml.in ${dir}/${FC_APPSTREAM_ID}.metainfo.xml @ONLY)
     configure_file(${CMAKE_SOURCE_DIR}/dist/changelog.in ${dir}/changelog @ONLY)
     fc_gzip(${dir}/changelog ${dir}/changelog.gz)
@@ -71,7 +77,8 @@ add_custom_target(fc_dist ALL DEPENDS ${FC_COMPRESSED})
 # What differs between the two packages is chosen when cpack runs (cmake/PackageVariant.cmake.in).
 configure_file(${CMAKE_SOURCE_DIR}/cmake/PackageVariant.cmake.in ${CMAKE_BINARY_DIR}/PackageVariant.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/PackageVariant.cmake)
-set(CPACK_PACKAGE_NAME ${FC_PACKAGE_${FC_VARIANT}})
+string(MAKE_C_IDENTIFIER ${FC_VARIANT} id)
+set(CPACK_PACKAGE_NAME ${FC_PACKAGE_${id}})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
