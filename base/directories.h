@@ -32,6 +32,8 @@ inline const QString kSettings = QStringLiteral("Settings");
 inline const QString kData = QStringLiteral("Data");
 inline const QString kSpectra = kData + QStringLiteral("/RawDataFromSensor");
 inline const QString kLogs = QStringLiteral("Logs");
+// One summary table per UTC day of measurements, derived from the spectrum files.
+inline const QString kSummary = kData + QStringLiteral("/Summary");
 } // namespace folders
 
 } // namespace fc
