@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # Installation data is refreshed on every build, except the files the program itself writes
 # (settings, run state, preview data): those are copied only when missing, so a developer's
 # station state survives rebuilds.
-set(KEEP Settings/settings.txt Settings/measurementStats.txt Data/latestMeasurement.txt)
+set(KEEP Settings/settings.txt Settings/network.txt Settings/measurementStats.txt Data/latestMeasurement.txt)
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*)
 foreach(rel IN LISTS files)
     if(rel IN_LIST KEEP AND EXISTS ${DST}/${rel})

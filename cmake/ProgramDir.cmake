@@ -38,14 +38,14 @@ endif()
 
 install(TARGETS fieldconsole RUNTIME DESTINATION bin)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/programdir/ DESTINATION ${FIELDCONSOLE_PROGRAM_DIR}
-        PATTERN "settings.txt" EXCLUDE PATTERN "measurementStats.txt" EXCLUDE PATTERN "latestMeasurement.txt" EXCLUDE)
+        PATTERN "settings.txt" EXCLUDE PATTERN "network.txt" EXCLUDE PATTERN "measurementStats.txt" EXCLUDE PATTERN "latestMeasurement.txt" EXCLUDE)
 install(DIRECTORY ${FC_IMAGES_DIR}/ DESTINATION ${FIELDCONSOLE_PROGRAM_DIR}/Images PATTERN ".stamp" EXCLUDE)
 install(CODE "
     foreach(d ${FC_EMPTY_DIRS})
         file(MAKE_DIRECTORY \"\$ENV{DESTDIR}${FIELDCONSOLE_PROGRAM_DIR}/\${d}\")
     endforeach()
     # The station's own state is never overwritten by a reinstall.
-    foreach(f Settings/settings.txt Settings/measurementStats.txt Data/latestMeasurement.txt)
+    foreach(f Settings/settings.txt Settings/network.txt Settings/measurementStats.txt Data/latestMeasurement.txt)
         if(NOT EXISTS \"\$ENV{DESTDIR}${FIELDCONSOLE_PROGRAM_DIR}/\${f}\")
             file(COPY_FILE \"${CMAKE_SOURCE_DIR}/data/programdir/\${f}\" \"\$ENV{DESTDIR}${FIELDCONSOLE_PROGRAM_DIR}/\${f}\")
         endif()

@@ -3,7 +3,10 @@
 set -euo pipefail
 packages=(build-essential cmake ccache qtbase5-dev libqt5serialport5-dev libqt5svg5-dev
           fonts-open-sans xvfb xauth xdotool
-          lintian desktop-file-utils appstream)
+          lintian desktop-file-utils appstream
+          # The archive upload drives rclone; the tests serve with it and check the health file and
+          # the alert rules with promtool (Debian ships it only in the server's package).
+          rclone prometheus)
 # "deps.sh fuzz": clang 16 (the first with std::source_location) and its libFuzzer and sanitizer
 # runtimes as well (scripts/fuzz.sh).
 [ "${1:-}" = fuzz ] && packages+=(clang-16 libclang-rt-16-dev)
