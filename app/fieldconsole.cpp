@@ -1,5 +1,8 @@
 #include "app/fieldconsole.h"
 
+#include "app/connectionmonitor.h"
+#include "app/runscheduler.h"
+
 #include "base/clock.h"
 #include "base/dialect.h"
 #include "base/errorlog.h"
@@ -50,7 +53,9 @@ int workAreaBottomAtOrigin(int fallback) {
 FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir, WindowServices services,
                            QWidget* parent)
     : QMainWindow(parent), programDir(std::move(dir)), services(std::move(services)),
-      screenWidth(screenWidth), screenHeight(screenHeight) {
+      screenWidth(screenWidth), screenHeight(screenHeight),
+      scheduler_(std::make_unique<fc::RunScheduler>(*this)),
+      monitor_(std::make_unique<fc::ConnectionMonitor>(*this)) {
     // Timers live as long as the window, so shut-down can always stop them.
     kx929ConnectionTimer = new QTimer(this);
     runWaitTimer = new QTimer(this);

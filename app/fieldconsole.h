@@ -9,12 +9,15 @@
 //   app/fieldconsole_startup.cpp     initialStartUp, worker stop at close, run state for the close
 //   app/fieldconsole_datapage.cpp      buildDataPage
 //   app/fieldconsole_settingspage.cpp  buildSettingsPage, the unsaved-changes prompt
+//   app/fieldconsole_station.cpp     the run and monitor operations, handed to the two objects below
+//   app/runscheduler.cpp             RunScheduler: MEASURE, waits, starting and ending measurements
+//   app/connectionmonitor.cpp        ConnectionMonitor: the poll, recognition, the band check
 #pragma once
 
 #include "base/directories.h"
-#include "logic/resolutionband.h"
 #include "base/runstate.h"
 #include "instrument/stationlink.h"
+#include "logic/resolutionband.h"
 
 #include <QDateTime>
 #include <QList>
@@ -42,8 +45,11 @@ class QWidget;
 class initStackedWidget;
 class popupGraph;
 namespace fc {
+class ConnectionMonitor;
 class DashboardPage;
+class RunScheduler;
 class SettingsPage;
+enum class RunButtonAction;
 } // namespace fc
 class mainStackedWidget;
 
@@ -206,44 +212,24 @@ public:
     // The run state to write at close, with start and end in UTC; empty when nothing may be written.
     std::optional<fc::RunState> runStateForClose();
 
-    // ---- Run scheduler (app/fieldconsole_run.cpp)
+    // ---- Run scheduler (app/runscheduler.h; these operations are carried out by it)
     fc::DashboardPage* dashboardPage = nullptr;
     QList<QDateTime> measurementSchedule;
     int scheduleIndex = 0;
     bool noWaitTimeFlag = false;
-    enum class RunButtonAction { Start, Cancel, ClearPrevious };
-    RunButtonAction runButtonAction = RunButtonAction::Start;
-    // What the current measurement has reported so far; a scheduled measurement that ends with
-    // neither a next-measurement notice nor an error is treated as failed.
-    int measurementNumber = 0;
-    bool measurementNextSeen = false;
-    bool measurementErrorSeen = false;
-    bool measurementStopRequested = false;
     void startMeasurement();
     void nextMeasurementUpdate();
     void oneshotMeasurement();
     void dashWaitTimeUpdate(const QDateTime& startTime);
-    // autoRunTimer's timeout: the armed entry, or the daily look for a sunrise.
-    void takeScheduledMeasurement();
-    // While a scheduled run waits, the monitor polls.
-    void watchBetweenMeasurements();
-    // The entry measured last (so none is measured twice) and whether the run waits for a day with a
-    // sunrise.
-    QDateTime lastEntryTaken;
-    bool waitingForDaylight = false;
-    // The run state as it stands, start and end in UTC; written whenever a run starts, stops or
-    // changes its window, so a restart after a power cut resumes it.
-    fc::RunState runStateNow() const;
-    void saveRunState();
     void enableStart();
     void cancelSerDirectRun();
     void clearPreviousRun();
-    void setRunButtonAction(RunButtonAction action);
+    void setRunButtonAction(fc::RunButtonAction action);
     void updateDashStartRunBtnEnabledStatus();
     // The preview's refresh; set by the preview when it is built.
     std::function<void()> updateDashGraph;
 
-    // ---- Connection monitor (app/fieldconsole_monitor.cpp)
+    // ---- Connection monitor (app/connectionmonitor.h; these operations are carried out by it)
     std::unique_ptr<fc::StationLink> stationLink; // the five instrument workers
     // Made at start-up by the services' factory.
     QString RSB_Command;
@@ -251,11 +237,7 @@ public:
     QString rsbYear, rsbMonth, rsbDay, rsbHour, rsbMinute, rsbSecond;
     QDateTime rsbDatetime;
     QTimer* set_RSB_Time_Timer = nullptr;
-    int rsbClockWrites = 0;   // clock writes in the current band check
-    int failedBandChecks = 0; // band checks failed in a row
-    QDateTime rsbVerifiedAt;  // when the band's GPS mode, location and clock were last confirmed
-    bool measurementOwnsLink() const;
-    void bandCheckFailed();
+    void startPoll();
     void commStatusUpdate();
     void kx929CommUpdate(const fc::WorkerResult& reply);
     void getInstrumentInfo();
@@ -263,8 +245,6 @@ public:
     void firmwareVersUpdate(const fc::WorkerResult& reply);
     void getKX929Coefficients(const QStringList& coeffArray, const fc::WorkerResult& reply);
     void rsbCommUpdateInit();
-    // Sends one of the band check's reads and notes it in RSB_Command; the reply goes to rsbCommUpdate.
-    void queryBand(fc::BandQuery query);
     void rsbCommUpdate(const fc::WorkerResult& reply);
     void checkRSBSettings(const QString& response);
     void rsbLocationUpdateInit();
@@ -273,7 +253,6 @@ public:
     void updateRSBSettings();
     void updateRSBTime();
     void set_RSB_TimeChange();
-    void startPoll();
 
     // ---- Settings page (app/fieldconsole_settingspage.cpp)
     fc::SettingsPage* settingsPage = nullptr;
@@ -289,6 +268,9 @@ private:
     void switchMainPage(const QString& entry, int index);
     QWidget* menuRow(QPushButton* button, QWidget* parent);
 
+    // The window's own state apart from what the spec-named fields above hold lives in these two.
+    std::unique_ptr<fc::RunScheduler> scheduler_;
+    std::unique_ptr<fc::ConnectionMonitor> monitor_;
     bool previewLoaded_ = false; // the preview file is written back only when it was read
     QPointer<QDialog> errorDialog_;
     QPointer<QWidget> errorBackdrop_;

@@ -1,7 +1,8 @@
 // The window's side of the dashboard: building the page and handing its widgets to the window.
 #include "app/fieldconsole.h"
-#include "widgets/stackedwidget.h"
+#include "app/runscheduler.h"
 #include "dashboard/dashboardpage.h"
+#include "widgets/stackedwidget.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -32,22 +33,11 @@ void FieldConsole::buildDashboardPage() {
     statGBInst2MeasLbl = d->statGBInst2MeasLbl;
     viewLastMeasGraphBtn = d->viewLastMeasGraphBtn;
     // One click handler; what it does follows the button's state (start, stop, abandon).
-    connect(dashStartRunBtn, &QPushButton::clicked, this, [this] {
-        switch (runButtonAction) {
-        case RunButtonAction::Start:
-            startMeasurement();
-            break;
-        case RunButtonAction::Cancel:
-            guarded([this] { cancelSerDirectRun(); });
-            break;
-        case RunButtonAction::ClearPrevious:
-            guarded([this] { clearPreviousRun(); });
-            break;
-        }
-    });
+    // One click handler; what it does follows the button's state (start, stop, abandon).
+    connect(dashStartRunBtn, &QPushButton::clicked, this, [this] { scheduler_->runButtonClicked(); });
     connect(kx929ConnectionTimer, &QTimer::timeout, this, &FieldConsole::commStatusUpdate);
     connect(runWaitTimer, &QTimer::timeout, this, [this] { dashWaitTimeUpdate(startingTime); });
-    connect(autoRunTimer, &QTimer::timeout, this, &FieldConsole::takeScheduledMeasurement);
+    connect(autoRunTimer, &QTimer::timeout, this, [this] { scheduler_->takeScheduledMeasurement(); });
     set_RSB_Time_Timer = new QTimer(this);
     connect(set_RSB_Time_Timer, &QTimer::timeout, this, &FieldConsole::set_RSB_TimeChange);
     mainStack->addWidget(dashboardPage);
@@ -56,8 +46,4 @@ void FieldConsole::buildDashboardPage() {
 void FieldConsole::updateDashStartRunBtnEnabledStatus() {
     if (dashboardPage)
         dashboardPage->updateDashStartRunBtnEnabledStatus();
-}
-
-void FieldConsole::setRunButtonAction(RunButtonAction action) {
-    runButtonAction = action;
 }

@@ -33,7 +33,7 @@ void installLatestPreview(FieldConsole& window, graphWidget& graphTool) {
     // "OPEN IN DATA": the page change may be refused by the unsaved-settings prompt; the graph tool
     // is loaded with the latest measurement either way.
     QPointer<graphWidget> tool = &graphTool;
-    QObject::connect(dashboard->viewLastMeasGraphBtn, &QPushButton::clicked, &window, [w, tool] {
+    QObject::connect(window.viewLastMeasGraphBtn, &QPushButton::clicked, &window, [w, tool] {
         w->guarded([w] { w->dataPageInit(); });
         if (!tool)
             return;

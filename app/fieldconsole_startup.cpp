@@ -1,9 +1,10 @@
 // The instrument side of the window's start-up and shut-down: the workers, the interrupted run and
 // the run state written at close.
+#include "app/fieldconsole.h"
+#include "app/runscheduler.h"
 #include "base/clock.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
-#include "app/fieldconsole.h"
 #include "base/preferences.h"
 #include "dashboard/dashboardpage.h"
 #include "instrument/stationlink.h"
@@ -41,7 +42,7 @@ void FieldConsole::initialStartUp() {
         dashboardPage->setRunInputsEnabled(false);
         dashStartRunBtn->setText(QStringLiteral("STOP"));
         dashStartRunBtn->setEnabled(true);
-        setRunButtonAction(RunButtonAction::ClearPrevious);
+        setRunButtonAction(fc::RunButtonAction::ClearPrevious);
     }
     if (fc::Preferences::instance().text(QStringLiteral("serial_929_comport")) != QLatin1String("None"))
         commStatusUpdate();
@@ -63,37 +64,5 @@ std::optional<fc::RunState> FieldConsole::runStateForClose() {
     // The file holds UTC: a dashboard showing local times is switched back first.
     if (!dashboardPage->fieldsShowUtc())
         dashboardPage->utcToLocalTime();
-    return runStateNow();
-}
-
-void FieldConsole::saveRunState() {
-    if (!mainScreenBuilt || !dashboardPage)
-        return;
-    try {
-        fc::writeRunState(programDir, runStateNow());
-    } catch (const std::exception& e) {
-        fc::ErrorLog::error(fc::errorText(e));
-    }
-}
-
-fc::RunState FieldConsole::runStateNow() const {
-    // Fields shown in local time are written in UTC, as the switch back would show them.
-    const bool utc = dashboardPage->fieldsShowUtc();
-    const int offset = clock().localOffsetSeconds();
-    const auto inUtc = [utc, offset](const QString& text) {
-        const std::optional<fc::TimeOfDay> t = fc::parseTimeField(text);
-        return utc || !t ? text : fc::shiftTimeText(*t, -offset);
-    };
-    fc::RunState state;
-    // A run restored at start-up that has not been resumed yet is still a run to resume next time.
-    state.measurementInProgress =
-        measurementInProgressFlag ||
-        (restartMeasurementsFlag && dashStartRunBtn->text() == QLatin1String("STOP"));
-    state.startTime = inUtc(startTimeDashLE->text());
-    state.endTime = inUtc(endTimeDashLE->text());
-    state.intervalTime = measIntervalLE->text();
-    state.useRSB = dashMeasRSB_CB->isChecked();
-    state.sunset = dashMeasSunsetToggle_CB->isChecked();
-    state.datetime = fc::runStateTimeText(clock().utcNow());
-    return state;
+    return scheduler_->runStateNow();
 }

@@ -1,0 +1,65 @@
+// The run scheduler: MEASURE, the waits between measurements, and starting and ending measurements.
+// Which moment comes next is decided by the schedule rules (logic/schedule.h); the scheduler reads
+// the dashboard into a rule and carries the decision out.
+//
+// The window keeps the run's named flags, the schedule, the timers and the dashboard widgets; the
+// scheduler keeps what only it needs (which measurement is current and what it has reported, the
+// entry taken last, the wait for daylight, the button's click action). It meets the connection
+// monitor only through the window's operations (`startPoll`, `nextMeasurementUpdate`, ...).
+#pragma once
+
+#include "base/runstate.h"
+
+#include <QDateTime>
+#include <QObject>
+
+class FieldConsole;
+
+namespace fc {
+
+// What a press on MEASURE does; the button's text tells the operator the same.
+enum class RunButtonAction { Start, Cancel, ClearPrevious };
+
+class RunScheduler : public QObject {
+public:
+    explicit RunScheduler(FieldConsole& window);
+
+    void startMeasurement();
+    void nextMeasurementUpdate();
+    void oneshotMeasurement();
+    void dashWaitTimeUpdate(const QDateTime& startTime);
+    // autoRunTimer's timeout: the armed entry, or the daily look for a sunrise.
+    void takeScheduledMeasurement();
+    void enableStart();
+    void cancelSerDirectRun();
+    void clearPreviousRun();
+
+    void setRunButtonAction(RunButtonAction action) { runButtonAction_ = action; }
+    // The one click handler of MEASURE: start, stop or abandon, as the button's state says.
+    void runButtonClicked();
+
+    // The run state as it stands, start and end in UTC; written whenever a run starts, stops or
+    // changes its window, so a restart after a power cut resumes it.
+    RunState runStateNow() const;
+    void saveRunState();
+
+private:
+    // While a scheduled run waits, the monitor polls.
+    void watchBetweenMeasurements();
+    void armWait(const QDateTime& target);
+
+    FieldConsole& w_;
+    RunButtonAction runButtonAction_ = RunButtonAction::Start;
+    // What the current measurement has reported so far; a scheduled measurement that ends with
+    // neither a next-measurement notice nor an error is treated as failed.
+    int measurementNumber_ = 0;
+    bool measurementNextSeen_ = false;
+    bool measurementErrorSeen_ = false;
+    bool measurementStopRequested_ = false;
+    // The entry measured last (so none is measured twice) and whether the run waits for a day with a
+    // sunrise.
+    QDateTime lastEntryTaken_;
+    bool waitingForDaylight_ = false;
+};
+
+} // namespace fc
