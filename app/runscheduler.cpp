@@ -76,12 +76,12 @@ namespace fc {
 RunScheduler::RunScheduler(FieldConsole& window) : w_(window) {}
 
 void RunScheduler::armWait(const QDateTime& target) {
-    const qint64 delay = waitSeconds(w_.clock().utcNow(), target);
+    const QDateTime now = w_.clock().utcNow();
     w_.autoRunTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire minutes early
-    w_.autoRunTimer->start(std::chrono::milliseconds(delay * 1000));
+    w_.autoRunTimer->start(waitUntil(now, target));
     w_.startingTime = target;
     w_.runWaitTimer->start(kSecondTick);
-    w_.dashboardPage->showWaitCountdown(delay);
+    w_.dashboardPage->showWaitCountdown(waitSeconds(now, target));
 }
 
 void RunScheduler::startMeasurement() {
@@ -178,8 +178,9 @@ void RunScheduler::takeScheduledMeasurement() {
         nextMeasurementUpdate();
         return;
     }
-    // A timer that ran ahead of the wall clock (or a clock set back) waits for the rest.
-    if (w_.clock().utcNow().addSecs(1) < w_.startingTime) {
+    // An entry never starts before its moment: a timer that ran ahead of the wall clock (or a clock
+    // set back) waits for the rest, however little.
+    if (w_.clock().utcNow() < w_.startingTime) {
         armWait(w_.startingTime);
         return;
     }

@@ -30,6 +30,10 @@ qint64 waitSeconds(const QDateTime& now, const QDateTime& target) {
     return ms > 0 ? ms / 1000 : 0;
 }
 
+std::chrono::milliseconds waitUntil(const QDateTime& now, const QDateTime& target) {
+    return std::chrono::milliseconds(std::max<qint64>(now.msecsTo(target), 0));
+}
+
 QString countdownText(qint64 seconds) {
     const qint64 s = std::max<qint64>(seconds, 0);
     return QStringLiteral("%1:%2:%3")

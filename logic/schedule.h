@@ -32,6 +32,10 @@ Schedule stepsBetween(const QDateTime& start, const QDateTime& end, qint64 stepS
 // same time tomorrow: the rules below always name a moment at or after now).
 qint64 waitSeconds(const QDateTime& now, const QDateTime& target);
 
+// The timer's wait from `now` to `target`, to the millisecond: a wait rounded to whole seconds would
+// end up to a second before the moment. Zero for a moment reached or gone.
+std::chrono::milliseconds waitUntil(const QDateTime& now, const QDateTime& target);
+
 // "%H:%M:%S" of a number of seconds; the hours go past 24 for a wait of more than a day.
 QString countdownText(qint64 seconds);
 

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void singleMeasurement();
     void scheduleWaitsAndSkipsOverrun();
     void afterLastEntryMovesToTomorrow();
+    void entryNeverStartsBeforeItsMoment_data();
+    void entryNeverStartsBeforeItsMoment();
     void continuousRunWaitsOutsideWindow();
     void localTimeFields();
     void stopCancels();
@@ -155,6 +157,37 @@ void RunSchedulerTest::afterLastEntryMovesToTomorrow() {
     QCOMPARE(w_->measurementSchedule.last(), at("10:00", 1));
     QCOMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Waiting..."));
     QCOMPARE(armedSeconds(), qint64(22 * 3600 - 5));
+}
+
+void RunSchedulerTest::entryNeverStartsBeforeItsMoment_data() {
+    QTest::addColumn<int>("earlyMs"); // how long before 09:00 the timer wakes
+    QTest::newRow("half a second early") << 500;
+    QTest::newRow("a millisecond early") << 1;
+    QTest::newRow("a minute early") << 60000;
+}
+
+void RunSchedulerTest::entryNeverStartsBeforeItsMoment() {
+    QFETCH(int, earlyMs);
+    connectInstrument();
+    setSchedule("08:00", "10:00", "00:30");
+    clock_->setUtc(at("08:58").addMSecs(500));
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    // The wait ends on the moment itself, not on the whole second before it.
+    QCOMPARE(w_->autoRunTimer->interval(), 119500);
+    QCOMPARE(w_->startingTime, at("09:00"));
+
+    clock_->setUtc(at("09:00").addMSecs(-earlyMs));
+    w_->autoRunTimer->stop(); // as when it fires
+    QMetaObject::invokeMethod(w_->autoRunTimer, "timeout");
+    QVERIFY(link_->measurementsStarted.isEmpty());
+    QVERIFY(w_->autoRunTimer->isActive());
+    QCOMPARE(w_->autoRunTimer->interval(), earlyMs);
+    QCOMPARE(w_->startingTime, at("09:00"));
+
+    clock_->setUtc(at("09:00"));
+    w_->autoRunTimer->stop();
+    QMetaObject::invokeMethod(w_->autoRunTimer, "timeout");
+    QCOMPARE(link_->measurementsStarted.size(), 1);
 }
 
 void RunSchedulerTest::continuousRunWaitsOutsideWindow() {
