@@ -153,6 +153,19 @@ void writeRunState(const ProgramDir& dir, const RunState& state) {
     writeProgramFileAtomically(dir, QString::fromLatin1(kRunStateFile), runStateBytes(state));
 }
 
+bool bandAwayFromHome(const ProgramDir& dir) {
+    return QFile::exists(dir.path(QString::fromLatin1(kBandAwayFile)));
+}
+
+void markBandAway(const ProgramDir& dir, const QDateTime& utc) {
+    writeProgramFileAtomically(dir, QString::fromLatin1(kBandAwayFile),
+                               "leftHome\t" + runStateTimeText(utc).toLatin1() + "\r\n");
+}
+
+void clearBandAway(const ProgramDir& dir) {
+    QFile::remove(dir.path(QString::fromLatin1(kBandAwayFile)));
+}
+
 PreviewRows readPreview(const ProgramDir& dir) {
     QList<int> skipped;
     PreviewRows rows = parsePreview(readProgramFile(dir, QString::fromLatin1(kPreviewFile)), &skipped);

@@ -14,6 +14,11 @@ namespace fc {
 
 inline constexpr const char* kRunStateFile = "settings/measurementStats.txt";
 inline constexpr const char* kPreviewFile = "Data/latestMeasurement.txt";
+// Present while the shadow band may be away from its home position: written before a measurement
+// first moves the band, removed once the closing move has succeeded. Left behind by a closing move
+// that failed, or by a run that a kill or a power cut ended, it has the next band measurement home
+// the band before its first spectrum.
+inline constexpr const char* kBandAwayFile = "settings/rsbAwayFromHome.txt";
 
 struct RunState {
     bool measurementInProgress = false;
@@ -57,6 +62,11 @@ void writeProgramFileAtomically(const ProgramDir& dir, const QString& relative, 
 RunState readRunState(const ProgramDir& dir);
 bool readRestartFlag(const ProgramDir& dir);
 void writeRunState(const ProgramDir& dir, const RunState& state);
+
+// The band-away mark: "leftHome<TAB>MM/dd/yyyy HH:mm" CR LF. Writing throws FileError.
+bool bandAwayFromHome(const ProgramDir& dir);
+void markBandAway(const ProgramDir& dir, const QDateTime& utc);
+void clearBandAway(const ProgramDir& dir);
 
 // Lines that do not read as numbers are logged as warnings and skipped.
 PreviewRows readPreview(const ProgramDir& dir);

@@ -6,6 +6,7 @@
 #include "base/failure.h"
 #include "base/numberform.h"
 #include "base/preferences.h"
+#include "base/runstate.h"
 #include "instrument/datafiles.h"
 
 #include <QMutexLocker>
@@ -45,6 +46,8 @@ const ShadePosition kSecondPartial{QStringLiteral("Moving RSB to Partial Shading
                                    QStringLiteral("RSB moving to second partial shading position."),
                                    QStringLiteral("Beginning second partial shade Measurement.")};
 const QString kFullShadeMove = QStringLiteral("MB,0");
+const QString kHomeEntry = QStringLiteral("Moving RSB to Home Position.");
+const QString kHomeStatus = QStringLiteral("RSB moving to Home Position.");
 
 SolarPosition parsePosition(const QString& reply) {
     const QStringList fields = reply.split(QLatin1Char(','));
@@ -153,7 +156,43 @@ bool oneShotMeasurement::moveBand(const QString& logEntry, const QString& status
     nextStep();
     log_ << logEntry;
     report(status);
+    if (!textTransfer())
+        noteBandAway();
     return check(commandRSB(command));
+}
+
+void oneShotMeasurement::noteBandAway() {
+    if (bandAway_)
+        return;
+    bandAway_ = true;
+    try {
+        markBandAway(dir_, services.clock->utcNow());
+    } catch (const std::exception& e) {
+        // This worker still remembers; only a restart in the middle of the run would forget.
+        ErrorLog::warning(errorText(e));
+    }
+}
+
+void oneShotMeasurement::noteBandHome() {
+    bandAway_ = false;
+    clearBandAway(dir_);
+}
+
+bool oneShotMeasurement::homeBandLeftAway() {
+    if (!bandAway_ && !bandAwayFromHome(dir_))
+        return true;
+    // A GHI taken with the band where a failed run left it would be shaded, and DNI with it.
+    const QString cause = QStringLiteral(
+        "The RSB was not confirmed at its home position after the previous measurement; it is sent "
+        "home before the first spectrum.");
+    log_ << cause;
+    ErrorLog::warning(cause);
+    log_ << kHomeEntry;
+    report(kHomeStatus);
+    if (!check(commandRSB(QStringLiteral("RB"))))
+        return false;
+    noteBandHome();
+    return true;
 }
 
 std::optional<oneShotMeasurement::Reading>
@@ -224,6 +263,8 @@ std::optional<SolarPosition> oneShotMeasurement::solarPosition() {
 
 void oneShotMeasurement::runStandard() {
     const QDateTime started = beginRun();
+    if (!homeBandLeftAway())
+        return finishRun(started, false, false);
     const auto sun = solarPosition();
     if (!sun)
         return finishRun(started, false, false);
@@ -293,10 +334,12 @@ void oneShotMeasurement::runStandard() {
     }
 
     nextStep();
-    log_ << QStringLiteral("Moving RSB to Home Position.");
-    report(QStringLiteral("RSB moving to Home Position."));
+    log_ << kHomeEntry;
+    report(kHomeStatus);
     const ExchangeResult home =
         commandRSB(sun->elevationDegrees < 90 ? QStringLiteral("RB") : QStringLiteral("MB,180"));
+    if (!home.errorFlag)
+        noteBandHome();
     finishRun(started, !home.errorFlag, true);
 }
 

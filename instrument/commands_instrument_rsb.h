@@ -76,6 +76,13 @@ private:
                                         const std::vector<double>& factors);
     // Logs and shows the move, then sends it; false when it failed or a stop was asked for.
     bool moveBand(const QString& logEntry, const QString& status, const QString& command);
+    // The band may be away from home from the first move of a run until its closing move succeeds,
+    // in this worker and, through the band-away mark, across a kill or a power cut.
+    void noteBandAway();
+    void noteBandHome();
+    // Before the first spectrum: homes a band that an earlier run may have left away from home;
+    // false when that move failed or a stop was asked for.
+    bool homeBandLeftAway();
     // The move to a shading position (only where `moves`) and the spectrum taken there.
     std::optional<Reading> shadedSpectrum(const ShadePosition& position, const QString& moveCommand,
                                           bool moves, const std::vector<double>& factors);
@@ -91,6 +98,7 @@ private:
     QStringList log_;
     MeasurementProgress progress_ = MeasurementProgress::shadowBand(textTransfer(), true);
     bool filesWritten_ = false; // the run is complete only with its files
+    bool bandAway_ = false;
 };
 
 } // namespace fc::commands_instrument_rsb

@@ -2,6 +2,7 @@
 #include "base/errorlog.h"
 #include "base/numberform.h"
 #include "base/preferences.h"
+#include "base/runstate.h"
 #include "instrument/commands_instrument_rsb.h"
 #include "measurementfixture.h"
 #include "progressplans.h"
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void stopAfterUnshadedSpectrum_stillParksBand();
     void earlyFailure_appendsToPreviousLog();
     void unexpectedFailure_onlyFinished();
+    void bandLeftAway_homedBeforeFirstSpectrum_data();
+    void bandLeftAway_homedBeforeFirstSpectrum();
     void unreadableNumber_errorNamesWhatWasRead_data();
     void unreadableNumber_errorNamesWhatWasRead();
     void edgeAngleFixedAtCreation();
@@ -427,6 +430,59 @@ void ShadowBandTest::unexpectedFailure_onlyFinished() {
     QCOMPARE(log.count("nextMeasurementUpdate"), 0);
     QVERIFY(!QFile::exists(dir->path(kLog)));
     QVERIFY(dir->read("errorLog.log").contains("IndexError"));
+}
+
+void ShadowBandTest::bandLeftAway_homedBeforeFirstSpectrum_data() {
+    QTest::addColumn<QString>("firstRun");
+    QTest::addColumn<bool>("restarted"); // the second run by a new worker, as after a restart
+    QTest::addColumn<bool>("homes");
+    QTest::newRow("closing move failed") << "closing move fails" << false << true;
+    QTest::newRow("closing move failed, program restarted") << "closing move fails" << true << true;
+    // The run ends at once after the first move: no closing move, as after a kill or a power cut.
+    QTest::newRow("run ended while shading, program restarted") << "ends while shading" << true << true;
+    QTest::newRow("complete run") << "complete" << false << false;
+    QTest::newRow("complete run, program restarted") << "complete" << true << false;
+}
+
+void ShadowBandTest::bandLeftAway_homedBeforeFirstSpectrum() {
+    if (fc::textTransfer())
+        QSKIP("the text-transfer build sends the band to its origin at the start of every run");
+    QFETCH(QString, firstRun);
+    QFETCH(bool, restarted);
+    QFETCH(bool, homes);
+    serveCompleteRun("180.2,35.0,2.5");
+    if (firstRun == "closing move fails") {
+        FakeReply hangUp;
+        hangUp.errorAt = std::chrono::milliseconds(0);
+        line->replace("#RB", hangUp);
+        line->reply("#RB", "OK\r\n");
+    } else if (firstRun == "ends while shading") {
+        line->replace("AM,0", "0.5,OK\r\n");
+        line->reply("AM,0", "0.6k,OK\r\n");
+    }
+    auto first = std::make_unique<Worker>(services(), dir->dir());
+    QVERIFY(runLoggingErrors(*first));
+    QVERIFY(line->commands().contains("#MB, -5"));
+    if (restarted)
+        first.reset();
+
+    serveCompleteRun("180.2,35.0,2.5");
+    line->replace("AM,0", "0.5,OK\r\n");
+    const qsizetype sent = line->commands().size();
+    Worker fresh(services(), dir->dir());
+    Worker& second = restarted ? fresh : *first;
+    clock.advance(std::chrono::seconds(60));
+    QVERIFY(runLoggingErrors(second));
+    clock.advance(std::chrono::seconds(-60));
+    const QStringList commands = line->commands().mid(sent);
+    QCOMPARE(commands.mid(0, homes ? 2 : 1), homes ? (QStringList{"#RB", "#CP"}) : QStringList{"#CP"});
+    QCOMPARE(commands.constLast(), QStringLiteral("#RB"));
+    const QByteArray runLog = dir->read(QStringLiteral("Logs/20260307-150609.log.txt"));
+    const QByteArray homing = "The RSB was not confirmed at its home position";
+    QCOMPARE(runLog.contains(homing), homes);
+    QCOMPARE(dir->read("errorLog.log").contains("WARNING: " + homing), homes);
+    // The second run ended with the band at home: a third one starts with the solar position.
+    QVERIFY(!fc::bandAwayFromHome(dir->dir()));
 }
 
 void ShadowBandTest::unreadableNumber_errorNamesWhatWasRead_data() {
