@@ -9,6 +9,7 @@
 #include "base/timing.h"
 #include "dashboard/dashboardpage.h"
 #include "logic/contact.h"
+#include "logic/measurementfailure.h"
 #include "widgets/dropshadow.h"
 #include "widgets/palette.h"
 #include "widgets/stackedwidget.h"
@@ -402,6 +403,8 @@ void FieldConsole::updateHeaderLabel(const QString& response, bool errorFlag,
     }
     setHeaderStatus(QStringLiteral("An error occurred during the measurement."));
     latestMeasurementError = response;
+    if (dashboardPage)
+        dashboardPage->showLastFailure(fc::lastFailureLine(clock().utcNow(), response));
     // The dashboard sets its status dots in one place, at their one size.
     if (dashboardPage)
         dashboardPage->setKx929Status(fc::StatusIcon::CommError, QStringLiteral("Error"));

@@ -9,6 +9,7 @@
 #include "base/timing.h"
 #include "dashboard/dashboardpage.h"
 #include "instrument/stationlink.h"
+#include "logic/measurementfailure.h"
 #include "logic/schedule.h"
 #include "logic/sunrise_sunset.h"
 #include "logic/timefields.h"
@@ -26,8 +27,6 @@ const QString kWaiting = QStringLiteral("Waiting...");
 const QString kMeasuring = QStringLiteral("Measuring");
 const QString kMeasuringIn = QStringLiteral("Measuring in ");
 const QString kNoSunrise = QStringLiteral("No sunrise at the site today; looking again in ");
-const QString kUnexpectedEnd =
-    QStringLiteral("Error: The measurement ended unexpectedly; see the error log for the cause.");
 
 // The dashboard's run inputs as a rule; throws ValueError for a field or a site that does not read.
 fc::RunRule ruleFromDashboard(const FieldConsole& w, const fc::DashboardPage& d, const QDateTime& now) {
@@ -261,7 +260,10 @@ void RunScheduler::oneshotMeasurement() {
             if (number == measurementNumber_ && !measurementErrorSeen_ && !measurementStopRequested_)
                 w_.dashboardPage->updateProgressWheel(percent, step);
         };
-        handlers.newData = [this] {
+        handlers.newData = [this, number] {
+            // A good measurement replaces the last failure on the dashboard.
+            if (number == measurementNumber_ && !measurementErrorSeen_)
+                w_.dashboardPage->showLastFailure(QString());
             if (w_.updateDashGraph)
                 w_.updateDashGraph();
         };

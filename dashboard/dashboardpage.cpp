@@ -136,6 +136,13 @@ QWidget* DashboardPage::buildStatusPanel() {
     table->setColumnStretch(2, 4);
     table->setColumnStretch(3, 3);
     body->addLayout(table);
+    // A failed measurement stays in view until a good one follows.
+    lastFailureLbl = styledLabel(
+        QString(), QStringLiteral("font-size: 14px; color: #C62828; padding: 10px 10px 0 10px;"), panel);
+    lastFailureLbl->setObjectName(QStringLiteral("lastFailureLbl"));
+    lastFailureLbl->setWordWrap(true);
+    lastFailureLbl->hide();
+    body->addWidget(lastFailureLbl);
     body->addStretch(1);
 
     auto* legend = new QHBoxLayout;
@@ -416,6 +423,11 @@ void DashboardPage::clearProgress() {
     dashRunProgressBar->setVisible(false);
     dashRunProgressBar->setValue(0);
     dashRunProgressLbl->clear();
+}
+
+void DashboardPage::showLastFailure(const QString& line) {
+    lastFailureLbl->setText(line);
+    lastFailureLbl->setVisible(!line.isEmpty());
 }
 
 void DashboardPage::setRunInputsEnabled(bool enabled) {

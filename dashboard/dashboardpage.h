@@ -63,6 +63,8 @@ public:
     QPushButton* statGBInst1MeasLink = nullptr;
     QLabel* statGBInst2Dot = nullptr;
     QLabel* statGBInst2MeasLbl = nullptr;
+    // The last failed measurement, until the next good one; hidden while empty.
+    QLabel* lastFailureLbl = nullptr;
 
     // Latest-measurement panel
     QWidget* dashGraphContainer = nullptr;
@@ -106,6 +108,8 @@ public:
     void setRsbStatus(StatusIcon icon, const QString& text);
     void setRsbStatusText(const QString& text);
     void clearMoreInfoLink();
+    // An empty line hides the last failure.
+    void showLastFailure(const QString& line);
 
     static QString validTimeStyle();
     static QString invalidTimeStyle();

@@ -7,6 +7,7 @@
 #include "instrument/datafiles.h"
 #include "instrument/measurementprogress.h"
 #include "instrument/spectrum.h"
+#include "logic/measurementfailure.h"
 
 #include <QMutexLocker>
 
@@ -96,8 +97,10 @@ void oneShotMeasurement::work() {
     try {
         run();
     } catch (const std::exception& e) {
-        // The run ends here: files already written stay, no log, only `finished`.
+        // The run ends here: files already written stay, no log, no next measurement. The operator is
+        // told the cause in plain words; the error log keeps the record.
         ErrorLog::error(errorText(e));
+        respond(unexpectedFailureText(e, ReplySource::Spectroradiometer), true, errorText(e));
         emit finished();
     }
 }

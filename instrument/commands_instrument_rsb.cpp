@@ -8,6 +8,7 @@
 #include "base/preferences.h"
 #include "base/runstate.h"
 #include "instrument/datafiles.h"
+#include "logic/measurementfailure.h"
 
 #include <QMutexLocker>
 
@@ -210,8 +211,11 @@ void oneShotMeasurement::work() {
         else
             runStandard();
     } catch (const std::exception& e) {
-        // The run ends here: files already written stay, no log, only `finished`.
+        // The run ends here: files already written stay, no log, no next measurement. The operator is
+        // told the cause in plain words; the error log keeps the record.
         ErrorLog::error(errorText(e));
+        respond(unexpectedFailureText(e, positionRead_ ? ReplySource::Spectroradiometer : ReplySource::Band),
+                true, errorText(e));
         emit finished();
     }
 }
@@ -242,6 +246,7 @@ QDateTime oneShotMeasurement::beginRun() {
     log_.clear();
     progress_ = MeasurementProgress::shadowBand(textTransfer(), true);
     filesWritten_ = false;
+    positionRead_ = false;
     resetProgress();
     log_ << QStringLiteral("RSB Measurement Initiated.");
     report(QStringLiteral("RSB measurement initiated."));
@@ -255,6 +260,7 @@ std::optional<SolarPosition> oneShotMeasurement::solarPosition() {
     if (!check(cp))
         return std::nullopt;
     const SolarPosition sun = parsePosition(cp.response);
+    positionRead_ = true;
     log_ << QStringLiteral("Solar Azimuth = ") + sun.azimuth
          << QStringLiteral("Solar Elevation Angle = ") + sun.elevation
          << QStringLiteral("Sunshielding Angle = ") + sun.shade;

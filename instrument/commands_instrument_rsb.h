@@ -99,6 +99,7 @@ private:
     MeasurementProgress progress_ = MeasurementProgress::shadowBand(textTransfer(), true);
     bool filesWritten_ = false; // the run is complete only with its files
     bool bandAway_ = false;
+    bool positionRead_ = false; // the band's position reply has been read
 };
 
 } // namespace fc::commands_instrument_rsb

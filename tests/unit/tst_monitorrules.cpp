@@ -1,10 +1,12 @@
 #include "base/dialect.h"
 #include "base/failure.h"
+#include "logic/measurementfailure.h"
 #include "logic/monitor_rules.h"
 
 #include <QTest>
 
 #include <ctime>
+#include <new>
 
 using fc::StatusIcon;
 using A = fc::TypeReplyOutcome::Action;
@@ -34,6 +36,10 @@ private Q_SLOTS:
     void clockWriteLeadsUtc();
     void bandClockInLocalGapHour_data();
     void bandClockInLocalGapHour();
+    void failureInOperatorWords_data();
+    void failureInOperatorWords();
+    void unexpectedFailureReport_data();
+    void unexpectedFailureReport();
 };
 
 void MonitorRulesTest::typeReply_data() {
@@ -267,6 +273,66 @@ void MonitorRulesTest::bandClockInLocalGapHour() {
     tzset();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(parsed, utc);
+}
+
+void MonitorRulesTest::failureInOperatorWords_data() {
+    QTest::addColumn<QString>("response");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("unreadable reading")
+        << fc::kUnreadableReading << "the spectroradiometer sent an unreadable reading";
+    QTest::newRow("timeout") << "Timeout Occurred."
+                             << "the spectroradiometer did not answer in time";
+    QTest::newRow("timeout, text-transfer") << "KX-929 Timeout Occurred."
+                                            << "the spectroradiometer did not answer in time";
+    QTest::newRow("band timeout") << "RSB Timeout Occurred."
+                                  << "the RSB did not answer in time";
+    QTest::newRow("cut-off reading") << "Incomplete reply: 4 of 6 bytes"
+                                     << "the spectroradiometer sent an incomplete reading";
+    QTest::newRow("garbage") << "Decoding Error Occurred"
+                             << "the spectroradiometer sent an unreadable reply";
+    QTest::newRow("no answer at all")
+        << "Application and Spectroradiometer not communicating. Check connections and try again."
+        << "the instruments did not answer; check the cable and their power";
+    QTest::newRow("port absent: the cause, not the remedy")
+        << "The serial port /dev/ttyV9 is absent: this PC has no such port. Check that the instrument's "
+           "cable is plugged in, or choose another port on the settings page."
+        << "the serial port /dev/ttyV9 is absent";
+    QTest::newRow("names keep their capitals") << "Error: The KX-929 is not connected."
+                                               << "the KX-929 is not connected";
+    QTest::newRow("band not connected") << "Error: The RSB is not connected."
+                                        << "the RSB is not connected";
+}
+
+void MonitorRulesTest::failureInOperatorWords() {
+    QFETCH(QString, response);
+    QFETCH(QString, cause);
+    QCOMPARE(fc::failureCause(response), cause);
+    QCOMPARE(fc::lastFailureLine(QDateTime(QDate(2026, 12, 16), QTime(0, 41, 59), Qt::UTC), response),
+             "Last measurement failed at 00:41 UTC: " + cause);
+}
+
+void MonitorRulesTest::unexpectedFailureReport_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("told");
+    using S = fc::ReplySource;
+    QTest::newRow("number of the spectroradiometer")
+        << 0 << int(S::Spectroradiometer) << fc::kUnreadableReading;
+    QTest::newRow("fields of the band") << 1 << int(S::Band) << fc::kUnreadableBandReply;
+    QTest::newRow("file") << 2 << int(S::Spectroradiometer) << fc::kFilesNotWritten;
+    QTest::newRow("anything else") << 3 << int(S::Band) << fc::kUnexpectedEnd;
+}
+
+void MonitorRulesTest::unexpectedFailureReport() {
+    QFETCH(int, kind);
+    QFETCH(int, source);
+    QFETCH(QString, told);
+    const fc::ValueError value(QStringLiteral("could not convert string to float: 'ERR'"));
+    const fc::IndexError index(QStringLiteral("list index out of range"));
+    const fc::FileError file(QStringLiteral("Could not write"));
+    const std::bad_alloc other;
+    const std::exception* e[] = {&value, &index, &file, &other};
+    QCOMPARE(fc::unexpectedFailureText(*e[kind], fc::ReplySource(source)), told);
 }
 
 QTEST_GUILESS_MAIN(MonitorRulesTest)

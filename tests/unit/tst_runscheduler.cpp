@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using End = fc::test::ScriptedStationLink::End;
 using fc::test::ScriptedStationLink;
@@ -55,6 +55,8 @@ private Q_SLOTS:
     void runStateWrittenWhenItChanges();
     void polarNightWaitsForSunrise();
     void sunWindowAcrossUtcMidnight();
+    void failedMeasurementStaysInView_data();
+    void failedMeasurementStaysInView();
     void progressUnderButton_clearedAtEnd_data();
     void progressUnderButton_clearedAtEnd();
 
@@ -480,6 +482,60 @@ void RunSchedulerTest::sunWindowAcrossUtcMidnight() {
                  w_->startingTime.time() < QTime(14, 30),
              qPrintable(w_->startingTime.toString(Qt::ISODate)));
     QVERIFY2(popups_.isEmpty(), qPrintable(popups_.join('\n') + w_->latestError));
+}
+
+void RunSchedulerTest::failedMeasurementStaysInView_data() {
+    QTest::addColumn<bool>("scheduled");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("line");
+    const QString silent =
+        QStringLiteral("Last measurement failed at 09:00 UTC: the spectroradiometer did not answer in time");
+    QTest::newRow("single, instrument silent") << false << int(End::Failed) << silent;
+    QTest::newRow("scheduled, instrument silent") << true << int(End::Failed) << silent;
+    QTest::newRow("scheduled, unexpected end")
+        << true << int(End::Unexpected)
+        << QStringLiteral("Last measurement failed at 09:00 UTC: the measurement ended unexpectedly; see the "
+                          "error log for the cause");
+}
+
+void RunSchedulerTest::failedMeasurementStaysInView() {
+    QFETCH(bool, scheduled);
+    QFETCH(int, end);
+    QFETCH(QString, line);
+    connectInstrument();
+    QLabel* failure = w_->dashboardPage->lastFailureLbl;
+    QVERIFY(failure->isHidden());
+    clock_->setUtc(at("09:00"));
+    if (scheduled)
+        setSchedule("08:00", "10:00", "00:30");
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QTRY_COMPARE(link_->measurementsStarted.size(), 1);
+    link_->endMeasurement(End(end));
+    QTRY_COMPARE(failure->text(), line);
+    QVERIFY(!failure->isHidden());
+    QVERIFY(link_->settle());
+
+    // The polls after it find the instrument again; the failure stays in view.
+    clock_->setUtc(at("09:05"));
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(),
+                 scheduled ? QStringLiteral("Waiting...") : QStringLiteral("Connected"));
+    QVERIFY(link_->settle());
+    QCOMPARE(failure->text(), line);
+    QVERIFY(!failure->isHidden());
+
+    // Until the next good measurement.
+    clock_->setUtc(at("09:30"));
+    if (scheduled) {
+        w_->autoRunTimer->stop();
+        QMetaObject::invokeMethod(w_->autoRunTimer, "timeout");
+    } else {
+        QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    }
+    QTRY_COMPARE(link_->measurementsStarted.size(), 2);
+    QVERIFY(!failure->isHidden());
+    link_->endMeasurement(End::Good);
+    QTRY_VERIFY(failure->isHidden());
 }
 
 void RunSchedulerTest::progressUnderButton_clearedAtEnd_data() {

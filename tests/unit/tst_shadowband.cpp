@@ -4,6 +4,7 @@
 #include "base/preferences.h"
 #include "base/runstate.h"
 #include "instrument/commands_instrument_rsb.h"
+#include "logic/measurementfailure.h"
 #include "measurementfixture.h"
 #include "progressplans.h"
 
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void stopAfterUnshadedSpectrum_stillParksBand();
     void earlyFailure_appendsToPreviousLog();
     void unexpectedFailure_onlyFinished();
+    void unexpectedFailure_toldInOperatorWords_data();
+    void unexpectedFailure_toldInOperatorWords();
     void bandLeftAway_homedBeforeFirstSpectrum_data();
     void bandLeftAway_homedBeforeFirstSpectrum();
     void unreadableNumber_errorNamesWhatWasRead_data();
@@ -293,9 +296,9 @@ void ShadowBandTest::progressOfRuns_data() {
     QTest::newRow("solar position silent: no further steps")
         << QByteArray()
         << QStringList{fc::textTransfer() ? "0|Checking the spectroradiometer"
-                                         : "0|Reading the solar position"} +
+                                          : "0|Reading the solar position"} +
                (fc::textTransfer() ? QStringList{"6|Moving band", "12|Reading the solar position"}
-                                  : QStringList{});
+                                   : QStringList{});
 }
 
 void ShadowBandTest::progressOfRuns() {
@@ -430,6 +433,29 @@ void ShadowBandTest::unexpectedFailure_onlyFinished() {
     QCOMPARE(log.count("nextMeasurementUpdate"), 0);
     QVERIFY(!QFile::exists(dir->path(kLog)));
     QVERIFY(dir->read("errorLog.log").contains("IndexError"));
+}
+
+void ShadowBandTest::unexpectedFailure_toldInOperatorWords_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("position reply short")
+        << "#CP" << QByteArray("180.2,35.0,OK\r\n") << fc::kUnreadableBandReply;
+    if (!fc::textTransfer())
+        QTest::newRow("exposure ERR") << "AM,0" << QByteArray("ERR,OK\r\n") << fc::kUnreadableReading;
+}
+
+void ShadowBandTest::unexpectedFailure_toldInOperatorWords() {
+    QFETCH(QString, command);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, told);
+    serveCompleteRun("180.2,35.0,2.5");
+    line->replace(command, reply);
+    Worker w(services(), dir->dir());
+    record(w);
+    QVERIFY(runLoggingErrors(w));
+    QCOMPARE(log.entries().filter(QStringLiteral("returnResponse: ") + told + "|true|").size(), 1);
+    QCOMPARE(log.names().mid(log.names().size() - 2), (QStringList{"returnResponse", "finished"}));
 }
 
 void ShadowBandTest::bandLeftAway_homedBeforeFirstSpectrum_data() {

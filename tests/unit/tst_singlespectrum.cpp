@@ -3,6 +3,7 @@
 #include "base/numberform.h"
 #include "base/preferences.h"
 #include "instrument/commands_instrument.h"
+#include "logic/measurementfailure.h"
 #include "measurementfixture.h"
 
 #include <QTest>
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void stopDuringExposure_skipsReading();
     void unexpectedFailure_onlyFinished_data();
     void unexpectedFailure_onlyFinished();
+    void unexpectedFailure_toldInOperatorWords_data();
+    void unexpectedFailure_toldInOperatorWords();
     void cutOffReading_failsWithCauseAndNoFile_data();
     void cutOffReading_failsWithCauseAndNoFile();
 
@@ -99,14 +102,14 @@ void SingleSpectrumTest::completeRun_writesFilesAndLog() {
     QCOMPARE(log.entries(),
              (QStringList{"returnResponse: Measurement initiated.|false|",
                           fc::textTransfer() ? "updateProgressWheel: 0|Checking the spectroradiometer"
-                                            : "updateProgressWheel: 0|Reading the calibration",
+                                             : "updateProgressWheel: 0|Reading the calibration",
                           "updateProgressWheel: 33|Measuring spectrum",
                           "returnResponse: Beginning measurement.|false|",
                           "returnResponse: Reading measurement data.|false|", "updateProgressWheel: 100|Done",
                           "updateLatestGraph", "finished", "nextMeasurementUpdate"}));
     QCOMPARE(w.progressPercentage(), 100);
-    QCOMPARE(line->commands(),
-             fc::textTransfer() ? (QStringList{"ST", "AM,0", "DT,0"}) : (QStringList{"CALB", "AM,0", "RB,0"}));
+    QCOMPARE(line->commands(), fc::textTransfer() ? (QStringList{"ST", "AM,0", "DT,0"})
+                                                  : (QStringList{"CALB", "AM,0", "RB,0"}));
 }
 
 void SingleSpectrumTest::secondRunInSameSecond_appendsToSpectrumFile() {
@@ -199,6 +202,35 @@ void SingleSpectrumTest::unexpectedFailure_onlyFinished() {
     QVERIFY(dir->read("errorLog.log").contains(" - ERROR: "));
     QCOMPARE(QFile::exists(dir->path(kSpectrum)), spectrumWritten);
     QVERIFY(!QFile::exists(dir->path(kLog)));
+}
+
+void SingleSpectrumTest::unexpectedFailure_toldInOperatorWords_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("told");
+    if (!fc::textTransfer())
+        QTest::newRow("exposure ERR") << "AM,0" << QByteArray("ERR,OK\r\n") << fc::kUnreadableReading;
+    QTest::newRow("folder missing") << "" << QByteArray() << fc::kFilesNotWritten;
+}
+
+void SingleSpectrumTest::unexpectedFailure_toldInOperatorWords() {
+    QFETCH(QString, command);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, told);
+    if (command.isEmpty())
+        QDir(dir->path("Data/RawDataFromSensor")).removeRecursively();
+    else
+        line->replace(command, reply);
+    Worker w(services(), dir->dir());
+    record(w);
+    QVERIFY(runLoggingErrors(w));
+    // Reported as a failure before the end; the error log keeps the developer's record.
+    const QStringList failures = log.entries().filter(QStringLiteral("returnResponse: ") + told + "|true|");
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(log.names().mid(log.names().size() - 2), (QStringList{"returnResponse", "finished"}));
+    const QByteArray errors = dir->read("errorLog.log");
+    QVERIFY2(errors.contains(command.isEmpty() ? "FileError, line " : "ValueError, line "),
+             errors.constData());
 }
 
 void SingleSpectrumTest::cutOffReading_failsWithCauseAndNoFile_data() {
