@@ -9,6 +9,7 @@
 #include "base/preferences.h"
 #include "base/timing.h"
 #include "dashboard/dashboardpage.h"
+#include "instrument/portaccess.h"
 #include "instrument/stationlink.h"
 #include "logic/monitor_rules.h"
 #include "settings/settingspage.h"
@@ -26,8 +27,12 @@
 namespace {
 const QString kConnected = QStringLiteral("Connected");
 
+QString configuredPort() {
+    return fc::Preferences::instance().text(QStringLiteral("serial_929_comport"));
+}
+
 bool portConfigured() {
-    return fc::Preferences::instance().text(QStringLiteral("serial_929_comport")) != QLatin1String("None");
+    return configuredPort() != QLatin1String("None");
 }
 
 // The page's location as the band is compared with and given it.
@@ -51,6 +56,30 @@ bool ConnectionMonitor::measurementOwnsLink() const {
 void ConnectionMonitor::startPoll() {
     if (portConfigured())
         w_.kx929ConnectionTimer->start(w_.services.device.intervals.connectionPoll);
+}
+
+bool ConnectionMonitor::portPresent() const {
+    return w_.services.device.listPorts().contains(configuredPort());
+}
+
+void ConnectionMonitor::portLost(bool runInProgress) {
+    // The band answers on the same line: with the port gone it is lost as well.
+    if (w_.dashMeasRSB_CB->isChecked()) {
+        w_.rsbConnectedFlag = false;
+        w_.dashboardPage->setRsbStatus(StatusIcon::NotConnected, QStringLiteral("Not Connected"));
+    }
+    // An idle header tells which port is missing, in the words of the error log.
+    const QString header = w_.headerStatusLbl ? w_.headerStatusLbl->text() : QString();
+    if (runInProgress || (header != FieldConsole::kWelcomeStatus && header != portNotice_))
+        return;
+    portNotice_ = portAccessText(QSerialPort::DeviceNotFoundError, configuredPort());
+    w_.setHeaderStatus(portNotice_);
+}
+
+void ConnectionMonitor::portAnswers() {
+    if (!portNotice_.isEmpty() && w_.headerStatusLbl && w_.headerStatusLbl->text() == portNotice_)
+        w_.setHeaderStatus(FieldConsole::kWelcomeStatus);
+    portNotice_.clear();
 }
 
 void ConnectionMonitor::commStatusUpdate() {
@@ -83,11 +112,15 @@ void ConnectionMonitor::kx929CommUpdate(const WorkerResult& reply) {
                 w_.nextMeasurementUpdate();
         };
         using A = TypeReplyOutcome::Action;
+        if (out.action != A::Lost)
+            portAnswers();
         switch (out.action) {
         case A::Lost:
             if (!runInProgress)
                 w_.kx929Connected = false;
             w_.commInProgressFlag = false;
+            if (reply.errorFlag && !portPresent())
+                portLost(runInProgress);
             w_.updateDashStartRunBtnEnabledStatus();
             break;
         case A::Recognize:

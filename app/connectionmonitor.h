@@ -48,11 +48,17 @@ private:
     // Sends one of the band check's reads and notes it in RSB_Command; the reply goes to rsbCommUpdate.
     void queryBand(BandQuery query);
     void bandCheckFailed();
+    // The configured port is among the ports the system lists.
+    bool portPresent() const;
+    // A poll failed because the port is gone; and the first good reply after it.
+    void portLost(bool runInProgress);
+    void portAnswers();
 
     FieldConsole& w_;
     int rsbClockWrites_ = 0;   // clock writes in the current band check
     int failedBandChecks_ = 0; // band checks failed in a row
     QDateTime rsbVerifiedAt_;  // when the band's GPS mode, location and clock were last confirmed
+    QString portNotice_;       // the missing port's notice, while the header shows it
 };
 
 } // namespace fc

@@ -5,6 +5,7 @@
 #include "base/dialect.h"
 #include "base/preferences.h"
 #include "dashboard/dashboardpage.h"
+#include "instrument/portaccess.h"
 #include "settings/settingspage.h"
 #include "support/scriptedwindow.h"
 
@@ -14,8 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 using fc::test::ScriptedStationLink;
 
@@ -41,6 +44,9 @@ private Q_SLOTS:
     void bandClockCheckedDaily();
     void restoredBandRunGoesOnWithoutBand();
     void badLatitudeUnderGpsDoesNotBlockBand();
+    void portAbsentAtStart_headerNamesIt();
+    void lostPortIsLostForBothRows_data();
+    void lostPortIsLostForBothRows();
 
 private:
     void start(const QByteArray& port = "ttySIM");
@@ -419,6 +425,61 @@ void MonitorTest::badLatitudeUnderGpsDoesNotBlockBand() {
     QCOMPARE(s.RSB_Latit_LE->text(), QStringLiteral("39.742"));
     w_->commStatusUpdate();
     QTRY_COMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Connected"));
+}
+
+void MonitorTest::portAbsentAtStart_headerNamesIt() {
+    // The system lists the ports it has; the configured one comes and goes with its cable.
+    auto ports = std::make_shared<QStringList>(QStringList{"ttySIM"});
+    services_.device.listPorts = [ports] { return *ports; };
+    const QString absent = fc::portAccessText(QSerialPort::DeviceNotFoundError, "ttyV9");
+    replies_["ST"] = ScriptedStationLink::silent(absent);
+    start("ttyV9");
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Not Connected"));
+    QCOMPARE(w_->headerStatusLbl->text(), absent);
+    QVERIFY(absent.contains("ttyV9 is absent"));
+    // Still absent at the next poll: still said.
+    w_->commStatusUpdate();
+    QVERIFY(link_->settle());
+    QCOMPARE(w_->headerStatusLbl->text(), absent);
+    // Plugged in: recognised, and ready again.
+    *ports << "ttyV9";
+    link_->replies["ST"] = ScriptedStationLink::ok("KX-929");
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    QCOMPARE(w_->headerStatusLbl->text(), FieldConsole::kWelcomeStatus);
+}
+
+void MonitorTest::lostPortIsLostForBothRows_data() {
+    QTest::addColumn<bool>("portGone");
+    QTest::addColumn<QString>("rsbAfter");
+    // The band shares the spectroradiometer's line: without the port neither answers.
+    QTest::newRow("port gone: both lost") << true << "Not Connected";
+    // With the port there the band may still answer; its own check decides.
+    QTest::newRow("spectroradiometer silent: band row kept") << false << "Connected";
+}
+
+void MonitorTest::lostPortIsLostForBothRows() {
+    QFETCH(bool, portGone);
+    QFETCH(QString, rsbAfter);
+    auto ports = std::make_shared<QStringList>(QStringList{"ttySIM"});
+    services_.device.listPorts = [ports] { return *ports; };
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    QTest::mouseClick(w_->dashMeasRSB_CB, Qt::LeftButton);
+    w_->commStatusUpdate();
+    QTRY_VERIFY(w_->rsbConnectedFlag);
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Connected"));
+
+    if (portGone)
+        ports->clear();
+    link_->replies["ST"] = ScriptedStationLink::silent();
+    w_->commStatusUpdate();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Not Connected"));
+    QVERIFY(link_->settle());
+    QCOMPARE(w_->statGBInst2MeasLbl->text(), rsbAfter);
+    QCOMPARE(w_->rsbConnectedFlag, !portGone);
+    QVERIFY(!w_->dashStartRunBtn->isEnabled());
 }
 
 QTEST_MAIN(MonitorTest)
