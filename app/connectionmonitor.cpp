@@ -68,11 +68,14 @@ void ConnectionMonitor::portLost(bool runInProgress) {
         w_.rsbConnectedFlag = false;
         w_.dashboardPage->setRsbStatus(StatusIcon::NotConnected, QStringLiteral("Not Connected"));
     }
-    // An idle header tells which port is missing, in the words of the error log.
+    // An idle header tells which port is missing: the error log's words up to the remedy, which would
+    // not fit the header line.
     const QString header = w_.headerStatusLbl ? w_.headerStatusLbl->text() : QString();
     if (runInProgress || (header != FieldConsole::kWelcomeStatus && header != portNotice_))
         return;
-    portNotice_ = portAccessText(QSerialPort::DeviceNotFoundError, configuredPort());
+    portNotice_ =
+        portAccessText(QSerialPort::DeviceNotFoundError, configuredPort()).section(QLatin1Char(':'), 0, 0) +
+        QLatin1Char('.');
     w_.setHeaderStatus(portNotice_);
 }
 

@@ -431,12 +431,12 @@ void MonitorTest::portAbsentAtStart_headerNamesIt() {
     // The system lists the ports it has; the configured one comes and goes with its cable.
     auto ports = std::make_shared<QStringList>(QStringList{"ttySIM"});
     services_.device.listPorts = [ports] { return *ports; };
-    const QString absent = fc::portAccessText(QSerialPort::DeviceNotFoundError, "ttyV9");
-    replies_["ST"] = ScriptedStationLink::silent(absent);
+    replies_["ST"] =
+        ScriptedStationLink::silent(fc::portAccessText(QSerialPort::DeviceNotFoundError, "ttyV9"));
     start("ttyV9");
     QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Not Connected"));
+    const QString absent = QStringLiteral("The serial port ttyV9 is absent.");
     QCOMPARE(w_->headerStatusLbl->text(), absent);
-    QVERIFY(absent.contains("ttyV9 is absent"));
     // Still absent at the next poll: still said.
     w_->commStatusUpdate();
     QVERIFY(link_->settle());
