@@ -55,6 +55,7 @@ private Q_SLOTS:
     void runStateWrittenWhenItChanges();
     void polarNightWaitsForSunrise();
     void sunWindowAcrossUtcMidnight();
+    void sunriseOptionReachesRunStateAndRestart();
     void failedMeasurementStaysInView_data();
     void failedMeasurementStaysInView();
     void progressUnderButton_clearedAtEnd_data();
@@ -536,6 +537,32 @@ void RunSchedulerTest::failedMeasurementStaysInView() {
     QVERIFY(!failure->isHidden());
     link_->endMeasurement(End::Good);
     QTRY_VERIFY(failure->isHidden());
+}
+
+void RunSchedulerTest::sunriseOptionReachesRunStateAndRestart() {
+    // The operator's order: "Measure intervals", then the sunrise box, then MEASURE.
+    clock_->setUtc(at("03:00"));
+    connectInstrument();
+    QTest::mouseClick(w_->dashMeasIntvlToggle_CB, Qt::LeftButton);
+    QTest::mouseClick(w_->dashMeasSunsetToggle_CB, Qt::LeftButton);
+    QVERIFY(w_->dashMeasSunsetToggle_CB->isChecked());
+    QCOMPARE(w_->measIntervalLE->text(), QStringLiteral("00:00"));
+    QVERIFY(w_->dashStartRunBtn->isEnabled());
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QVERIFY2(popups_.isEmpty(), qPrintable(popups_.join('\n')));
+    QVERIFY(w_->dashMeasSunsetToggle_CB->isChecked());
+    const QString file = QString::fromLatin1(fc::kRunStateFile);
+    QVERIFY(fc::parseRunState(dir_->read(file)).sunset);
+
+    // Closed mid-run and started again: the option is back, and the run follows the sun.
+    QVERIFY(w_->close());
+    QVERIFY(fc::parseRunState(dir_->read(file)).sunset);
+    w_.reset();
+    openWindow();
+    QVERIFY(w_->dashMeasSunsetToggle_CB->isChecked());
+    QTRY_VERIFY(w_->autoRunTimer->isActive());
+    QVERIFY(w_->dashMeasSunsetToggle_CB->isChecked());
+    QVERIFY(fc::parseRunState(dir_->read(file)).sunset);
 }
 
 void RunSchedulerTest::progressUnderButton_clearedAtEnd_data() {
