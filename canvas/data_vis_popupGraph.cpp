@@ -467,27 +467,21 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
         const double* ys = y.numbers();
         const int end = n > 1 ? readable : 0;
 
+        // A copy that the stores below cannot be taken to change, so its limits stay in registers; each
+        // point is mapped once, not as Q and again as P.
+        const fc::PlotFrame local = frame;
+        auto pixel = [&local, xs, ys](int i) { return QPointF(local.column(xs[i]), local.row(ys[i])); };
+        auto sides = [&local, xs, ys](int i) { return local.sides(xs[i], ys[i]); };
+
         // Along a wavelength column the points left of the range draw nothing, nor do those after the
         // first point right of it: bisection finds the steps that can draw.
         int first = 1, last = end - 1;
         if (end > 1 && x.nonDecreasing() && xMin < xMax) {
-            first = std::max(1, int(std::lower_bound(xs, xs + end, xMin) - xs));
-            last = std::min(end - 1, int(std::upper_bound(xs, xs + end, xMax) - xs));
+            const auto leftOfRange = [&local](double v) { return local.xSide(v) == fc::Left; };
+            const auto notRightOfRange = [&local](double v) { return local.xSide(v) != fc::Right; };
+            first = std::max(1, int(std::partition_point(xs, xs + end, leftOfRange) - xs));
+            last = std::min(end - 1, int(std::partition_point(xs, xs + end, notRightOfRange) - xs));
         }
-
-        // The mapping of PlotFrame, written out so each point is mapped once, not as Q and again as P,
-        // from locals that the stores below cannot be taken to change.
-        const fc::PlotFrame local = frame;
-        auto pixel = [&local, xs, ys](int i) { return QPointF(local.column(xs[i]), local.row(ys[i])); };
-        auto sides = [&](int i) {
-            const double vx = xs[i], vy = ys[i];
-            return (vx < xMin   ? fc::Left
-                    : vx > xMax ? fc::Right
-                                : 0) |
-                   (vy < yMin   ? fc::Below
-                    : vy > yMax ? fc::Above
-                                : 0);
-        };
         // Most curves have nothing to select: no click waits and the curve is not the selected one.
         const bool selectionWork = pointClickedFlag || selected;
         // The nearest-column search after Up or Down starts from no point at all (infinitely far), so a

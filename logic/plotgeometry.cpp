@@ -21,19 +21,6 @@ QPointF PlotFrame::toData(QPointF pixel) const {
             yMin_ + (gh - (pixel.y() - vertical_)) * (yMax_ - yMin_) / gh};
 }
 
-int PlotFrame::sides(double x, double y) const {
-    int s = Inside;
-    if (x < xMin_)
-        s |= Left;
-    else if (x > xMax_)
-        s |= Right;
-    if (y < yMin_)
-        s |= Below;
-    else if (y > yMax_)
-        s |= Above;
-    return s;
-}
-
 std::optional<QLineF> trimToRect(QLineF line, double left, double top, double right, double bottom) {
     // Crossings are computed to lie on an edge; a rounding error must not cut them off.
     constexpr double eps = 1e-7;

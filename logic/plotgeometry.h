@@ -15,6 +15,11 @@
 
 namespace fc {
 
+// Where a data point lies against the limits, as a bit set.
+enum Side : int { Inside = 0, Left = 1, Right = 2, Below = 4, Above = 8 };
+constexpr int OutsideInX = Left | Right;
+constexpr int OutsideInY = Below | Above;
+
 // The plot area of a canvas and its data limits: column = left + graph width * (x - xMin) / (xMax - xMin),
 // row = height - bottom margin - graph height * (y - yMin) / (yMax - yMin). The scale factors are
 // divided out once, so mapping a point costs two multiplications (a paint maps every point).
@@ -47,8 +52,11 @@ public:
         return pixel.x() > left() && pixel.x() < right() && pixel.y() > top() && pixel.y() < bottom();
     }
 
-    // Where a data point lies against the limits (a bit set of Side values).
-    int sides(double x, double y) const;
+    // Where a data point lies against the limits (a bit set of Side values). The limits themselves
+    // are inside: a curve fitted to its data ends exactly on them and keeps its last segment.
+    int xSide(double x) const { return x < xMin_ ? Left : x > xMax_ ? Right : Inside; }
+    int ySide(double y) const { return y < yMin_ ? Below : y > yMax_ ? Above : Inside; }
+    int sides(double x, double y) const { return xSide(x) | ySide(y); }
 
 private:
     QSizeF canvas_;
@@ -56,10 +64,6 @@ private:
     double xMin_, xMax_, yMin_, yMax_;
     double xScale_, yScale_; // pixels per data unit
 };
-
-enum Side : int { Inside = 0, Left = 1, Right = 2, Below = 4, Above = 8 };
-constexpr int OutsideInX = Left | Right;
-constexpr int OutsideInY = Below | Above;
 
 // What one step along a curve draws: P is point i - 1, Q point i, with their pixels and sides.
 struct CurveStep {

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void segments_areStrokedOneByOne_data();
     void segments_areStrokedOneByOne();
     void curveLeavingRight_stopsAtLastPointInside();
+    void curveFittedToData_keepsItsEdgePoints_data();
+    void curveFittedToData_keepsItsEdgePoints();
     void clickSelection_data();
     void clickSelection();
     void lineChange_picksNearestColumn();
@@ -267,6 +269,64 @@ void PopupGraphTest::curveLeavingRight_stopsAtLastPointInside() {
     QCOMPARE(image.pixelColor(lastInside, row), kRed);
     QCOMPARE(countColor(image, kRed, QRect(QPoint(lastInside + 2, 0), QPoint(799, 599))), 0);
     QVERIFY(countColor(image, kRed) > 100);
+}
+
+void PopupGraphTest::curveFittedToData_keepsItsEdgePoints_data() {
+    QTest::addColumn<QVector<double>>("ys");
+    QTest::addColumn<int>("edgePoint");
+    // x runs 300..700 in 100 nm steps; after fitting, the extremes lie exactly on the limits.
+    QTest::newRow("ends on x max") << QVector<double>{1.0, 1.5, 0.5, 2.0, 1.2} << 4;
+    QTest::newRow("ends in the top-right corner") << QVector<double>{1.0, 0.8, 0.5, 1.2, 2.0} << 4;
+    QTest::newRow("ends in the bottom-right corner") << QVector<double>{1.0, 1.5, 2.0, 1.2, 0.5} << 4;
+    QTest::newRow("peak on y max") << QVector<double>{1.0, 0.5, 2.0, 1.2, 1.0} << 2;
+    QTest::newRow("dip on y min") << QVector<double>{1.0, 2.0, 0.5, 1.2, 1.0} << 2;
+}
+
+void PopupGraphTest::curveFittedToData_keepsItsEdgePoints() {
+    // The limits themselves belong to the range: a curve fitted to its data draws every segment and
+    // every point but the first, and a click on a point that lies on the frame selects it.
+    QFETCH(QVector<double>, ys);
+    QFETCH(int, edgePoint);
+    const QVector<double> xs{300, 400, 500, 600, 700};
+    auto g = makeCanvas();
+    addCurve(*g, texts(xs), texts(ys), kRed);
+    g->autoscale();
+    QCOMPARE(g->p_xMax, 700.0);
+    QCOMPARE(g->p_yMax, 2.0);
+    QCOMPARE(g->p_yMin, 0.5);
+    const QImage canvas = render(*g);
+
+    // Everything lies in the closed range, so every step draws: each segment from the second on, each
+    // point from the second on, stroked one by one.
+    QImage expected(g->size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.setPen(QPen(kRed, 1));
+        for (int i = 1; i < xs.size(); ++i) {
+            const QPointF q = g->toPixel({xs[i], ys[i]});
+            painter.drawPoint(q);
+            if (i > 1)
+                painter.drawLine(g->toPixel({xs[i - 1], ys[i - 1]}), q);
+        }
+    }
+    for (int y = kPlotInterior.top(); y <= kPlotInterior.bottom(); ++y)
+        for (int x = kPlotInterior.left(); x <= kPlotInterior.right(); ++x)
+            QVERIFY2((canvas.pixel(x, y) == kRed.rgb()) == (expected.pixel(x, y) == kRed.rgb()),
+                     qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+    // The segment that reaches the edge point shows, up to the frame.
+    const QPointF edge = g->toPixel({xs[edgePoint], ys[edgePoint]});
+    const QPointF before = g->toPixel({xs[edgePoint - 1], ys[edgePoint - 1]});
+    const QPoint nearEdge = (before + (edge - before) * 0.9).toPoint();
+    QVERIFY(countColor(canvas, kRed, QRect(nearEdge - QPoint(1, 1), QSize(3, 3))) > 0);
+
+    g->pointClickedFlag = true;
+    g->lineContainingHighlightedPt = -1;
+    g->pointHighlighted = edge;
+    render(*g);
+    QCOMPARE(g->lineContainingHighlightedPt, 0);
+    QCOMPARE(g->highlightedPoint, edgePoint);
+    QCOMPARE(g->pointClicked, QPointF(xs[edgePoint], ys[edgePoint]));
 }
 
 void PopupGraphTest::clickSelection_data() {
