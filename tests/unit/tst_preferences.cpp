@@ -220,8 +220,9 @@ void PreferencesTest::saveIsAtomicAndComplete() {
     page.port = "None";
     page.coefficientTexts = {"1", "2", "3", "4", "5", "6"};
     page.coefficients = "1,2,3,4,5,6";
+    const QStringList before = QDir(dir.path("Settings")).entryList(QDir::Files);
     Preferences::instance().save(dir.dir(), page);
-    QCOMPARE(QDir(dir.path("Settings")).entryList(QDir::Files).size(), 4); // no temporary left behind
+    QCOMPARE(QDir(dir.path("Settings")).entryList(QDir::Files), before); // no temporary left behind
     QCOMPARE(Preferences::instance().real("C5"), 6.0);
     QCOMPARE(Preferences::instance().text("coefficients"), QString("1,2,3,4,5,6"));
 }
