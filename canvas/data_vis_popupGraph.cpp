@@ -164,6 +164,10 @@ void popupGraph::paintPlot(QPainter& painter) {
     legendFont_ = painterFont(legendFontSize, forOtherPrograms);
     painter.setRenderHint(QPainter::Antialiasing, false);
 
+    runStep("before paint", [&] {
+        if (beforePaint)
+            beforePaint();
+    });
     runStep("background", [&] { p_drawBackground(painter); });
     runStep("title", [&] { p_drawTitle(nullptr, painter, p_title); });
 
@@ -232,6 +236,21 @@ void popupGraph::paintPlot(QPainter& painter) {
                    entry(p_graphy, k, "p_graphy"), p_xMax, p_xMin, p_yMax, p_yMin, true);
     });
 
+    runStep("overlay", [&] {
+        if (!overlay)
+            return;
+        const fc::PlotFrame frame = plotFrame();
+        painter.save();
+        painter.setClipRect(QRectF(frame.left(), frame.top(), frame.graphWidth(), frame.graphHeight()));
+        try {
+            overlay(painter, frame);
+        } catch (...) {
+            painter.restore();
+            throw;
+        }
+        painter.restore();
+    });
+
     runStep("lasso", [&] {
         if (!rectFlag)
             return;
@@ -292,7 +311,10 @@ void popupGraph::p_drawAxes(QPainter& painter) {
         yTickLabelsWhole = false;
 
     const fc::PlotFrame frame = plotFrame();
-    const auto xTicks = fc::layoutXTicks(frame, p_xResolution, tickForm(true), char12PixelWidth);
+    const auto xTicks =
+        xTickSource
+            ? fc::layoutGivenXTicks(frame, xTickSource(p_xMin, p_xMax, frame.graphWidth()), char12PixelWidth)
+            : fc::layoutXTicks(frame, p_xResolution, tickForm(true), char12PixelWidth);
     const auto yTicks = fc::layoutYTicks(frame, p_yResolution, tickForm(false));
     if (!xTicks || !yTicks) {
         throw fc::ValueError(frame.zeroRange()

@@ -115,6 +115,16 @@ public:
     double func_ymin = 0, func_ymax = 0;
     QList<double> func_xTicks;
 
+    // ---- Hooks for a user whose curves are not spectra (the time-series view); unset, they do nothing
+    // The x axis's ticks for the shown range and plot width, in place of ticks every x spacing from x
+    // min labelled by their numbers (times and dates on a time axis).
+    std::function<QVector<fc::GivenTick>(double xMin, double xMax, double graphWidth)> xTickSource;
+    // Runs at the start of every paint, before anything is drawn: a user whose curves depend on the
+    // shown range (a series thinned to the pixel columns) brings the curve lists up to date here.
+    std::function<void()> beforePaint;
+    // Draws over the curves and under the axes, clipped to the plot area (markers, a message).
+    std::function<void(QPainter&, const fc::PlotFrame&)> overlay;
+
     // ---- Metrics fixed at construction (resolution tier of the screen) ----
     int legendFontSize, tickFontSize, axesTitleFontSize, titleFontSize;
     double legendCharWidth, legendCharHeight;

@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "base/numberform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fc {
@@ -43,6 +44,30 @@ PlotColumn::PlotColumn() : d_(convert({})) {}
 PlotColumn::PlotColumn(QStringList texts) : d_(convert(std::move(texts))) {}
 
 PlotColumn::PlotColumn(std::initializer_list<QString> texts) : d_(convert(QStringList(texts))) {}
+
+PlotColumn PlotColumn::fromNumbers(const std::vector<double>& values) {
+    auto d = std::make_shared<Data>();
+    d->texts.reserve(qsizetype(values.size()));
+    d->numbers.reserve(values.size());
+    bool readable = true;
+    for (const double v : values) {
+        d->texts.append(formatNumber(v));
+        readable = readable && std::isfinite(v);
+        if (!readable)
+            continue;
+        if (d->numbers.empty()) {
+            d->minimum = d->maximum = v;
+        } else {
+            if (v < d->numbers.back())
+                d->nonDecreasing = false;
+            d->minimum = std::min(d->minimum, v);
+            d->maximum = std::max(d->maximum, v);
+        }
+        d->numbers.push_back(v);
+    }
+    d->readable = static_cast<int>(d->numbers.size());
+    return PlotColumn(std::shared_ptr<const Data>(std::move(d)));
+}
 
 double PlotColumn::number(int i) const {
     if (i < 0 || i >= size())

@@ -24,6 +24,10 @@ public:
     PlotColumn();
     PlotColumn(QStringList texts); // NOLINT(google-explicit-constructor): a text list is a column
     PlotColumn(std::initializer_list<QString> texts);
+    // A column the program computed rather than read: its texts are the values in the number form
+    // (formatNumber), its numbers the values themselves, so nothing is read back. A value that is not
+    // finite ends the readable part there, as an unreadable text would.
+    static PlotColumn fromNumbers(const std::vector<double>& values);
 
     const QStringList& texts() const { return d_->texts; }
     operator const QStringList&() const { return d_->texts; } // NOLINT(google-explicit-constructor)
@@ -69,6 +73,7 @@ private:
         bool nonDecreasing = true;
     };
     static std::shared_ptr<const Data> convert(QStringList texts);
+    explicit PlotColumn(std::shared_ptr<const Data> d) : d_(std::move(d)) {}
     std::shared_ptr<const Data> d_;
 };
 

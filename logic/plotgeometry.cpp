@@ -224,6 +224,39 @@ std::optional<AxisTicks> layoutXTicks(const PlotFrame& frame, double spacing, Ti
     return axis;
 }
 
+std::optional<AxisTicks> layoutGivenXTicks(const PlotFrame& frame, const QVector<GivenTick>& given,
+                                           double charPixelWidth, int cap) {
+    if (frame.zeroRange())
+        return std::nullopt;
+    AxisTicks axis;
+    for (const GivenTick& g : given) {
+        if (g.value < frame.xMin() || g.value > frame.xMax())
+            continue;
+        if (axis.ticks.size() >= cap) {
+            axis.ticks.clear();
+            axis.capped = true;
+            return axis;
+        }
+        Tick t;
+        t.position = frame.column(g.value);
+        t.value = g.value;
+        t.label = g.label;
+        axis.ticks.append(t);
+    }
+    if (axis.ticks.size() < 2)
+        return axis;
+    const double interval = axis.ticks[1].position - axis.ticks[0].position;
+    for (qint64 i = 0; i < axis.ticks.size(); ++i) {
+        Tick& t = axis.ticks[i];
+        const double estimate = double(t.label.size()) * charPixelWidth;
+        if (estimate > interval) {
+            t.labelled = keepsLabel(i, labelSkip(estimate, interval));
+            t.emphasised = t.labelled;
+        }
+    }
+    return axis;
+}
+
 std::optional<AxisTicks> layoutYTicks(const PlotFrame& frame, double spacing, TickForm form, int cap) {
     const auto run = tickRun(frame.yMax() - frame.yMin(), spacing, frame.graphHeight());
     if (!run)

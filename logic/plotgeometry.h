@@ -110,6 +110,18 @@ std::optional<AxisTicks> layoutXTicks(const PlotFrame& frame, double spacing, Ti
 std::optional<AxisTicks> layoutYTicks(const PlotFrame& frame, double spacing, TickForm form,
                                       int cap = kMaxTicksPerAxis);
 
+// An x tick whose place and text come from the canvas's user (a time axis): a value in data units and
+// its label.
+struct GivenTick {
+    double value = 0;
+    QString label;
+};
+// Given ticks laid out as the number ticks are: positions from the mapping, labels thinned by the same
+// rule from the room between the first two ticks; ticks outside the shown range are left out.
+// nullopt when the range is zero.
+std::optional<AxisTicks> layoutGivenXTicks(const PlotFrame& frame, const QVector<GivenTick>& given,
+                                           double charPixelWidth, int cap = kMaxTicksPerAxis);
+
 // The key a reference spectrum carries in the plot model's key list in place of a row key; no row key
 // equals it.
 inline QString referenceCurveKey() {

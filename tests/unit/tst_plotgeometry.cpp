@@ -40,6 +40,7 @@ private Q_SLOTS:
     void xTicks_labelsAndThinning();
     void xTicks_thinningIsDecidedTickByTick();
     void yTicks_thinningBelowTwentyPixels();
+    void givenXTicks_placedByTheMappingAndThinnedAlike();
     void ticks_zeroSpacingOrRange_leaveAxisOut();
     void ticks_capBoundsTinySpacing();
     void ticks_plotWithoutRoom_labelFirstOnly_data();
@@ -217,6 +218,32 @@ void PlotGeometryTest::xTicks_labelsAndThinning() {
         QCOMPARE(dense->ticks.at(i).labelled, i % skip == 0);
         QCOMPARE(dense->ticks.at(i).emphasised, i % skip == 0);
     }
+}
+
+void PlotGeometryTest::givenXTicks_placedByTheMappingAndThinnedAlike() {
+    // A day in hours on the graph tool's plot area (100..775): given ticks land where the mapping puts
+    // their values, those outside the range are left out, and the labels thin as number labels do.
+    const PlotFrame frame(QSizeF(800, 600), 100, 25, 50, 1, 23, 0, 2);
+    QVector<fc::GivenTick> given;
+    for (int h = 0; h <= 24; h += 2)
+        given.append({double(h), QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'))});
+    const auto axis = fc::layoutGivenXTicks(frame, given, 5.0);
+    QVERIFY(axis && !axis->capped);
+    QCOMPARE(axis->ticks.size(), 11); // 02:00 .. 22:00
+    QCOMPARE(axis->ticks.first().label, QStringLiteral("02:00"));
+    QCOMPARE(axis->ticks.first().position, frame.column(2));
+    QCOMPARE(axis->ticks.last().position, frame.column(22));
+    for (const fc::Tick& t : axis->ticks)
+        QVERIFY(t.labelled && !t.emphasised); // 25 px of text in 61 px
+
+    // Wider text than room (5 chars x 15 px in 61 px): every 2nd label, emphasised.
+    const auto dense = fc::layoutGivenXTicks(frame, given, 15.0);
+    for (int i = 0; i < dense->ticks.size(); ++i) {
+        QCOMPARE(dense->ticks.at(i).labelled, i % 2 == 0);
+        QCOMPARE(dense->ticks.at(i).emphasised, i % 2 == 0);
+    }
+    QVERIFY(!fc::layoutGivenXTicks(PlotFrame(QSizeF(800, 600), 100, 25, 50, 5, 5, 0, 2), given, 5.0));
+    QVERIFY(fc::layoutGivenXTicks(frame, given, 5.0, 3)->capped);
 }
 
 void PlotGeometryTest::xTicks_thinningIsDecidedTickByTick() {

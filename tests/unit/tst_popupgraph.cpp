@@ -113,6 +113,7 @@ private Q_SLOTS:
     void save_writesImageOfWidgetSize_data();
     void save_writesImageOfWidgetSize();
     void autoscale_fitsDataExtremes();
+    void hooks_givenTicksOverlayAndCurvesMadeAtPaint();
 
 private:
     QStringList logLines() const;
@@ -694,6 +695,47 @@ void PopupGraphTest::autoscale_fitsDataExtremes() {
     g->autoscale();
     QCOMPARE(g->p_xMin, 300.0); // unchanged, and logged
     QCOMPARE(logLines().size(), 1);
+}
+
+void PopupGraphTest::hooks_givenTicksOverlayAndCurvesMadeAtPaint() {
+    auto g = makeCanvas();
+    // The x labels come from the hook: one long label at 650 (column 437.5) and nothing at 200.
+    const QRect firstXLabel(75, 556, 50, 16), middleLabel(380, 556, 120, 16);
+    const int numberLabels = countInk(render(*g), middleLabel);
+    g->xTickSource = [](double xMin, double xMax, double) {
+        QVector<fc::GivenTick> ticks{{650, QStringLiteral("16 Dec 12:00")}};
+        return xMin <= 650 && 650 <= xMax ? ticks : QVector<fc::GivenTick>{};
+    };
+    QImage image = render(*g);
+    QCOMPARE(countInk(image, firstXLabel), 0);
+    QVERIFY(countInk(image, middleLabel) > numberLabels);
+
+    // The overlay paints over the curves and only inside the plot area; the curves that the paint
+    // shows are those the before-paint hook made for it.
+    int paints = 0;
+    g->beforePaint = [&] {
+        ++paints;
+        g->p_graphx.clear();
+        g->p_graphy.clear();
+        g->p_legendArray.clear();
+        g->p_legendColor.clear();
+        g->p_legendStyle.clear();
+        g->p_xTitleArray.clear();
+        g->p_yTitleArray.clear();
+        g->lineVisabilityArray.clear();
+        g->curveListIndexArray.clear();
+        addCurve(*g, {"300", "400", "500"}, {"0.5", "0.5", "0.5"}, kBlue);
+    };
+    g->overlay = [](QPainter& p, const fc::PlotFrame& frame) {
+        p.fillRect(QRectF(frame.column(600), 0, 2000, 2000), kRed); // reaches past the plot area
+    };
+    image = render(*g);
+    QCOMPARE(paints, 1);
+    QVERIFY(countColor(image, kBlue, kPlotInterior) > 50);
+    QVERIFY(countColor(image, kRed, kPlotInterior) > 100 * 400);
+    QCOMPARE(countColor(image, kRed, QRect(0, 552, 800, 48)), 0); // below the plot
+    QCOMPARE(countColor(image, kRed, QRect(777, 0, 23, 600)), 0); // right of it
+    QCOMPARE(g->p_graphx.size(), 1);
 }
 
 void PopupGraphTest::gridAndTicks_sameAsTickByTick_data() {
