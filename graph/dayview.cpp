@@ -1,0 +1,320 @@
+#include "graph/dayview.h"
+
+#include "graph/plotmodel.h"
+#include "widgets/palette.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fc {
+
+namespace {
+
+// Ticks of the time axis keep this much room for their labels ("16 Dec", "12:30").
+constexpr double kTickRoom = 70.0;
+// A press and release this close together is a click on a point, not a drag.
+constexpr int kClickSlack = 3;
+
+const QString kNoMeasurement = QStringLiteral("No measurement");
+
+} // namespace
+
+QColor DayView::resultColor(series::Result result) {
+    switch (result) {
+    case series::Result::Good:
+        return QColor(QStringLiteral(FC_RESULT_GOOD));
+    case series::Result::Suspect:
+        return QColor(QStringLiteral(FC_RESULT_SUSPECT));
+    case series::Result::Bad:
+        return QColor(QStringLiteral(FC_RESULT_BAD));
+    }
+    return Qt::black;
+}
+
+QColor DayView::quantityColor(series::Quantity quantity) {
+    switch (quantity) {
+    case series::Quantity::Ghi:
+    case series::Quantity::Ppfd:
+    case series::Quantity::Ape:
+    case series::Quantity::DiffuseFraction:
+        return QColor(QStringLiteral("#0333FF"));
+    case series::Quantity::Dhi:
+        return QColor(QStringLiteral("#01DE83"));
+    case series::Quantity::Dni:
+        return QColor(QStringLiteral("#FF40FF"));
+    }
+    return Qt::black;
+}
+
+DayView::DayView(int screenWidth, int screenHeight, Loader loader, Today today, int localOffsetSeconds,
+                 QWidget* parent)
+    : QWidget(parent), loader_(std::move(loader)), today_(std::move(today)), localOffset_(localOffsetSeconds),
+      model_(series::SeriesData(), series::TimeFrame(today_(0), 1, 0)) {
+    canvas = new popupGraph(QString(), QStringLiteral("Time (UTC)"), series::axisTitle(axis_), 0, 24, 0, 1, 4,
+                            0.2, {}, {}, {}, {}, {}, screenWidth, screenHeight, this);
+    canvas->setObjectName(QStringLiteral("dayViewCanvas"));
+    canvas->titlesManualFlag = true;
+    canvas->xTickSource = [this](double xMin, double xMax, double graphWidth) {
+        QVector<GivenTick> ticks;
+        for (const series::TimeTick& t : series::timeTicks(model_.frame(), xMin, xMax, graphWidth, kTickRoom))
+            ticks.append({t.x, t.label});
+        return ticks;
+    };
+    canvas->beforePaint = [this] { refreshCurves(); };
+    canvas->overlay = [this](QPainter& painter, const PlotFrame& frame) { drawMarkers(painter, frame); };
+    canvas->setMouseTracking(true);
+    canvas->installEventFilter(this);
+    buildLayout(screenWidth);
+    showFrame(series::TimeFrame(today_(0), 1, 0));
+}
+
+void DayView::buildLayout(int screenWidth) {
+    const int gap = screenWidth >= 1920 ? 15 : 10;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(gap);
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(gap);
+    prevDayBtn = new QPushButton(QStringLiteral("\u25C0"), this);
+    prevDayBtn->setToolTip(QStringLiteral("Previous day"));
+    nextDayBtn = new QPushButton(QStringLiteral("\u25B6"), this);
+    nextDayBtn->setToolTip(QStringLiteral("Next day"));
+    todayBtn = new QPushButton(QStringLiteral("Today"), this);
+    for (QPushButton* b : {prevDayBtn, nextDayBtn, todayBtn}) {
+        b->setObjectName(QStringLiteral("dayViewButton"));
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    auto dateEdit = [this](const QString& tip) {
+        auto* e = new QDateEdit(this);
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setToolTip(tip);
+        return e;
+    };
+    fromDateEdit = dateEdit(QStringLiteral("First day shown"));
+    toDateEdit = dateEdit(QStringLiteral("Last day shown (up to %1 days)").arg(series::kMaxDays));
+    axisCB = new QComboBox(this);
+    for (series::Axis a : series::kAxes)
+        axisCB->addItem(series::axisChoice(a));
+    bar->addWidget(prevDayBtn);
+    bar->addWidget(fromDateEdit);
+    bar->addWidget(new QLabel(QStringLiteral("to"), this));
+    bar->addWidget(toDateEdit);
+    bar->addWidget(nextDayBtn);
+    bar->addWidget(todayBtn);
+    bar->addStretch(1);
+    bar->addWidget(new QLabel(QStringLiteral("Show:"), this));
+    bar->addWidget(axisCB);
+    column->addLayout(bar);
+
+    auto* lines = new QHBoxLayout;
+    summaryLbl = new QLabel(this);
+    summaryLbl->setObjectName(QStringLiteral("daySummaryLbl"));
+    summaryLbl->setStyleSheet(QStringLiteral("color: " FC_BLUE "; font-weight: 500;"));
+    legendLbl = new QLabel(this);
+    legendLbl->setTextFormat(Qt::RichText);
+    lines->addWidget(summaryLbl, 1);
+    lines->addWidget(legendLbl);
+    column->addLayout(lines);
+    column->addWidget(canvas, 1);
+
+    connect(prevDayBtn, &QPushButton::clicked, this, [this] { showFrame(model_.frame().shifted(-1)); });
+    connect(nextDayBtn, &QPushButton::clicked, this, [this] { showFrame(model_.frame().shifted(1)); });
+    connect(todayBtn, &QPushButton::clicked, this, [this] {
+        showFrame(
+            series::TimeFrame(today_(model_.frame().offsetSeconds()), 1, model_.frame().offsetSeconds()));
+    });
+    connect(fromDateEdit, &QDateEdit::dateChanged, this, [this](const QDate& from) {
+        if (syncing_)
+            return;
+        // A new first day keeps the number of days shown.
+        showFrame(series::TimeFrame(from, model_.frame().days(), model_.frame().offsetSeconds()));
+    });
+    connect(toDateEdit, &QDateEdit::dateChanged, this, [this](const QDate& to) {
+        if (syncing_)
+            return;
+        // A new last day keeps the first one unless the range would pass it or grow beyond a month.
+        const series::TimeFrame& f = model_.frame();
+        QDate first = std::min(f.first(), to);
+        if (first.daysTo(to) >= series::kMaxDays)
+            first = to.addDays(1 - series::kMaxDays);
+        showFrame(series::TimeFrame::between(first, to, f.offsetSeconds()));
+    });
+    connect(axisCB, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        setAxis(series::kAxes[std::size_t(std::clamp(i, 0, int(series::kAxes.size()) - 1))]);
+    });
+}
+
+void DayView::syncInputs() {
+    syncing_ = true;
+    fromDateEdit->setDate(model_.frame().first());
+    toDateEdit->setDate(model_.frame().last());
+    syncing_ = false;
+    QStringList legend;
+    for (series::Quantity q : series::quantitiesOn(axis_))
+        legend << QStringLiteral("<span style='color:%1'>&#9472;&#9472; %2</span>")
+                      .arg(quantityColor(q).name(), series::quantityName(q));
+    for (auto [r, name] :
+         {std::pair{series::Result::Good, "good"}, std::pair{series::Result::Suspect, "suspect"},
+          std::pair{series::Result::Bad, "bad"}})
+        legend << QStringLiteral("<span style='color:%1'>&#9632;</span> %2")
+                      .arg(resultColor(r).name(), QLatin1String(name));
+    legendLbl->setText(legend.join(QStringLiteral("&nbsp;&nbsp;")));
+}
+
+void DayView::showFrame(const series::TimeFrame& frame) {
+    model_ = series::SeriesModel(series::SeriesData(), frame);
+    reload(false);
+}
+
+void DayView::setLocalClock(bool local) {
+    if (local == local_)
+        return;
+    local_ = local;
+    canvas->xAxesTitle = local ? QStringLiteral("Time (local)") : QStringLiteral("Time (UTC)");
+    showFrame(model_.frame().onClock(local ? localOffset_ : 0));
+}
+
+void DayView::setAxis(series::Axis axis) {
+    if (axis == axis_)
+        return;
+    axis_ = axis;
+    axisCB->setCurrentIndex(
+        int(std::find(series::kAxes.begin(), series::kAxes.end(), axis) - series::kAxes.begin()));
+    canvas->yAxesTitle = series::axisTitle(axis);
+    ++generation_;
+    syncInputs();
+    fitView();
+}
+
+void DayView::measurementWritten(qint64 utcSeconds) {
+    if (model_.frame().contains(utcSeconds))
+        reload(true);
+}
+
+void DayView::reload(bool keepView) {
+    const series::TimeFrame frame = model_.frame();
+    series::SeriesData all = loader_ ? loader_(frame) : series::SeriesData();
+    series::SeriesData shown;
+    for (int i = 0; i < all.size(); ++i) {
+        if (!frame.contains(all.times[std::size_t(i)]))
+            continue;
+        std::array<double, series::kQuantities> v{};
+        for (int q = 0; q < series::kQuantities; ++q)
+            v[std::size_t(q)] = all.values[std::size_t(q)][std::size_t(i)];
+        shown.append(all.times[std::size_t(i)], all.results[std::size_t(i)], all.files.at(i), all.flags.at(i),
+                     v);
+    }
+    model_ = series::SeriesModel(std::move(shown), frame);
+    ++generation_;
+    summaryLbl->setText(series::summaryText(model_.summary(), frame));
+    syncInputs();
+    if (!keepView)
+        fitView();
+    else
+        canvas->update();
+}
+
+void DayView::fitView() {
+    canvas->p_xMin = 0;
+    canvas->p_xMax = model_.frame().span();
+    canvas->p_xResolution = model_.frame().span() / 6;
+    const auto y = model_.yRange(axis_);
+    double lo = 0, hi = 1;
+    if (y) {
+        lo = std::min(0.0, y->first);
+        hi = y->second > lo ? y->second + (y->second - lo) * 0.05 : lo + 1;
+    }
+    canvas->p_yMin = lo;
+    canvas->p_yMax = hi;
+    canvas->p_yResolution = (hi - lo) / 5;
+    graph::clearSelection(*canvas, true);
+    canvas->update();
+}
+
+void DayView::refreshCurves() {
+    const PlotFrame frame = canvas->plotFrame();
+    const Made now{canvas->p_xMin, canvas->p_xMax, std::max(1, int(frame.graphWidth())), generation_};
+    if (now == made_)
+        return;
+    made_ = now;
+    graph::clearCurves(*canvas);
+    graph::clearSelection(*canvas, true);
+    for (const series::SeriesCurve& c : model_.curves(axis_, now.xMin, now.xMax, now.columns))
+        graph::appendCurve(*canvas, c.x, c.y, series::quantityName(c.quantity), quantityColor(c.quantity),
+                           Qt::SolidLine);
+}
+
+void DayView::drawMarkers(QPainter& painter, const PlotFrame& frame) {
+    if (model_.empty()) {
+        QFont font = painter.font();
+        font.setPointSize(16);
+        painter.setFont(font);
+        painter.setPen(QColor(QStringLiteral("#707070")));
+        painter.drawText(QRectF(frame.left(), frame.top(), frame.graphWidth(), frame.graphHeight()),
+                         Qt::AlignCenter, kNoMeasurement);
+        return;
+    }
+    QVector<series::Marker> markers =
+        model_.markers(axis_, frame.xMin(), frame.xMax(), std::max(1, int(frame.graphWidth())));
+    // The worst results are drawn last, so a bad point is never hidden under good ones.
+    std::stable_sort(markers.begin(), markers.end(),
+                     [](const series::Marker& a, const series::Marker& b) { return a.result < b.result; });
+    const double half = kMarkerSize / 2.0;
+    for (const series::Marker& m : markers) {
+        const QPointF p = frame.toPixel(m.value);
+        painter.fillRect(QRectF(std::round(p.x() - half), std::round(p.y() - half), kMarkerSize, kMarkerSize),
+                         resultColor(m.result));
+    }
+}
+
+std::optional<int> DayView::measurementAt(QPoint pixel) const {
+    const auto m = model_.markerAt(axis_, canvas->plotFrame(), pixel, kReach);
+    if (!m)
+        return std::nullopt;
+    return m->index;
+}
+
+QString DayView::hoverTextAt(QPoint pixel) const {
+    const auto i = measurementAt(pixel);
+    return i ? model_.hoverText(*i) : QString();
+}
+
+bool DayView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != canvas)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseMove) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->buttons() == Qt::NoButton) {
+            const QString text = hoverTextAt(e->pos());
+            if (text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(e->globalPos(), text, canvas);
+        }
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton)
+            pressAt_ = e->pos();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && (e->pos() - pressAt_).manhattanLength() <= kClickSlack) {
+            if (const auto i = measurementAt(e->pos()))
+                Q_EMIT measurementChosen(model_.data().files.at(*i));
+        }
+    }
+    return false;
+}
+
+} // namespace fc
