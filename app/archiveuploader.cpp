@@ -56,6 +56,8 @@ ArchiveUploader::ArchiveUploader(ProgramDir dir, const Clock& clock, UploaderOpt
     interrupted_ = readInterrupted(dir_);
     retryTimer_.setSingleShot(true);
     killTimer_.setSingleShot(true);
+    holdTimer_.setSingleShot(true);
+    connect(&holdTimer_, &QTimer::timeout, this, &ArchiveUploader::trigger);
     connect(&intervalTimer_, &QTimer::timeout, this, &ArchiveUploader::trigger);
     connect(&retryTimer_, &QTimer::timeout, this, &ArchiveUploader::trigger);
     connect(&killTimer_, &QTimer::timeout, this, [this] {
@@ -107,6 +109,13 @@ void ArchiveUploader::filesWritten() {
     trigger();
 }
 
+void ArchiveUploader::setHeld(bool held) {
+    if (held)
+        holdTimer_.start(kLongestHold);
+    else
+        holdTimer_.stop();
+}
+
 void ArchiveUploader::uploadNow() {
     retryTimer_.stop();
     trigger();
@@ -131,7 +140,7 @@ void ArchiveUploader::refreshPending() {
 
 void ArchiveUploader::trigger() {
     refreshPending();
-    if (state_.enabled && !process_ && !retryTimer_.isActive())
+    if (state_.enabled && !process_ && !retryTimer_.isActive() && !holdTimer_.isActive())
         startNext();
     Q_EMIT stateChanged();
 }

@@ -52,6 +52,11 @@ public:
     void filesWritten();
     // The operator's "Upload now": the pause after failures is cut short.
     void uploadNow();
+    // While a measurement writes its files no run starts: a run would send them half written, and a
+    // measurement file once sent is never sent again. A hold that is never released ends by itself
+    // after kLongestHold.
+    void setHeld(bool held);
+    static constexpr std::chrono::minutes kLongestHold{30};
 
     // The last success of an earlier run of the program, kept with the health counters.
     void setLastSuccess(const QDateTime& utc) { state_.lastSuccess = utc; }
@@ -95,6 +100,7 @@ private:
     QTimer intervalTimer_;
     QTimer retryTimer_;
     QTimer killTimer_;
+    QTimer holdTimer_;
 };
 
 } // namespace fc

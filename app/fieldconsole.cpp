@@ -2,6 +2,7 @@
 
 #include "app/connectionmonitor.h"
 #include "app/runscheduler.h"
+#include "app/stationnetwork.h"
 
 #include "base/clock.h"
 #include "base/dialect.h"
@@ -108,6 +109,8 @@ FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir
     guarded([&] { latestGraphData = fc::readPreview(programDir); });
     // The store holds usable values even when loading fails (see Preferences::init).
     guarded([&] { fc::Preferences::instance().init(programDir); });
+    // Upload and health run from the start, whichever screen shows: files left from before go up.
+    guarded([&] { startStationNetwork(); });
     guarded([&] { buildWelcomeScreen(); });
     if (!connectBtn) {
         // Even the welcome screen failed: CONNECT on its own still leads to the main screen.

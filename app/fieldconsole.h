@@ -12,6 +12,7 @@
 //   app/fieldconsole_station.cpp     the run and monitor operations, handed to the two objects below
 //   app/runscheduler.cpp             RunScheduler: MEASURE, waits, starting and ending measurements
 //   app/connectionmonitor.cpp        ConnectionMonitor: the poll, recognition, the band check
+//   app/fieldconsole_network.cpp     the archive upload and the health file, wired to the pages
 #pragma once
 
 #include "base/directories.h"
@@ -50,6 +51,10 @@ class DashboardPage;
 class RunScheduler;
 class SettingsPage;
 enum class RunButtonAction;
+class StationNetwork;
+struct ArchiveStatus;
+struct SettingsPageHooks;
+struct WindowHealth;
 } // namespace fc
 class mainStackedWidget;
 
@@ -256,6 +261,17 @@ public:
 
     // ---- Settings page (app/fieldconsole_settingspage.cpp)
     fc::SettingsPage* settingsPage = nullptr;
+
+    // ---- The group's network: upload to the archive, health for Prometheus (app/fieldconsole_network.cpp)
+    std::unique_ptr<fc::StationNetwork> stationNetwork;
+    void startStationNetwork();
+    fc::WindowHealth windowHealth() const;
+    void showArchiveStatus(const fc::ArchiveStatus& status);
+    void networkHooks(fc::SettingsPageHooks& hooks);
+    // Around each measurement: no upload starts while its files are being written; at its end it is
+    // counted ("ok", "failed"; empty: stopped, not counted) and its files are sent.
+    void measurementStarting();
+    void measurementEnded(const QString& result);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 // The window's side of the dashboard: building the page and handing its widgets to the window.
 #include "app/fieldconsole.h"
 #include "app/runscheduler.h"
+#include "app/stationnetwork.h"
 #include "dashboard/dashboardpage.h"
 #include "widgets/stackedwidget.h"
 
@@ -32,7 +33,8 @@ void FieldConsole::buildDashboardPage() {
     statGBInst1MeasLink = d->statGBInst1MeasLink;
     statGBInst2MeasLbl = d->statGBInst2MeasLbl;
     viewLastMeasGraphBtn = d->viewLastMeasGraphBtn;
-    // One click handler; what it does follows the button's state (start, stop, abandon).
+    if (stationNetwork)
+        showArchiveStatus(stationNetwork->archiveStatus());
     // One click handler; what it does follows the button's state (start, stop, abandon).
     connect(dashStartRunBtn, &QPushButton::clicked, this, [this] { scheduler_->runButtonClicked(); });
     connect(kx929ConnectionTimer, &QTimer::timeout, this, &FieldConsole::commStatusUpdate);
@@ -46,4 +48,7 @@ void FieldConsole::buildDashboardPage() {
 void FieldConsole::updateDashStartRunBtnEnabledStatus() {
     if (dashboardPage)
         dashboardPage->updateDashStartRunBtnEnabledStatus();
+    // Every change of an instrument's status or of the run passes here.
+    if (stationNetwork)
+        stationNetwork->windowChanged();
 }

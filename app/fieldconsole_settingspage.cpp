@@ -1,8 +1,9 @@
 // The window's side of the settings page: building it, the settings writer and the unsaved-changes
 // prompt.
 #include "app/fieldconsole.h"
-#include "widgets/stackedwidget.h"
+#include "app/stationnetwork.h"
 #include "settings/settingspage.h"
+#include "widgets/stackedwidget.h"
 
 #include <QTimer>
 
@@ -22,8 +23,12 @@ void FieldConsole::buildSettingsPage() {
     hooks.listPorts = services.device.listPorts;
     hooks.settingsChangedFlag = &settingsChangedFlag;
     hooks.cancelScreenChange = &cancelScreenChange;
+    if (stationNetwork)
+        networkHooks(hooks);
     settingsPage =
         new fc::SettingsPage(programDir, imageDir, metrics.settingsSubtitleWidth, std::move(hooks));
+    if (stationNetwork)
+        showArchiveStatus(stationNetwork->archiveStatus());
     savePrefFlag = settingsPage->savePrefFlag;
     mainStack->addWidget(settingsPage);
 }

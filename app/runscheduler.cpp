@@ -275,6 +275,7 @@ void RunScheduler::oneshotMeasurement() {
             // A worker that ends on an unexpected failure sends only its finish notice. Once any
             // next-measurement notice of the same run has been delivered, decide.
             handlers.finished = [this, number] {
+                measurementEnded(number);
                 if (number == measurementNumber_)
                     w_.dashboardPage->clearProgress();
                 w_.stationLink->waitForMeasurement();
@@ -286,7 +287,10 @@ void RunScheduler::oneshotMeasurement() {
                 });
             };
         } else {
-            handlers.finished = [this] { enableStart(); };
+            handlers.finished = [this, number] {
+                measurementEnded(number);
+                enableStart();
+            };
         }
 
         if (withBand) {
@@ -300,6 +304,7 @@ void RunScheduler::oneshotMeasurement() {
                 d.rsbStatus() == QLatin1String("Checking Settings"))
                 d.setRsbStatus(StatusIcon::None, QString());
         }
+        w_.measurementStarting();
         w_.stationLink->startMeasurement(withBand, std::move(handlers));
 
         w_.dashStartRunBtn->setText(QStringLiteral("STOP"));
@@ -406,6 +411,19 @@ RunState RunScheduler::runStateNow() const {
     state.sunset = w_.dashMeasSunsetToggle_CB->isChecked();
     state.datetime = runStateTimeText(w_.clock().utcNow());
     return state;
+}
+
+void RunScheduler::measurementEnded(int number) {
+    if (number != measurementNumber_)
+        return;
+    // A stopped measurement is no result; what it wrote before the stop still goes up.
+    w_.measurementEnded(measurementStopRequested_ ? QString()
+                        : measurementErrorSeen_   ? QStringLiteral("failed")
+                                                  : QStringLiteral("ok"));
+}
+
+bool RunScheduler::scheduledRunOn() const {
+    return runButtonAction_ == RunButtonAction::Cancel && !w_.oneShotFlag;
 }
 
 } // namespace fc

@@ -43,10 +43,17 @@ public:
     RunState runStateNow() const;
     void saveRunState();
 
+    // A scheduled run is on (started or resumed, not yet ended), and whether it waits for a day
+    // with a sunrise.
+    bool scheduledRunOn() const;
+    bool waitingForDaylight() const { return waitingForDaylight_; }
+
 private:
     // While a scheduled run waits, the monitor polls.
     void watchBetweenMeasurements();
     void armWait(const QDateTime& target);
+    // Tells the window how measurement `number` ended, once.
+    void measurementEnded(int number);
 
     FieldConsole& w_;
     RunButtonAction runButtonAction_ = RunButtonAction::Start;

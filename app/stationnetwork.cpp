@@ -34,8 +34,14 @@ void StationNetwork::apply(const NetworkSettings& settings) {
     uploader_.configure(settings, stationName());
 }
 
+void StationNetwork::measurementStarting() {
+    uploader_.setHeld(true);
+}
+
 void StationNetwork::measurementEnded(const QString& result) {
-    metrics_.countMeasurement(result, clock_.utcNow());
+    if (!result.isEmpty())
+        metrics_.countMeasurement(result, clock_.utcNow());
+    uploader_.setHeld(false);
     uploader_.filesWritten();
 }
 

@@ -42,7 +42,10 @@ public:
     // After the settings page has written network.txt.
     void apply(const NetworkSettings& settings);
 
-    // A measurement has ended ("ok" or "failed", or the quality result); its files, if any, go up.
+    // A measurement begins: no upload starts while it writes its files.
+    void measurementStarting();
+    // A measurement has ended ("ok" or "failed", or the quality result; empty: stopped, not counted);
+    // its files, if any, go up.
     void measurementEnded(const QString& result);
     void uploadNow();
     // The window's part of the health changed (instrument found or lost, a run started or stopped).

@@ -132,6 +132,16 @@ QWidget* DashboardPage::buildStatusPanel() {
     statGBInst2MeasLbl = styledLabel(QString(), cell, panel);
     table->addWidget(statGBInst2MeasLbl, 2, 2);
     table->addWidget(styledLabel(QString(), cell, panel), 2, 3);
+
+    // The archive is no instrument, but its row reads like theirs: a dot and what the upload does.
+    table->addWidget(
+        styledLabel(QStringLiteral("Archive"), cell + QStringLiteral("font-weight: 600;"), panel), 3, 0);
+    statGBArchiveDot = dot();
+    table->addWidget(statGBArchiveDot, 3, 1);
+    statGBArchiveLbl = styledLabel(QString(), cell, panel);
+    statGBArchiveLbl->setObjectName(QStringLiteral("statGBArchiveLbl"));
+    statGBArchiveLbl->setWordWrap(true);
+    table->addWidget(statGBArchiveLbl, 3, 2, 1, 2);
     table->setColumnStretch(0, 3);
     table->setColumnStretch(2, 4);
     table->setColumnStretch(3, 3);
@@ -470,6 +480,12 @@ void DashboardPage::setRsbStatus(StatusIcon icon, const QString& text) {
 }
 void DashboardPage::setRsbStatusText(const QString& text) {
     statGBInst2MeasLbl->setText(text);
+}
+
+void DashboardPage::setArchiveStatus(StatusIcon icon, const QString& text) {
+    setIcon(statGBArchiveDot, icon);
+    statGBArchiveLbl->setText(text);
+    statGBArchiveLbl->setToolTip(text);
 }
 
 void DashboardPage::clearMoreInfoLink() {

@@ -65,6 +65,9 @@ public:
     QLabel* statGBInst2MeasLbl = nullptr;
     // The last failed measurement, until the next good one; hidden while empty.
     QLabel* lastFailureLbl = nullptr;
+    // The group archive's upload ("Uploaded 2 min ago", "14 files waiting", "Upload failed: ...").
+    QLabel* statGBArchiveDot = nullptr;
+    QLabel* statGBArchiveLbl = nullptr;
 
     // Latest-measurement panel
     QWidget* dashGraphContainer = nullptr;
@@ -107,6 +110,7 @@ public:
     void setKx929StatusText(const QString& text);
     void setRsbStatus(StatusIcon icon, const QString& text);
     void setRsbStatusText(const QString& text);
+    void setArchiveStatus(StatusIcon icon, const QString& text);
     void clearMoreInfoLink();
     // An empty line hides the last failure.
     void showLastFailure(const QString& line);

@@ -3,7 +3,8 @@
 # shadow band (kx929sim) on a virtual serial port, and starts fieldconsole on a demo program directory
 # whose settings name that port. With a desktop the window opens and the rest is yours. Without a
 # display the program runs on a virtual X server: the script presses CONNECT, ticks "Run with RSB",
-# waits until the dashboard shows both instruments "Connected" and saves a screenshot.
+# waits until the dashboard shows both instruments "Connected" and saves a screenshot. The demo
+# station uploads its files to a local archive folder (build-demo/demo-archive) with rclone.
 #
 #   bash scripts/run.sh     # without a display: CONNECT_TIMEOUT=120 waits longer for the instruments,
 #                           # SCREEN_SIZE=1366x768 gives the virtual screen another size
@@ -72,6 +73,16 @@ awk -v port="$port" -v lat="+$latitude" -v lon="$sign$longitude" -v ew="$ew" '
     $1 == "rsb_GPS_State" { $2 = "False" }
     { printf "%s\r\n", $0 }' "$demo/Settings/default.txt" >"$demo/Settings/settings.txt"
 echo "Demo program directory: $demo"
+
+# The demo station sends its files to an archive of its own: a folder under build-demo/ reached
+# through rclone's local backend, in a configuration file of the demo's (never the user's own).
+archive=$build/demo-archive
+mkdir -p "$archive"
+export RCLONE_CONFIG=$build/demo-rclone.conf
+printf '[demo-archive]\ntype = local\n' >"$RCLONE_CONFIG"
+printf 'station_name = demo-station\r\nupload_enabled = True\r\nupload_remote = demo-archive:%s\r\nupload_interval_min = 1\r\nmetrics_folder = \r\n' \
+    "$archive" >"$demo/Settings/network.txt"
+echo "Demo archive: $archive/demo-station (rclone configuration $RCLONE_CONFIG)"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     # In the background and waited for, so that a stop request reaches the clean-up at once.

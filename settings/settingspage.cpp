@@ -1,9 +1,12 @@
 #include "settings/settingspage.h"
 
+#include "settings/archivesection.h"
+#include "settings/settingsfields.h"
+
 #include "base/autostart.h"
+#include "base/dialect.h"
 #include "base/errorlog.h"
 #include "base/failure.h"
-#include "base/dialect.h"
 #include "instrument/serialports.h"
 #include "logic/settings_validation.h"
 #include "widgets/modalbackdrop.h"
@@ -33,18 +36,10 @@ namespace fc {
 
 namespace {
 
-// Styles of a checked field.
-QString validFieldStyle() {
-    return QStringLiteral("color: " FC_BLUE "; border: none; border-bottom: 1px solid #009ad8;");
-}
-QString invalidFieldStyle() {
-    return QStringLiteral("color: red; border:1px solid red;");
-}
 QString disabledFieldStyle() {
     return QStringLiteral("color: #B0B2B2; border: none; border-bottom: 1px solid #B0B2B2;");
 }
 
-const QString kFieldLabelStyle = QStringLiteral("font-size: 15px; color: #1F2A36;");
 const QString kReadOnlyStyle =
     QStringLiteral("QLineEdit { border: none; background: transparent; color: #4A5560; font-size: 15px; }");
 const QString kComboStyle =
@@ -128,6 +123,11 @@ SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, 
     sections[1] = buildBandSection(content);
     column->addWidget(sections[1]);
     column->addSpacing(24);
+    column->addWidget(sectionTitle(QStringLiteral("ARCHIVE AND MONITORING"), 2, content));
+    archiveSection = new ArchiveSection(imageDir_, subtitleWidth_, content);
+    sections[2] = archiveSection;
+    column->addWidget(archiveSection);
+    column->addSpacing(24);
     column->addWidget(buildStationPcSection(content));
     column->addStretch(1);
     scroll->setWidget(content);
@@ -146,6 +146,11 @@ SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, 
             &SettingsPage::latLongCB_Changed);
     connect(set_tab1_saveBtn, &QPushButton::clicked, this, &SettingsPage::savePreferences);
     connect(edgeAngleInfoBtn, &QPushButton::clicked, this, &SettingsPage::showEdgeAngleExplanation);
+    connect(archiveSection, &ArchiveSection::edited, this, [this] { enablePrefSave(); });
+    connect(archiveSection, &ArchiveSection::uploadNowClicked, this, [this] {
+        if (hooks_.uploadNow)
+            hooks_.uploadNow();
+    });
 
     restoreFromStore();
     // Text set while building runs the checks (so a stored bad value shows red) but is no edit.
@@ -413,6 +418,12 @@ void SettingsPage::restoreFromStore() {
     if (RSB_GPS_Chk->isChecked() == gps)
         GPS_State_Changed();
     RSB_GPS_Chk->setChecked(gps);
+    archiveSection->load(hooks_.networkSettings ? hooks_.networkSettings() : NetworkSettings{},
+                         hooks_.hostStationName ? hooks_.hostStationName() : QString());
+}
+
+bool SettingsPage::anyFieldInvalid() const {
+    return latitudeError || longitudeError || edgeAngleError || archiveSection->anyInvalid();
 }
 
 void SettingsPage::collapse(int sectionIndex) {
@@ -549,6 +560,11 @@ void SettingsPage::savePreferences() {
         if (write) {
             settingsChangedFlag = false;
             Preferences::instance().save(dir_, pageValues());
+            // Checked above: the section holds valid values.
+            const NetworkSettings network = *archiveSection->values();
+            writeNetworkSettings(dir_, network);
+            if (hooks_.networkSaved)
+                hooks_.networkSaved(network);
             styleSaveButton(false);
             if (hooks_.afterWrite)
                 hooks_.afterWrite();

@@ -6,6 +6,7 @@
 #include "base/directories.h"
 #include "base/preferences.h"
 #include "base/timing.h"
+#include "logic/networksettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,8 @@ class QTimer;
 
 namespace fc {
 
+class ArchiveSection;
+
 struct SettingsPageHooks {
     // The serial ports to offer, in the order the system reports them; none given: the system's.
     std::function<QStringList()> listPorts;
@@ -41,6 +44,12 @@ struct SettingsPageHooks {
     // The connection poll, started or stopped by every save according to the port.
     QTimer* pollTimer = nullptr;
     std::chrono::milliseconds pollInterval = Intervals{}.connectionPoll;
+    // network.txt as the station runs it, the host's station name (shown when none is set), and what
+    // happens after the page has written the file and when "Upload now" is clicked.
+    std::function<NetworkSettings()> networkSettings;
+    std::function<QString()> hostStationName;
+    std::function<void(const NetworkSettings&)> networkSaved;
+    std::function<void()> uploadNow;
     // Where the page keeps its unsaved-changes and stay-on-page marks when the window holds them.
     bool* settingsChangedFlag = nullptr;
     bool* cancelScreenChange = nullptr;
@@ -74,8 +83,10 @@ public:
     QWidget* edgeAngleExplanation = nullptr;
     // "Start at login": the desktop's autostart entry, written or removed at once (not a settings key).
     QCheckBox* startAtLogin_Chk = nullptr;
-    std::array<QWidget*, 2> sections{};
-    std::array<QPushButton*, 2> collapseButtons{};
+    std::array<QWidget*, 3> sections{}; // spectroradiometer, shadow band, archive
+    std::array<QPushButton*, 3> collapseButtons{};
+    // "ARCHIVE AND MONITORING": network.txt's keys, the archive's status and "Upload now".
+    ArchiveSection* archiveSection = nullptr;
     // Text-transfer build: the measurement-box port, built but never placed on the page.
     QComboBox* boxComportCB = nullptr;
 
@@ -100,7 +111,7 @@ public:
     void edgeAngleValueTest();
     bool floatTestSettings(double maxVal, double minVal, QLineEdit* widget);
     void enablePrefSave();
-    bool anyFieldInvalid() const { return latitudeError || longitudeError || edgeAngleError; }
+    bool anyFieldInvalid() const;
 
     // The prompt shown before leaving with unsaved edits; sets cancelScreenChange when the user stays.
     void wantToSaveChangesPopup();

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void serverDownThenBack();
     void killedDuringARunSendsEverythingOnce_data();
     void killedDuringARunSendsEverythingOnce();
+    void noRunStartsWhileAMeasurementWrites();
     void withoutRcloneNothingElseBreaks();
     void refusedRemoteNeverReachesRclone_data();
     void refusedRemoteNeverReachesRclone();
@@ -242,6 +243,27 @@ void ArchiveUploadTest::killedDuringARunSendsEverythingOnce() {
     for (const QString& rel : local)
         QCOMPARE(bytesOf(target(server) + u'/' + rel), dir.read(rel));
     QCOMPARE(fc::readConfirmedRecord(dir.dir()).size(), local.size());
+}
+
+void ArchiveUploadTest::noRunStartsWhileAMeasurementWrites() {
+    RcloneServer server(RcloneServer::Kind::Webdav);
+    QVERIFY(server.start());
+    qputenv("RCLONE_CONFIG", server.configPath().toUtf8());
+    fc::test::TestProgramDir dir;
+    fc::ArchiveUploader uploader(dir.dir(), fc::Clock::system(), fastRetries());
+    uploader.setHeld(true);
+    uploader.configure(uploadOn(), kStation); // the start's run waits for the measurement too
+    // Half a measurement: its log is being written.
+    dir.write(QStringLiteral("Logs/20261216-000001.log.txt"), "first step\r\n");
+    uploader.filesWritten();
+    QVERIFY(!uploader.running());
+    QCOMPARE(uploader.state().pendingFiles, 1);
+    dir.write(QStringLiteral("Logs/20261216-000001.log.txt"), "first step\r\nlast step\r\n");
+    uploader.setHeld(false);
+    uploader.filesWritten();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.state().pendingFiles == 0 && !uploader.running(), kWaitMs);
+    QCOMPARE(bytesOf(target(server) + QStringLiteral("/Logs/20261216-000001.log.txt")),
+             QByteArray("first step\r\nlast step\r\n"));
 }
 
 void ArchiveUploadTest::withoutRcloneNothingElseBreaks() {

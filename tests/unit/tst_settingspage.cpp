@@ -1,4 +1,5 @@
 #include "base/preferences.h"
+#include "settings/archivesection.h"
 #include "settings/settingspage.h"
 #include "support/testprogramdir.h"
 
@@ -8,8 +9,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -57,12 +58,17 @@ private Q_SLOTS:
     void promptSaveWithInvalidFieldOffersNoSave();
     void promptAnswered_leavesNoDialogNorBackdrop_data();
     void promptAnswered_leavesNoDialogNorBackdrop();
+    void archiveFieldRefusesSave_data();
+    void archiveFieldRefusesSave();
+    void archiveSaveWritesNetworkFile();
 
 private:
     std::unique_ptr<SettingsPage> makePage(QStringList ports = {"ttyS0", "ttyUSB0"});
     std::unique_ptr<TestProgramDir> dir_;
     QTimer poll_;
     int afterWrite_ = 0;
+    QList<fc::NetworkSettings> networkSaved_;
+    int uploadNowClicks_ = 0;
 };
 
 void SettingsPageTest::init() {
@@ -73,6 +79,8 @@ void SettingsPageTest::init() {
     fc::Preferences::instance().init(dir_->dir());
     poll_.stop();
     afterWrite_ = 0;
+    networkSaved_.clear();
+    uploadNowClicks_ = 0;
 }
 
 void SettingsPageTest::cleanup() {
@@ -84,6 +92,10 @@ std::unique_ptr<SettingsPage> SettingsPageTest::makePage(QStringList ports) {
     hooks.listPorts = [ports] { return ports; };
     hooks.pollTimer = &poll_;
     hooks.afterWrite = [this] { ++afterWrite_; };
+    hooks.networkSettings = [this] { return fc::readNetworkSettings(dir_->dir()); };
+    hooks.hostStationName = [] { return QStringLiteral("station-pc"); };
+    hooks.networkSaved = [this](const fc::NetworkSettings& s) { networkSaved_ << s; };
+    hooks.uploadNow = [this] { ++uploadNowClicks_; };
     hooks.coefficientTexts = [] {
         return std::pair{std::array<QString, 6>{"300.5", "1.25", "0.001", "-1e-06", "0", "0"},
                          QStringLiteral("300.5,1.25,0.001,-1e-06,0,0")};
@@ -311,6 +323,68 @@ void SettingsPageTest::promptAnswered_leavesNoDialogNorBackdrop() {
         };
         QTRY_VERIFY(!backdropShown());
     }
+}
+
+void SettingsPageTest::archiveFieldRefusesSave_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("remote read by rclone as an option") << "remote"
+                                                        << "--config=/tmp/x";
+    QTest::newRow("station name climbing out") << "station"
+                                               << "..";
+    QTest::newRow("station name with a slash") << "station"
+                                               << "a/b";
+    QTest::newRow("interval of no minutes") << "interval"
+                                            << "0";
+    QTest::newRow("relative metrics folder") << "metrics"
+                                             << "metrics";
+    QTest::newRow("upload on without a remote") << "remote"
+                                                << "";
+}
+
+void SettingsPageTest::archiveFieldRefusesSave() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    const QByteArray networkBefore = dir_->read(fc::kNetworkFile);
+    const QByteArray settingsBefore = dir_->read("Settings/settings.txt");
+    auto page = makePage();
+    fc::ArchiveSection* a = page->archiveSection;
+    typeInto(a->uploadRemoteLE, "archive:stations");
+    a->uploadEnabledChk->setChecked(true);
+    QLineEdit* edited = field == "remote"     ? a->uploadRemoteLE
+                        : field == "station"  ? a->stationNameLE
+                        : field == "interval" ? a->uploadIntervalLE
+                                              : a->metricsFolderLE;
+    typeInto(edited, text);
+    QVERIFY(edited->styleSheet().contains("red"));
+    QVERIFY(page->anyFieldInvalid());
+    QVERIFY(page->set_tab1_saveBtn->isEnabled());
+    QTest::mouseClick(page->set_tab1_saveBtn, Qt::LeftButton);
+    QCOMPARE(dir_->read(fc::kNetworkFile), networkBefore);
+    QCOMPARE(dir_->read("Settings/settings.txt"), settingsBefore);
+    QVERIFY(networkSaved_.isEmpty());
+    QVERIFY(page->set_tab1_saveBtn->isEnabled());
+}
+
+void SettingsPageTest::archiveSaveWritesNetworkFile() {
+    auto page = makePage();
+    fc::ArchiveSection* a = page->archiveSection;
+    QCOMPARE(a->stationNameLE->placeholderText(), QStringLiteral("station-pc"));
+    QCOMPARE(a->uploadIntervalLE->text(), QStringLiteral("10"));
+    QVERIFY(!page->set_tab1_saveBtn->isEnabled()); // loading is no edit
+    typeInto(a->stationNameLE, "site-7");
+    QTest::mouseClick(a->uploadEnabledChk, Qt::LeftButton);
+    typeInto(a->uploadRemoteLE, "archive:net/stations");
+    typeInto(a->uploadIntervalLE, "15");
+    QVERIFY(!page->anyFieldInvalid());
+    QTest::mouseClick(page->set_tab1_saveBtn, Qt::LeftButton);
+    const fc::NetworkSettings expected{"site-7", true, "archive:net/stations", 15, ""};
+    QCOMPARE(fc::readNetworkSettings(dir_->dir()), expected);
+    QCOMPARE(networkSaved_.size(), 1);
+    QVERIFY(networkSaved_.front() == expected);
+    QVERIFY(!page->set_tab1_saveBtn->isEnabled());
+    QTest::mouseClick(a->uploadNowBtn, Qt::LeftButton);
+    QCOMPARE(uploadNowClicks_, 1);
 }
 
 QTEST_MAIN(SettingsPageTest)

@@ -1,0 +1,19 @@
+// The settings page's field looks, shared by its sections: a checked field is blue and underlined,
+// an invalid one red and framed.
+#pragma once
+
+#include "widgets/palette.h"
+
+#include <QString>
+
+namespace fc {
+
+inline QString validFieldStyle() {
+    return QStringLiteral("color: " FC_BLUE "; border: none; border-bottom: 1px solid #009ad8;");
+}
+inline QString invalidFieldStyle() {
+    return QStringLiteral("color: red; border:1px solid red;");
+}
+inline const QString kFieldLabelStyle = QStringLiteral("font-size: 15px; color: #1F2A36;");
+
+} // namespace fc
