@@ -1,10 +1,11 @@
 // Opening the add-curve dialog's library screen over a measurement folder of 100,000 files (a station
 // measuring every minute holds that many within months). Target: under 1 s.
 #include "base/directories.h"
-#include "widgets/stackedwidget.h"
-#include "logic/ASTM_Standards.h"
+#include "graph/addcurvedialog.h"
 #include "graph/data_vis_graph_widget.h"
 #include "graph/librarymodel.h"
+#include "logic/ASTM_Standards.h"
+#include "widgets/stackedwidget.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -53,8 +54,8 @@ int main(int argc, char* argv[]) {
         int rows = 0;
         QTimer::singleShot(0, &g, [&] {
             g.newCurveDialog->findChild<QPushButton*>(QStringLiteral("libraryBtn"))->click();
-            g.libraryList->viewport()->repaint();
-            rows = g.libraryModel->rowCount();
+            g.newCurveDialog->libraryList->viewport()->repaint();
+            rows = g.newCurveDialog->libraryModel->rowCount();
             runs.push_back(clock.nsecsElapsed() / 1e6);
             g.closeNewLineWindow();
         });

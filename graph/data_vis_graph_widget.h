@@ -1,20 +1,25 @@
 // graphWidget: the data page's interactive graph tool. It owns one plot canvas (pGraph), a tool bar
 // under it and the DATA / GRAPH tabs beside it, keeps the canvas's per-curve lists and the curve list's
-// rows in step (the curve registry), loads curves from measurement files and the reference spectra,
-// and, as the canvas's event filter, turns pointer and arrow-key input into view changes.
+// rows in step (the curve registry), loads curves from measurement files and the reference spectra.
+// Pointer and arrow-key input on the canvas is its PointerInteraction's (the canvas's event filter);
+// the add-curve dialog is an AddCurveDialog built once.
 //
 // Where the methods live:
 //   graph/graphwidget_layout.cpp     construction, tool bar, DATA and GRAPH tabs, pictures
 //   graph/graphwidget_curves.cpp     registry, curve rows, Clear All, colour and style popups
-//   graph/graphwidget_view.cpp       CUSTOMIZE GRAPH, zoom out, autoscale, undo, grid, legend, save
-//   graph/graphwidget_pointer.cpp    pointer modes and arrow keys
+//   graph/graphwidget_view.cpp       CUSTOMIZE GRAPH, zoom out, autoscale, undo, grid, legend, save,
+//                                    the pointer modes' buttons and the keys
 //   graph/graphwidget_reference.cpp  the ASTM G173-03 reference spectra
-//   graph/graphwidget_addcurve.cpp   the add-curve dialog, the library, addLastMeasurementCurves
+//   graph/graphwidget_addcurve.cpp   opening the add-curve dialog, its curves, addLastMeasurementCurves
 //   graph/graphwidget_functions.cpp  the band integration panel
+//   graph/addcurvedialog.cpp         the add-curve dialog's screens, library and variable rows
+//   graph/pointerinteraction.cpp     pointer modes, legend moves, point selection, arrow keys
+//   graph/canvasview.cpp             the canvas's limits and undo snapshot as values
 #pragma once
 
 #include "base/directories.h"
 #include "canvas/data_vis_popupGraph.h"
+#include "graph/canvasview.h"
 #include "logic/bandintegration.h"
 #include "logic/curvekeys.h"
 #include "logic/graphtiers.h"
@@ -45,14 +50,11 @@ class newCurveVisBtn;
 class newCurveColorBtn;
 class newCurveStyleBtn;
 class newCurveXBtn;
-class newVariableCB;
-class newVariableColorBtn;
-class newVariableStyleBtn;
-class newCurveStackedWidget;
+class AddCurveDialog;
 class integrationStackedWidget;
 
 namespace fc::graph {
-class LibraryModel;
+class PointerInteraction;
 }
 
 class graphWidget : public QWidget {
@@ -105,31 +107,11 @@ public:
     QHash<int, CurveRow> curveRows;
     QListWidget* curveList = nullptr;
 
-    // ---- Interaction state (pointer and keys)
-    bool cursorFlag = false;
-    bool dragLegend = false;
-    bool legendBdrClicked = false;
-    bool insideLegend = false;
-    bool clickedGraphFlag = false;
-    bool zoomInFlag = false;
-    bool dragFlag = false;
-    bool lassoFlag = false;
-    bool leftBtnFlag = false;
-    bool onLeft = false, onRight = false, onTop = false, onBottom = false;
-    fc::view::LegendEdge legendEdgeHeld = fc::view::LegendEdge::None;
-    int leftButtonStartx = 0, leftButtonStarty = 0;
-    // The legend box keeps to the top-right corner of the plot area, also when the canvas is resized,
-    // until the user moves or resizes it.
-    bool legendPlacedByUser = false;
-    void placeLegendAtRight();
-    int legClickX = 0, legClickY = 0, legDragX = 0, legDragY = 0;
+    // ---- Pointer and arrow-key input on the canvas
+    fc::graph::PointerInteraction* pointer = nullptr;
 
     // ---- Undo snapshot (one level)
-    struct Snapshot {
-        fc::view::Limits limits;
-        QString title, xTitle, yTitle;
-        fc::view::LegendBox legend;
-    };
+    using Snapshot = fc::graph::ViewSnapshot;
     std::optional<Snapshot> undoSnapshot;
 
     // ---- Widgets of the page
@@ -163,28 +145,8 @@ public:
     QPushButton* gridBtn = nullptr;
     QPushButton* showLegendBtn = nullptr;
 
-    // ---- Add-curve dialog (built anew on each opening)
-    QString dataFilePath = QStringLiteral("N/A");
-    QStringList variableLabelList;
-    int variableIndex = 0;
-    QList<newVariableCB*> variableListCBs;
-    QList<newVariableColorBtn*> variableListColorBtns;
-    QList<newVariableStyleBtn*> variableListStyleBtns;
-    QList<QColor> variableListSelectedColor;
-    QList<Qt::PenStyle> variableListSelectedStyle;
-    QList<bool> variablesSelected;
-    QPointer<QDialog> newCurveDialog;
-    QPointer<QWidget> newCurveBackdrop;
-    newCurveStackedWidget* newCurveStack = nullptr;
-    QListView* libraryList = nullptr;
-    fc::graph::LibraryModel* libraryModel = nullptr;
-    QLabel* variableStatusImg = nullptr;
-    QLabel* variableStatusLbl = nullptr;
-    QLabel* variableFileNameLbl = nullptr;
-    QLabel* variableHeadingLbl = nullptr;
-    QListWidget* variableList = nullptr;
-    QPushButton* doneBtn = nullptr;
-    QPushButton* librarySelectBtn = nullptr;
+    // ---- Add-curve dialog (built once; each opening starts afresh)
+    AddCurveDialog* newCurveDialog = nullptr;
 
     // ---- Functions panel (band integration)
     QWidget* functionsPanel = nullptr;
@@ -214,6 +176,9 @@ public:
     void legendLabelChanged(const QString& text);
     void colorPopup();
     void stylePopup();
+    // The popups for the row button `button` (a curve, reference or variable row's).
+    void colorPopupFor(QObject* button);
+    void stylePopupFor(QObject* button);
     void curveColorChange(int colorNumber);
     void curveStyleChange(int styleNumber);
     void variableColorChange(int colorNumber);
@@ -238,9 +203,7 @@ public:
     void saveBtn_clicked();
     fc::view::Limits canvasLimits() const;
     void setCanvasLimits(const fc::view::Limits& limits);
-    void showChangedView();
     void writeLimitInputs(const fc::view::Limits& limits);
-    void clearLegendHover();
 
     // ---- Reference spectra
     void ASTM_DNI_Checked(bool checked);
@@ -249,16 +212,9 @@ public:
 
     // ---- Add-curve dialog and data sources
     void createNewLineBtn_Clicked();
-    void chooseFileBtn_Clicked();
-    void newCurveLibSelected();
-    void addVariableItem(const QString& label, int position);
-    void variableChecked(bool checked);
     void closeNewLineWindow();
     void addCurveBtnClicked();
     void addLastMeasurementCurves(bool lastRunWithRSB);
-    void fillVariableList(const QString& path);
-    // Forgets the variable rows of the previous file and their choices.
-    void clearVariableRows();
 
     // ---- Functions panel
     void integrationBtn_Clicked();
@@ -266,9 +222,6 @@ public:
     void functionsClearBtn_Clicked();
     // Empties the result list and gives it back its empty height (CLEAR and Clear All).
     void clearFunctionResults();
-
-    // ---- Pointer and keys
-    bool eventFilter(QObject* source, QEvent* event) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -297,12 +250,7 @@ private:
     void recolourReference(const QString& legend, int colorNumber);
     void restyleReference(const QString& legend, int styleNumber);
     void refreshLegendSize(const QString& legend, double charWidth);
-    void onPointerMove(QMouseEvent* event);
-    void onLeftPress(QMouseEvent* event);
-    void onLeftMove(QMouseEvent* event);
-    void onLeftRelease(QMouseEvent* event);
-    void onArrowKey(int key);
-    QDialog* buildNewCurveDialog();
+    AddCurveDialog* buildNewCurveDialog();
     QDialog* buildIntegrationDialog();
 
     // Which row the open popup acts for.

@@ -4,9 +4,11 @@
 
 #include "base/dialect.h"
 #include "base/failure.h"
+#include "graph/addcurvedialog.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/graphui.h"
 #include "graph/plotmodel.h"
+#include "graph/pointerinteraction.h"
 #include "widgets/palette.h"
 
 #include <QApplication>
@@ -55,13 +57,9 @@ void graphWidget::refreshLegendSize(const QString& legend, double charWidth) {
     const double w = legendBuffer + (charWidth > 0 ? charWidth : pGraph->legendCharWidth) * legend.size();
     if (w > pGraph->legendWidth) {
         pGraph->legendWidth = w;
-        placeLegendAtRight();
-        legendPlacedByUser = false;
+        pointer->placeLegendAtRight();
+        pointer->legendSizedByProgram();
     }
-}
-
-void graphWidget::placeLegendAtRight() {
-    pGraph->legendX = pGraph->width() - pGraph->legendWidth - 30;
 }
 
 void graphWidget::clearHighlight(bool resetLineChange) {
@@ -297,12 +295,20 @@ std::optional<QRect> graphWidget::aimPopup(QObject* s, fc::graph::PopupKind kind
         return std::nullopt;
     popupTarget_ = PopupTarget::Variable;
     popupIndex_ = variable;
-    return fc::graph::variablePopupRect(kind, desktopWidth, variableList ? variableList->y() : 0, variable,
+    return fc::graph::variablePopupRect(kind, desktopWidth, newCurveDialog->variableList->y(), variable,
                                         tier.popupSquare, fc::textTransfer());
 }
 
 void graphWidget::colorPopup() {
-    const std::optional<QRect> place = aimPopup(sender(), fc::graph::PopupKind::Colour);
+    colorPopupFor(sender());
+}
+
+void graphWidget::stylePopup() {
+    stylePopupFor(sender());
+}
+
+void graphWidget::colorPopupFor(QObject* button) {
+    const std::optional<QRect> place = aimPopup(button, fc::graph::PopupKind::Colour);
     if (!place)
         return;
     QWidget* popup = popupFrame(this, QStringLiteral("colorPopup"));
@@ -325,8 +331,8 @@ void graphWidget::colorPopup() {
     showPopup(popup, *place);
 }
 
-void graphWidget::stylePopup() {
-    const std::optional<QRect> place = aimPopup(sender(), fc::graph::PopupKind::Style);
+void graphWidget::stylePopupFor(QObject* button) {
+    const std::optional<QRect> place = aimPopup(button, fc::graph::PopupKind::Style);
     if (!place)
         return;
     QWidget* popup = popupFrame(this, QStringLiteral("stylePopup"));
@@ -404,21 +410,9 @@ void graphWidget::curveStyleChange(int n) {
 }
 
 void graphWidget::variableColorChange(int n) {
-    guarded([&] {
-        const int v = popupIndex_;
-        if (v < 0 || v >= variableListColorBtns.size() || n < 1 || n > colorArray.size())
-            return;
-        variableListColorBtns.at(v)->setIcon(icon(colorIconArray.at(n - 1)));
-        variableListSelectedColor[v] = colorArray.at(n - 1);
-    });
+    guarded([&] { newCurveDialog->setVariableColour(popupIndex_, n); });
 }
 
 void graphWidget::variableStyleChange(int n) {
-    guarded([&] {
-        const int v = popupIndex_;
-        if (v < 0 || v >= variableListStyleBtns.size() || n < 1 || n > styleArray.size())
-            return;
-        variableListStyleBtns.at(v)->setIcon(icon(styleIconArray.at(n - 1)));
-        variableListSelectedStyle[v] = styleArray.at(n - 1);
-    });
+    guarded([&] { newCurveDialog->setVariableStyle(popupIndex_, n); });
 }

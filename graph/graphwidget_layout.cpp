@@ -3,10 +3,11 @@
 
 #include "base/errorlog.h"
 #include "base/failure.h"
+#include "graph/addcurvedialog.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/graphexport.h"
 #include "graph/graphui.h"
-#include "graph/librarymodel.h"
+#include "graph/pointerinteraction.h"
 #include "widgets/palette.h"
 
 #include <QFile>
@@ -82,20 +83,30 @@ graphWidget::graphWidget(int width, int height, fc::ProgramDir dir, int workArea
 
         pGraph = new popupGraph(QString(), QStringLiteral(" "), QStringLiteral(" "), 200, 1100, 0, 2, 100,
                                 0.2, {}, {}, {}, {}, {}, desktopWidth, desktopHeight, this);
+        pointer = new fc::graph::PointerInteraction(pGraph, this);
+        connect(pointer, &fc::graph::PointerInteraction::viewAboutToChange, this,
+                &graphWidget::backupVariables);
+        connect(pointer, &fc::graph::PointerInteraction::limitsChanged, this,
+                [this](const fc::view::Limits& l, bool spacingsToo) {
+                    xMinInput->setText(fc::view::inputText(l.xMin));
+                    xMaxInput->setText(fc::view::inputText(l.xMax));
+                    yMinInput->setText(fc::view::inputText(l.yMin));
+                    yMaxInput->setText(fc::view::inputText(l.yMax));
+                    if (spacingsToo) {
+                        xTicksInput->setText(fc::view::inputText(l.xTick));
+                        yTicksInput->setText(fc::view::inputText(l.yTick));
+                    }
+                });
+        connect(pointer, &fc::graph::PointerInteraction::wantsKeyFocus, this,
+                [this] { setFocus(Qt::MouseFocusReason); });
         buildLayout();
-        pGraph->setMouseTracking(true);
-        pGraph->installEventFilter(this);
+        newCurveDialog = buildNewCurveDialog();
     } catch (const std::exception& e) {
         fc::ErrorLog::error(fc::errorText(e));
     }
 }
 
-graphWidget::~graphWidget() {
-    if (newCurveDialog)
-        newCurveDialog->deleteLater();
-    if (newCurveBackdrop)
-        newCurveBackdrop->deleteLater();
-}
+graphWidget::~graphWidget() = default;
 
 QString graphWidget::imagePath(const QString& fileName) const {
     return programDir.path(QStringLiteral("Images/") + fileName);

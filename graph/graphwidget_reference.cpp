@@ -4,8 +4,8 @@
 #include "graph/data_vis_graph_widget.h"
 
 #include "base/failure.h"
-#include "logic/ASTM_Standards.h"
 #include "graph/graphui.h"
+#include "logic/ASTM_Standards.h"
 
 #include <QPushButton>
 

@@ -1,13 +1,16 @@
-// The view controls: CUSTOMIZE GRAPH with its check and UPDATE, the grid and legend toggles, and the
-// tool bar's Zoom Out, Autoscale, Undo, Save and the arming of Zoom In, Lasso and Drag.
+// The view controls: CUSTOMIZE GRAPH with its check and UPDATE, the grid and legend toggles, the
+// tool bar's Zoom Out, Autoscale, Undo, Save and the arming of Zoom In, Lasso and Drag, and the keys.
 #include "graph/data_vis_graph_widget.h"
 
 #include "base/dialect.h"
 #include "base/failure.h"
 #include "base/numberform.h"
+#include "graph/graphexport.h"
 #include "graph/graphui.h"
+#include "graph/pointerinteraction.h"
 #include "widgets/palette.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,18 +30,11 @@ double readInput(const QLineEdit* e) {
 } // namespace
 
 fc::view::Limits graphWidget::canvasLimits() const {
-    return {pGraph->p_xMin, pGraph->p_xMax,        pGraph->p_yMin,
-            pGraph->p_yMax, pGraph->p_xResolution, pGraph->p_yResolution};
+    return fc::graph::viewLimits(*pGraph);
 }
 
 void graphWidget::setCanvasLimits(const fc::view::Limits& l) {
-    showChangedView();
-    pGraph->p_xMax = l.xMax;
-    pGraph->p_xMin = l.xMin;
-    pGraph->p_yMax = l.yMax;
-    pGraph->p_yMin = l.yMin;
-    pGraph->p_xResolution = l.xTick;
-    pGraph->p_yResolution = l.yTick;
+    fc::graph::setViewLimits(*pGraph, l);
 }
 
 void graphWidget::writeLimitInputs(const fc::view::Limits& l) {
@@ -50,22 +46,9 @@ void graphWidget::writeLimitInputs(const fc::view::Limits& l) {
     yTicksInput->setText(fc::view::inputText(l.yTick));
 }
 
-void graphWidget::showChangedView() {
-    // The whole labels ("200") belong to the construction view only: once the user changes the view,
-    // also in a way that keeps an axis's minimum and spacing, every label shows its decimal ("200.0").
-    pGraph->xTickLabelsWhole = false;
-    pGraph->yTickLabelsWhole = false;
-}
-
 void graphWidget::backupVariables() {
     undoGChngBtn->setEnabled(true);
-    Snapshot s;
-    s.limits = canvasLimits();
-    s.title = pGraph->p_title;
-    s.xTitle = pGraph->xAxesTitle;
-    s.yTitle = pGraph->yAxesTitle;
-    s.legend = {pGraph->legendX, pGraph->legendY, pGraph->legendWidth, pGraph->legendHeight};
-    undoSnapshot = s;
+    undoSnapshot = fc::graph::takeSnapshot(*pGraph);
 }
 
 void graphWidget::undoGChngBtnClicked() {
@@ -73,14 +56,7 @@ void graphWidget::undoGChngBtnClicked() {
         if (!undoSnapshot)
             return;
         const Snapshot& s = *undoSnapshot;
-        setCanvasLimits(s.limits);
-        pGraph->p_title = s.title;
-        pGraph->xAxesTitle = s.xTitle;
-        pGraph->yAxesTitle = s.yTitle;
-        pGraph->legendX = s.legend.x;
-        pGraph->legendY = s.legend.y;
-        pGraph->legendWidth = s.legend.width;
-        pGraph->legendHeight = s.legend.height;
+        fc::graph::restoreSnapshot(*pGraph, s);
         pGraph->update();
         writeLimitInputs(s.limits);
         titleInput->setText(s.title);
@@ -95,7 +71,8 @@ void graphWidget::undoGChngBtnClicked() {
 void graphWidget::updateBtn_clicked() {
     guarded([&] {
         backupVariables();
-        showChangedView();
+        pGraph->xTickLabelsWhole = false;
+        pGraph->yTickLabelsWhole = false;
         pGraph->p_xMax = readInput(xMaxInput);
         pGraph->p_yMax = readInput(yMaxInput);
         pGraph->p_xMin = readInput(xMinInput);
@@ -128,7 +105,7 @@ void graphWidget::floatTestCustomMinMaxValues() {
                 field->setStyleSheet(ok ? kAcceptedStyle : kErrorStyle);
             field->setProperty("valid", ok);
         }
-        updateBtn->setEnabled(check.allValid() && !dragFlag);
+        updateBtn->setEnabled(check.allValid() && !pointer->dragFlag());
     });
 }
 
@@ -142,39 +119,25 @@ void graphWidget::zoomOutBtn_clicked() {
     });
 }
 
-void graphWidget::clearLegendHover() {
-    onLeft = onRight = onTop = onBottom = false;
-    legendBdrClicked = false;
-    insideLegend = false;
-    if (cursorFlag) {
-        pGraph->unsetCursor();
-        cursorFlag = false;
-    }
-}
-
 void graphWidget::zoomInBtn_clicked() {
     guarded([&] {
         undoGChngBtn->setEnabled(true);
-        zoomInFlag = true;
-        clearLegendHover();
+        pointer->setMode(fc::graph::PointerMode::ZoomIn);
     });
 }
 
 void graphWidget::lassoBtn_clicked() {
     guarded([&] {
         undoGChngBtn->setEnabled(true);
-        lassoFlag = true;
-        clearLegendHover();
+        pointer->setMode(fc::graph::PointerMode::Lasso);
     });
 }
 
 void graphWidget::dragBtn_stateChange(bool on) {
     guarded([&] {
-        dragFlag = on;
         if (on)
             undoGChngBtn->setEnabled(true);
-        // On: no legend state left from before; off: the hand shown over the plot area goes too.
-        clearLegendHover();
+        pointer->setMode(on ? fc::graph::PointerMode::Pan : fc::graph::PointerMode::Select);
         if (fc::textTransfer()) {
             dragBtn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; %1 }")
                                        .arg(on ? QStringLiteral("border: 1px solid #00559e;")
@@ -225,7 +188,7 @@ void graphWidget::legend_toggled() {
         showLegendBtn->setIcon(
             icon(pGraph->showLegend ? QStringLiteral("visOnBlue.png") : QStringLiteral("visOffGray.png")));
         if (!pGraph->showLegend)
-            clearLegendHover();
+            pointer->clearLegendHover();
         pGraph->update();
     });
 }
@@ -247,4 +210,12 @@ void graphWidget::saveBtn_clicked() {
         pGraph->saveFlag = true;
         pGraph->update();
     });
+}
+
+void graphWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        fc::graph::copyPlot(*pGraph);
+        return;
+    }
+    guarded([&] { pointer->arrowKey(event->key()); });
 }

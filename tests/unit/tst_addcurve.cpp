@@ -2,8 +2,9 @@
 // the latest measurement at once, and the dialogs' backdrops.
 #include "graphfixture.h"
 
-#include "widgets/stackedwidget.h"
+#include "graph/addcurvedialog.h"
 #include "graph/librarymodel.h"
+#include "widgets/stackedwidget.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -85,27 +86,27 @@ void AddCurveTest::withDialog(const std::function<void()>& steps) {
 }
 
 void AddCurveTest::tick(int position) {
-    g_->variableListCBs.at(position)->click();
+    g_->newCurveDialog->variableListCBs.at(position)->click();
 }
 
 void AddCurveTest::library_listsFolderAndSelectsChosenRow() {
     dir_->write("Data/RawDataFromSensor/20260301-120000.rsb.txt", shadowBandFile(5));
     dir_->write("Data/RawDataFromSensor/20260301-130000.raw.txt", singleSpectrumFile(5));
     withDialog([&] {
-        QCOMPARE(g_->newCurveStack->currentIndex(), 0);
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 0);
         g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
-        QCOMPARE(g_->newCurveStack->currentIndex(), 1);
-        QStringList names = g_->libraryModel->names();
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 1);
+        QStringList names = g_->newCurveDialog->libraryModel->names();
         names.sort();
         QCOMPARE(names, (QStringList{"20260301-120000.rsb.txt", "20260301-130000.raw.txt"}));
-        const int raw = g_->libraryModel->names().indexOf("20260301-130000.raw.txt");
-        g_->libraryList->setCurrentIndex(g_->libraryModel->index(raw));
-        g_->librarySelectBtn->click();
-        QCOMPARE(g_->newCurveStack->currentIndex(), 2);
-        QCOMPARE(g_->variableFileNameLbl->text(), QStringLiteral("20260301-130000.raw.txt"));
-        QCOMPARE(g_->variableLabelList, QStringList{"Spectral Irradiance"});
+        const int raw = g_->newCurveDialog->libraryModel->names().indexOf("20260301-130000.raw.txt");
+        g_->newCurveDialog->libraryList->setCurrentIndex(g_->newCurveDialog->libraryModel->index(raw));
+        g_->newCurveDialog->librarySelectBtn->click();
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 2);
+        QCOMPARE(g_->newCurveDialog->variableFileNameLbl->text(), QStringLiteral("20260301-130000.raw.txt"));
+        QCOMPARE(g_->newCurveDialog->variableLabelList, QStringList{"Spectral Irradiance"});
         tick(0);
-        g_->doneBtn->click();
+        g_->newCurveDialog->doneBtn->click();
     });
     QCOMPARE(g_->pGraph->p_legendArray, QStringList{"Spectral Irradiance"});
     QCOMPARE(g_->pGraph->p_graphy.at(0).at(1), QStringLiteral("1.5"));
@@ -115,16 +116,16 @@ void AddCurveTest::library_listsFolderAndSelectsChosenRow() {
 void AddCurveTest::library_noCurrentRowTakesLastEntry() {
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
-        g_->librarySelectBtn->click(); // empty folder: nothing
-        QCOMPARE(g_->newCurveStack->currentIndex(), 1);
+        g_->newCurveDialog->librarySelectBtn->click(); // empty folder: nothing
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 1);
     });
     dir_->write("Data/RawDataFromSensor/a.rsb.txt", shadowBandFile(3));
     dir_->write("Data/RawDataFromSensor/b.raw.txt", singleSpectrumFile(3));
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
-        g_->librarySelectBtn->click();
-        QCOMPARE(g_->dataFilePath,
-                 dir_->path("Data/RawDataFromSensor") + "/" + g_->libraryModel->names().last());
+        g_->newCurveDialog->librarySelectBtn->click();
+        QCOMPARE(g_->newCurveDialog->dataFilePath, dir_->path("Data/RawDataFromSensor") + "/" +
+                                                       g_->newCurveDialog->libraryModel->names().last());
     });
 }
 
@@ -139,14 +140,15 @@ void AddCurveTest::shadowBand_tickedVariablesWithTheirColours() {
     };
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
-        QCOMPARE(g_->newCurveStack->currentIndex(), 2);
-        QCOMPARE(g_->variableLabelList, (QStringList{"GHI", "DHI-", "DHI", "DHI+", "DNI"}));
-        QCOMPARE(g_->variableStatusImg->property("image").toString(), QStringLiteral("doneCheck.png"));
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 2);
+        QCOMPARE(g_->newCurveDialog->variableLabelList, (QStringList{"GHI", "DHI-", "DHI", "DHI+", "DNI"}));
+        QCOMPARE(g_->newCurveDialog->variableStatusImg->property("image").toString(),
+                 QStringLiteral("doneCheck.png"));
         tick(2);
         tick(4);
-        g_->variableListColorBtns.at(4)->click();
+        g_->newCurveDialog->variableListColorBtns.at(4)->click();
         QVERIFY(fc::test::choose(*g_, "colorChoice6"));
-        g_->doneBtn->click();
+        g_->newCurveDialog->doneBtn->click();
     });
     const popupGraph& p = *g_->pGraph;
     QCOMPARE(p.p_legendArray, (QStringList{"DHI", "DNI"}));
@@ -167,11 +169,13 @@ void AddCurveTest::unknownFile_isRefused() {
     };
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
-        QCOMPARE(g_->variableStatusImg->property("image").toString(), QStringLiteral("XBtnRed.png"));
-        QCOMPARE(g_->variableStatusLbl->text(), QStringLiteral("Did not recognize that data file type"));
-        QCOMPARE(g_->variableHeadingLbl->text(), QString());
-        QCOMPARE(g_->variableList->count(), 0);
-        g_->doneBtn->click();
+        QCOMPARE(g_->newCurveDialog->variableStatusImg->property("image").toString(),
+                 QStringLiteral("XBtnRed.png"));
+        QCOMPARE(g_->newCurveDialog->variableStatusLbl->text(),
+                 QStringLiteral("Did not recognize that data file type"));
+        QCOMPARE(g_->newCurveDialog->variableHeadingLbl->text(), QString());
+        QCOMPARE(g_->newCurveDialog->variableList->count(), 0);
+        g_->newCurveDialog->doneBtn->click();
     });
     QCOMPARE(g_->pGraph->p_graphx.size(), 0);
 }
@@ -183,9 +187,9 @@ void AddCurveTest::shadowBandNameWithRaw_isStillShadowBand() {
     };
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
-        QCOMPARE(g_->variableList->count(), 5);
+        QCOMPARE(g_->newCurveDialog->variableList->count(), 5);
         tick(0);
-        g_->doneBtn->click();
+        g_->newCurveDialog->doneBtn->click();
     });
     QCOMPARE(g_->pGraph->p_legendArray, QStringList{"GHI"});
     QCOMPARE(g_->pGraph->p_graphy.at(0).at(3), QStringLiteral("1.03"));
@@ -199,26 +203,25 @@ void AddCurveTest::newFile_rebuildsVariableRows() {
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
         tick(2);
-        QCOMPARE(g_->variablesSelected.at(2), true);
+        QCOMPARE(g_->newCurveDialog->variablesSelected.at(2), true);
         next = dir_->path("Data/RawDataFromSensor/b.raw.txt");
-        g_->chooseFileBtn_Clicked();
-        QCOMPARE(g_->variableList->count(), 1);
-        QCOMPARE(g_->variablesSelected, QList<bool>{false});
-        QVERIFY(!g_->variableListCBs.at(0)->isChecked());
-        g_->doneBtn->click();
+        g_->newCurveDialog->chooseFileBtn_Clicked();
+        QCOMPARE(g_->newCurveDialog->variableList->count(), 1);
+        QCOMPARE(g_->newCurveDialog->variablesSelected, QList<bool>{false});
+        QVERIFY(!g_->newCurveDialog->variableListCBs.at(0)->isChecked());
+        g_->newCurveDialog->doneBtn->click();
     });
     QCOMPARE(g_->pGraph->p_graphx.size(), 0);
 }
 
 void AddCurveTest::variableList_heights() {
-    g_->variableList = new QListWidget(g_.get());
     QList<int> heights;
     for (int v = 0; v < 5; ++v) {
-        g_->addVariableItem(QString::number(v), v);
-        heights << g_->variableList->height();
+        g_->newCurveDialog->addVariableItem(QString::number(v), v);
+        heights << g_->newCurveDialog->variableList->height();
     }
     QCOMPARE(heights, (QList<int>{80, 120, 160, 200, 200}));
-    QCOMPARE(g_->variableIndex, 5);
+    QCOMPARE(g_->newCurveDialog->variableIndex, 5);
 }
 
 void AddCurveTest::variablesScreen_fiveRowsClearOfButtons_data() {
@@ -237,16 +240,16 @@ void AddCurveTest::variablesScreen_fiveRowsClearOfButtons() {
     dir_->write("Data/RawDataFromSensor/20260301-120000.rsb.txt", shadowBandFile(5));
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
-        g_->librarySelectBtn->click();
-        QCOMPARE(g_->variableList->count(), 5);
-        QWidget* screen = g_->doneBtn->parentWidget();
-        screen->resize(g_->newCurveStack->size());
+        g_->newCurveDialog->librarySelectBtn->click();
+        QCOMPARE(g_->newCurveDialog->variableList->count(), 5);
+        QWidget* screen = g_->newCurveDialog->doneBtn->parentWidget();
+        screen->resize(g_->newCurveDialog->newCurveStack->size());
         screen->layout()->activate();
-        const int listBottom = g_->variableList->geometry().bottom();
-        QVERIFY2(listBottom + 10 <= g_->doneBtn->geometry().top(),
+        const int listBottom = g_->newCurveDialog->variableList->geometry().bottom();
+        QVERIFY2(listBottom + 10 <= g_->newCurveDialog->doneBtn->geometry().top(),
                  qPrintable(QStringLiteral("list ends at %1, Done starts at %2")
                                 .arg(listBottom)
-                                .arg(g_->doneBtn->geometry().top())));
+                                .arg(g_->newCurveDialog->doneBtn->geometry().top())));
     });
 }
 
@@ -254,8 +257,8 @@ void AddCurveTest::cancelledFileDialog_staysOnFirstScreen() {
     g_->openFileDialog = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
-        QCOMPARE(g_->dataFilePath, QStringLiteral("N/A"));
-        QCOMPARE(g_->newCurveStack->currentIndex(), 0);
+        QCOMPARE(g_->newCurveDialog->dataFilePath, QStringLiteral("N/A"));
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 0);
         QVERIFY(g_->newCurveDialog->isVisible());
         g_->addCurveBtnClicked(); // "Done" with no file adds nothing
     });
@@ -271,7 +274,7 @@ void AddCurveTest::firstCurveOnly_rescales() {
         withDialog([&] {
             g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
             tick(0);
-            g_->doneBtn->click();
+            g_->newCurveDialog->doneBtn->click();
         });
     };
     addOne();
@@ -300,7 +303,7 @@ void AddCurveTest::unreadableFile_addsNothingAndStops() {
         g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
         tick(0);
         tick(1);
-        g_->doneBtn->click();
+        g_->newCurveDialog->doneBtn->click();
     });
     QCOMPARE(g_->pGraph->p_graphx.size(), 0);
     QCOMPARE(g_->curveList->count(), 0);
@@ -325,7 +328,7 @@ void AddCurveTest::dateTimeText_underRow() {
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
         tick(0);
-        g_->doneBtn->click();
+        g_->newCurveDialog->doneBtn->click();
     });
     QCOMPARE(g_->curveRows.value(0).dateTimeLabel->text(), text);
 }
@@ -391,7 +394,7 @@ void AddCurveTest::dialogEnding_takesItsBackdrop() {
     bool ran = false;
     QTimer::singleShot(0, g_.get(), [&] {
         ran = true;
-        QDialog* open = addCurve ? g_->newCurveDialog.data() : g_->integrationDialog.data();
+        QDialog* open = addCurve ? static_cast<QDialog*>(g_->newCurveDialog) : g_->integrationDialog.data();
         QVERIFY(open && open->isVisible());
         QVERIFY(backdropShown());
         if (ending == QLatin1String("Escape"))

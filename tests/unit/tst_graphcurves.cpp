@@ -175,20 +175,20 @@ void GraphCurvesTest::legendWidth_growsOnlyOnRegistration() {
 void GraphCurvesTest::variablePopups_styleStaysOpen_colourCloses() {
     graphWidget& g = *g_;
     // A variable row as the add-curve dialog builds it, without opening the modal dialog.
-    g.variableList = new QListWidget(&g);
-    g.addVariableItem("GHI", 0);
-    g.variableListStyleBtns.at(0)->click();
+    AddCurveDialog& d = *g.newCurveDialog;
+    d.addVariableItem("GHI", 0);
+    d.variableListStyleBtns.at(0)->click();
     QPointer<QWidget> stylePopup = g.activePopup;
     QVERIFY(choose(g, "styleChoice3"));
     QVERIFY(stylePopup && stylePopup->isVisible());
-    QCOMPARE(g.variableListSelectedStyle.at(0), Qt::DotLine);
+    QCOMPARE(d.variableListSelectedStyle.at(0), Qt::DotLine);
     stylePopup->close();
 
-    g.variableListColorBtns.at(0)->click();
+    d.variableListColorBtns.at(0)->click();
     QPointer<QWidget> colourPopup = g.activePopup;
     QVERIFY(choose(g, "colorChoice6"));
     QVERIFY(!colourPopup || !colourPopup->isVisible());
-    QCOMPARE(g.variableListSelectedColor.at(0), QColor("#C30000"));
+    QCOMPARE(d.variableListSelectedColor.at(0), QColor("#C30000"));
 }
 
 void GraphCurvesTest::frameHeight_workAreaAtBottom() {

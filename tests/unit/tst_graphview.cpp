@@ -186,13 +186,13 @@ void GraphViewTest::update_typedTitlesSurviveNewCurves() {
 
 void GraphViewTest::drag_disablesNumberInputs() {
     g_->dragBtn->click();
-    QVERIFY(g_->dragFlag);
+    QVERIFY(g_->pointer->dragFlag());
     for (QWidget* w : std::initializer_list<QWidget*>{g_->xMinInput, g_->yTicksInput, g_->zoomInBtn,
                                                       g_->zoomOutBtn, g_->lassoBtn, g_->updateBtn})
         QVERIFY(!w->isEnabled());
     QVERIFY(g_->titleInput->isEnabled() && g_->autoscaleBtn->isEnabled() && g_->saveBtn->isEnabled());
     g_->dragBtn->click();
-    QVERIFY(!g_->dragFlag);
+    QVERIFY(!g_->pointer->dragFlag());
     QVERIFY(g_->xMinInput->isEnabled() && g_->updateBtn->isEnabled() && g_->lassoBtn->isEnabled());
 }
 
@@ -218,7 +218,7 @@ void GraphViewTest::lasso_setsRectangleAsView() {
     QWidget* c = g_->pGraph;
     g_->lassoBtn->click();
     hover(c, {300, 100});
-    QVERIFY(g_->cursorFlag);
+    QVERIFY(g_->pointer->cursorFlag);
     QCOMPARE(c->cursor().shape(), Qt::CrossCursor);
     press(c, {300, 100});
     dragTo(c, {400, 200});
@@ -226,7 +226,7 @@ void GraphViewTest::lasso_setsRectangleAsView() {
     dragTo(c, {500, 300});
     release(c, {500, 300});
     QCOMPARE(inputs(), (QStringList{"405.71", "611.43", "1.0", "1.8", "41.14", "0.16"}));
-    QVERIFY(!g_->lassoFlag && !g_->cursorFlag && !g_->pGraph->rectFlag);
+    QVERIFY(!g_->pointer->lassoFlag() && !g_->pointer->cursorFlag && !g_->pGraph->rectFlag);
     QCOMPARE(g_->pGraph->lineContainingHighlightedPt, -1);
 }
 
@@ -244,7 +244,7 @@ void GraphViewTest::lasso_withoutMove_isCancelled() {
         const QStringList before = inputs();
         release(c, {300, 100});
         QCOMPARE(inputs(), before);
-        QVERIFY(!g_->lassoFlag && !g_->cursorFlag && !g_->pGraph->rectFlag);
+        QVERIFY(!g_->pointer->lassoFlag() && !g_->pointer->cursorFlag && !g_->pGraph->rectFlag);
     }
 }
 
@@ -254,7 +254,7 @@ void GraphViewTest::zoomClick_centresOnPointer() {
     hover(c, {537, 300});
     press(c, {537.5, 300}); // the pixel of the data value (650, 1)
     QCOMPARE(inputs(), (QStringList{"267.5", "1032.5", "0.15", "1.85", "153.0", "0.34"}));
-    QVERIFY(!g_->zoomInFlag && !g_->cursorFlag);
+    QVERIFY(!g_->pointer->zoomInFlag() && !g_->pointer->cursorFlag);
     release(c, {537.5, 300});
     // Armed zoom is used once: the next press is a point click.
     press(c, {537, 300});
@@ -266,9 +266,9 @@ void GraphViewTest::zoomClick_outsidePlot_isPointClickAndStaysArmed() {
     QWidget* c = g_->pGraph;
     g_->zoomInBtn->click();
     hover(c, {50, 30});
-    QVERIFY(!g_->cursorFlag);
+    QVERIFY(!g_->pointer->cursorFlag);
     press(c, {50, 30});
-    QVERIFY(g_->zoomInFlag);
+    QVERIFY(g_->pointer->zoomInFlag());
     QVERIFY(g_->pGraph->pointClickedFlag);
     QCOMPARE(g_->pGraph->pointHighlighted, QPointF(50, 30));
     QCOMPARE(g_->pGraph->p_xMin, 200.0);
@@ -298,7 +298,7 @@ void GraphViewTest::legend_moveAndResize() {
     p.legendWidth = 200;
     p.legendHeight = 80;
     hover(c, {800, 90});
-    QVERIFY(g_->insideLegend);
+    QVERIFY(g_->pointer->insideLegend);
     press(c, {800, 90});
     dragTo(c, {760, 120});
     QCOMPARE(QRectF(p.legendX, p.legendY, p.legendWidth, p.legendHeight), QRectF(660, 85, 200, 80));
@@ -306,7 +306,7 @@ void GraphViewTest::legend_moveAndResize() {
 
     // The right edge dragged past the left edge: no minimum size.
     hover(c, {860, 120});
-    QVERIFY(g_->legendBdrClicked);
+    QVERIFY(g_->pointer->legendBdrClicked);
     QCOMPARE(c->cursor().shape(), Qt::SizeHorCursor);
     press(c, {860, 120});
     dragTo(c, {600, 120});
@@ -322,21 +322,21 @@ void GraphViewTest::armingMode_clearsLegendHover() {
     g_->pGraph->legendY = 55;
     g_->pGraph->legendHeight = 80;
     hover(c, {800, 56});
-    QVERIFY(g_->legendBdrClicked);
+    QVERIFY(g_->pointer->legendBdrClicked);
     g_->zoomInBtn->click(); // armed while the pointer rested on the legend border
-    QVERIFY(!g_->legendBdrClicked && !g_->insideLegend && !g_->cursorFlag);
+    QVERIFY(!g_->pointer->legendBdrClicked && !g_->pointer->insideLegend && !g_->pointer->cursorFlag);
     hover(c, {20, 20}); // outside the plot: a press must be a point click, not a legend resize
     press(c, {20, 20});
     QVERIFY(g_->pGraph->pointClickedFlag);
     QCOMPARE(g_->pGraph->legendY, 55.0);
 
-    g_->zoomInFlag = false;
+    g_->pointer->setMode(fc::graph::PointerMode::Select);
     hover(c, {800, 90});
-    QVERIFY(g_->insideLegend);
+    QVERIFY(g_->pointer->insideLegend);
     g_->showLegendBtn->click(); // hidden legend: no stale "inside" for the next press
-    QVERIFY(!g_->insideLegend);
+    QVERIFY(!g_->pointer->insideLegend);
     press(c, {800, 90});
-    QVERIFY(!g_->dragLegend);
+    QVERIFY(!g_->pointer->dragLegend);
 }
 
 // A legend moved earlier must not jump when a later press that is not on it is followed by a move:
@@ -359,12 +359,12 @@ void GraphViewTest::pressOffLegend_dropsLegendGrab() {
     g_->zoomInBtn->click();
     hover(c, {300, 400});
     press(c, {300, 400});
-    QVERIFY(!g_->zoomInFlag);
+    QVERIFY(!g_->pointer->zoomInFlag());
     dragTo(c, {302, 400});
     release(c, {302, 400});
     QCOMPARE(QRectF(p.legendX, p.legendY, p.legendWidth, p.legendHeight), moved);
-    QVERIFY(!g_->dragLegend);
-    QCOMPARE(g_->legendEdgeHeld, fc::view::LegendEdge::None);
+    QVERIFY(!g_->pointer->dragLegend);
+    QCOMPARE(g_->pointer->legendEdgeHeld, fc::view::LegendEdge::None);
 }
 
 void GraphViewTest::dragOff_restoresCursor() {
@@ -373,7 +373,7 @@ void GraphViewTest::dragOff_restoresCursor() {
     hover(c, {500, 300});
     QCOMPARE(c->cursor().shape(), Qt::ClosedHandCursor);
     g_->dragBtn->click();
-    QVERIFY(!g_->dragFlag && !g_->cursorFlag);
+    QVERIFY(!g_->pointer->dragFlag() && !g_->pointer->cursorFlag);
     QCOMPARE(c->cursor().shape(), Qt::ArrowCursor);
     hover(c, {510, 300}); // and a move in the plot area does not bring the hand back
     QCOMPARE(c->cursor().shape(), Qt::ArrowCursor);
