@@ -284,7 +284,7 @@ private:
     void switchMainPage(const QString& entry, int index);
     QWidget* menuRow(QPushButton* button, QWidget* parent);
 
-    // The window's own state apart from what the spec-named fields above hold lives in these two.
+    // The window's own state, apart from the named flags, fields and timers above, lives in these two.
     std::unique_ptr<fc::RunScheduler> scheduler_;
     std::unique_ptr<fc::ConnectionMonitor> monitor_;
     bool previewLoaded_ = false; // the preview file is written back only when it was read
