@@ -76,8 +76,9 @@ mkdir -p "$HOME"
 cmp -s "$root/pkg/usr/share/icons/hicolor/scalable/apps/fieldconsole.svg" \
     "$build/generated/icons/$variant/fieldconsole.svg" || fail "desktop icon of the other program"
 
-# Content and time of every file below the program directory.
-snapshot() { (cd "$station" && find . -type f ! -name fieldconsole.lock -printf '%p %T@ ' -exec md5sum {} \; | sort); }
+# Content and time of every file below the program directory, but the health file for monitoring,
+# which the program rewrites at every start and every few seconds by design.
+snapshot() { (cd "$station" && find . -type f ! -name fieldconsole.lock ! -name fieldconsole.prom -printf '%p %T@ ' -exec md5sum {} \; | sort); }
 # Starts the program in the background; returns once it reports its program directory.
 start() {
     "$program" >"$root/out$1" 2>&1 &
