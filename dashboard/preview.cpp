@@ -2,7 +2,7 @@
 
 #include "base/failure.h"
 #include "canvas/data_vis_popupGraph.h"
-#include "graph/plotmodel.h"
+#include "canvas/plotmodel.h"
 #include "instrument/datafiles.h"
 
 #include <QPainter>

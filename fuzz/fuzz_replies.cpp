@@ -1,6 +1,6 @@
 // The reply decoders on any bytes: counts and factors, the completeness check of binary replies, text
 // replies and the text-transfer build's framing.
-#include "instrument/replies.h"
+#include "logic/replies.h"
 
 #include <cstdint>
 #include <cstdlib>

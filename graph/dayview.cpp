@@ -1,6 +1,6 @@
 #include "graph/dayview.h"
 
-#include "graph/plotmodel.h"
+#include "canvas/plotmodel.h"
 #include "widgets/palette.h"
 
 #include <QComboBox>

@@ -4,10 +4,10 @@
 
 #include "base/dialect.h"
 #include "base/failure.h"
+#include "canvas/plotmodel.h"
 #include "graph/addcurvedialog.h"
 #include "graph/customWidgetClasses.h"
 #include "graph/graphui.h"
-#include "graph/plotmodel.h"
 #include "graph/pointerinteraction.h"
 #include "widgets/palette.h"
 

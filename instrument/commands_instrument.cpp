@@ -6,8 +6,8 @@
 #include "base/failure.h"
 #include "instrument/datafiles.h"
 #include "instrument/measurementprogress.h"
-#include "instrument/spectrum.h"
 #include "logic/measurementfailure.h"
+#include "logic/spectrum.h"
 
 #include <QMutexLocker>
 

@@ -7,8 +7,8 @@
 #include "instrument/exchange.h"
 #include "instrument/measurementprogress.h"
 #include "instrument/onecommand.h"
-#include "instrument/spectrum.h"
 #include "instrument/worker.h"
+#include "logic/spectrum.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -5,7 +5,7 @@
 
 #include "base/clock.h"
 #include "base/directories.h"
-#include "instrument/spectrum.h"
+#include "logic/spectrum.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "base/dialect.h"
 #include "base/preferences.h"
 #include "instrument/portaccess.h"
-#include "instrument/replies.h"
 #include "instrument/services.h"
+#include "logic/replies.h"
 
 #include <QLoggingCategory>
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Prints which top-level folder includes which, and fails when the folders include each other in a
-cycle. The layers point one way only: a folder never includes one that (directly or through others)
-includes it. Test, benchmark, tool and fuzz sources are not part of the program and are left out."""
+cycle or when a folder includes one that its library does not link (the LAYERS of the folder's
+CMakeLists.txt, directly or through the layers below). The layers point one way only: a folder never
+includes one that (directly or through others) includes it, and a header-only include cannot go
+around the link check. Test, benchmark, tool and fuzz sources are not part of the program and are
+left out."""
 import os
 import re
 import sys
@@ -62,8 +65,40 @@ def find_cycle(graph):
     return None
 
 
+LAYERS = re.compile(r"^\s*LAYERS\s+([\w ]+)$", re.M)
+
+
+def linked_layers(known):
+    """The folders each folder's library links, directly or through the layers below."""
+    direct = {}
+    for folder in known:
+        path = os.path.join(ROOT, folder, "CMakeLists.txt")
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                found = LAYERS.search(f.read())
+            direct[folder] = set(found.group(1).split()) if found else set()
+
+    def below(folder, seen):
+        for layer in direct.get(folder, ()):
+            if layer not in seen:
+                seen.add(layer)
+                below(layer, seen)
+        return seen
+
+    return {folder: below(folder, set()) for folder in direct}
+
+
 def main():
     graph = edges()
+    status = 0
+    linked = linked_layers(graph)
+    for folder in sorted(graph):
+        if folder not in linked:
+            continue
+        for target in sorted(set(graph[folder]) - linked[folder]):
+            print(f"{folder} includes {target}, which its library does not link, in: "
+                  + ", ".join(sorted(set(graph[folder][target]))), file=sys.stderr)
+            status = 1
     for folder in sorted(graph):
         targets = ", ".join(sorted(graph[folder])) or "-"
         print(f"{folder} -> {targets}")
@@ -74,7 +109,7 @@ def main():
             print(f"  {a} includes {b} in: " + ", ".join(sorted(set(graph[a][b]))), file=sys.stderr)
         return 1
     print("no include cycle between folders")
-    return 0
+    return status
 
 
 if __name__ == "__main__":

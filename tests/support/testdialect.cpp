@@ -43,8 +43,8 @@ namespace fc {
 bool textTransfer() {
     const Dialect d = current().load(std::memory_order_relaxed);
     if (d == Dialect::None) {
-        std::fprintf(stderr, "this test program asks for the instrument dialect: register it to run "
-                             "once per dialect (tests/CMakeLists.txt)\n");
+        std::fprintf(stderr, "this test program asks for the instrument dialect: take it off its "
+                             "folder's DIALECT_FREE list (tests/<folder>/CMakeLists.txt)\n");
         std::abort();
     }
     return d == Dialect::TextTransfer;

@@ -1,0 +1,162 @@
+// The dashboard's latest-measurement preview: what it shows after a shadow band measurement and after a
+// single-spectrum one, and that a refresh always starts from an empty canvas.
+#include "base/clock.h"
+#include "base/failure.h"
+#include "dashboard/preview.h"
+
+#include "dashboard/dashboardpage.h"
+
+#include "canvas/data_vis_popupGraph.h"
+#include "support/spectrumfiles.h"
+#include "support/testprogramdir.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using fc::test::shadowBandFile;
+using fc::test::singleSpectrumFile;
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void construction_metrics();
+    void shadowBand_thenSingleSpectrum();
+    void repeatedRefresh_neverAccumulates();
+    void missingFile_throwsAndLeavesEmpty();
+    void dashboardLabels_colouredSamplesWithoutRule();
+    void tickLabels_widenMarginOnlyWhenNeeded();
+
+private:
+    std::unique_ptr<fc::test::TestProgramDir> dir_;
+};
+
+void PreviewTest::init() {
+    dir_ = std::make_unique<fc::test::TestProgramDir>();
+}
+
+void PreviewTest::construction_metrics() {
+    const std::pair<int, int> tiers[] = {{1920, 560}, {1600, 520}, {1366, 475}};
+    for (const auto& [width, height] : tiers) {
+        fc::LatestPreview preview(width, 1080, width / 1600.0 * 7.75, dir_->dir());
+        QCOMPARE(preview.lastmeasImg->height(), height);
+        QCOMPARE(preview.lastmeasImg->p_xBufferL, 70);
+        QCOMPARE(preview.lastmeasImg->yAxesTitleBuffer, 20);
+        QVERIFY(!preview.lastmeasImg->showLegend);
+        QCOMPARE(preview.lastmeasImg->yAxesTitle, QStringLiteral("Spectral Irradiance (W/m2/nm)"));
+    }
+}
+
+void PreviewTest::shadowBand_thenSingleSpectrum() {
+    fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
+    QPushButton ghi, dhi, dni;
+    preview.setLabels(&ghi, &dhi, &dni);
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(11));
+    dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", singleSpectrumFile(6));
+    preview.refresh(true);
+    const popupGraph& p = *preview.lastmeasImg;
+    QCOMPARE(p.p_legendArray.size(), 3);
+    QCOMPARE(p.p_legendColor, (QList<QColor>{QColor("#0333FF"), QColor("#01DE83"), QColor("#FF40FF")}));
+    QCOMPARE(p.p_legendStyle, (QList<Qt::PenStyle>{Qt::SolidLine, Qt::DashLine, Qt::DashLine}));
+    QCOMPARE(p.p_graphy.at(1).at(0), QStringLiteral("0.3")); // DHI, not DHI- or DHI+
+    QCOMPARE(p.legendHeight, 80.0);
+    QCOMPARE(preview.lastmeasGHIBtn->text().trimmed(), QStringLiteral("GHI"));
+    QCOMPARE(preview.lastmeasDHIBtn->text().trimmed(), QStringLiteral("DHI"));
+    QCOMPARE(preview.lastmeasDNIBtn->text().trimmed(), QStringLiteral("DNI"));
+    QVERIFY(!preview.lastmeasGHIBtn->isEnabled());
+    QCOMPARE(p.p_xMin, 300.0);
+    QCOMPARE(p.p_xMax, 310.0);
+    QCOMPARE(p.p_xResolution, 2.0);
+
+    preview.refresh(false);
+    QCOMPARE(p.p_legendArray, QStringList{"Last Measurement -   Irradiance"});
+    QCOMPARE(p.legendHeight, 40.0);
+    QCOMPARE(preview.lastmeasGHIBtn->text().trimmed(), QStringLiteral("Irradiance"));
+    QCOMPARE(preview.lastmeasDHIBtn->text(), QString());
+    QCOMPARE(preview.lastmeasDNIBtn->text(), QString());
+    QCOMPARE(p.p_yMax, 5.5);
+    QCOMPARE(p.legendWidth, 40 + 1920 / 1600.0 * 7.75 * 31);
+}
+
+void PreviewTest::repeatedRefresh_neverAccumulates() {
+    fc::LatestPreview preview(1366, 768, 1366 / 1600.0 * 7.75, dir_->dir());
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(5));
+    preview.lastmeasImg->lineContainingHighlightedPt = 2;
+    for (int i = 0; i < 3; ++i)
+        preview.refresh(true);
+    QCOMPARE(preview.lastmeasImg->p_graphx.size(), 3);
+    QCOMPARE(preview.lastmeasImg->lineVisabilityArray.size(), 3);
+    QCOMPARE(preview.lastmeasImg->lineContainingHighlightedPt, -1);
+}
+
+void PreviewTest::missingFile_throwsAndLeavesEmpty() {
+    fc::LatestPreview preview(1920, 1080, 6.0, dir_->dir());
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(5));
+    preview.refresh(true);
+    dir_->remove("Data/RawDataFromSensor/latest_raw.raw.txt");
+    bool thrown = false;
+    try {
+        preview.refresh(false);
+    } catch (const fc::FileError&) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(preview.lastmeasImg->p_graphx.size(), 0);
+}
+
+// The curve labels beside the dashboard's canvas, as drawn: each shows a line sample in its curve's
+// colour (the labels are disabled, which must not grey the sample), and none carries a blue rule.
+void PreviewTest::dashboardLabels_colouredSamplesWithoutRule() {
+    fc::DashboardPage page(QString(), fc::DashboardMetrics{}, fc::Clock::system());
+    fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
+    preview.setLabels(page.lastmeasGHIBtn, page.lastmeasDHIBtn, page.lastmeasDNIBtn);
+    page.setPreviewWidget(&preview);
+    page.resize(1600, 1000);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(11));
+    preview.refresh(true);
+    const std::pair<QPushButton*, QColor> labels[] = {{page.lastmeasGHIBtn, QColor("#0333FF")},
+                                                      {page.lastmeasDHIBtn, QColor("#01DE83")},
+                                                      {page.lastmeasDNIBtn, QColor("#FF40FF")}};
+    for (const auto& [label, colour] : labels) {
+        const QImage shot = label->grab().toImage();
+        int sample = 0, rule = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                sample += c == colour && x < 30; // the sample; the text starts further right
+                rule += c == QColor("#0081E3");
+            }
+        QVERIFY2(sample > 0, qPrintable(label->text()));
+        QCOMPARE(rule, 0);
+    }
+}
+
+// Spectra in W/m2/um reach four digits: the y tick labels, which the canvas ends at the plot's left
+// edge with an estimated width, must then start right of the y axis title and inside the canvas. Small
+// values keep the preview's usual 70 px margin.
+void PreviewTest::tickLabels_widenMarginOnlyWhenNeeded() {
+    fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
+    popupGraph& p = *preview.lastmeasImg;
+    preview.resize(1400, 560);
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt",
+                shadowBandFile(11, QStringLiteral("03/07/2019"), QStringLiteral("14:05:09"), 1234.5));
+    preview.refresh(true);
+    const QString widest = fc::tickLabel(p.p_yMax, fc::TickForm::Decimal);
+    QCOMPARE(widest, QStringLiteral("1357.95")); // 1.1 x 1234.5, rounded to 2 decimals
+    const double labelStart = p.p_xBufferL - p.yTickBuffer - widest.size() * p.char12PixelWidth;
+    QVERIFY2(labelStart >= p.yAxesTitleBuffer + 4, qPrintable(QString::number(labelStart)));
+    QVERIFY(p.p_xBufferL > fc::LatestPreview::kLeftMargin);
+
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(11));
+    preview.refresh(true);
+    QCOMPARE(p.p_xBufferL, 70);
+    preview.refresh(true);
+    dir_->remove("Data/RawDataFromSensor/latest_data.rsb.txt");
+    QVERIFY_EXCEPTION_THROWN(preview.refresh(true), std::exception);
+    QCOMPARE(p.p_xBufferL, 70);
+}
+
+QTEST_MAIN(PreviewTest)
+#include "tst_preview.moc"

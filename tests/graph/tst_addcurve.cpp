@@ -1,0 +1,418 @@
+// Curves from measurement files: the add-curve dialog through its file dialog seam and its library,
+// the latest measurement at once, and the dialogs' backdrops.
+#include "support/graphfixture.h"
+
+#include "graph/addcurvedialog.h"
+#include "graph/librarymodel.h"
+#include "widgets/stackedwidget.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QListView>
+#include <QTemporaryFile>
+#include <QTimer>
+
+#include <algorithm>
+
+using fc::test::shadowBandFile;
+using fc::test::singleSpectrumFile;
+
+class AddCurveTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void library_listsFolderAndSelectsChosenRow();
+    void library_noCurrentRowTakesLastEntry();
+    void shadowBand_tickedVariablesWithTheirColours();
+    void unknownFile_isRefused();
+    void shadowBandNameWithRaw_isStillShadowBand();
+    void newFile_rebuildsVariableRows();
+    void variableList_heights();
+    void variablesScreen_fiveRowsClearOfButtons_data();
+    void variablesScreen_fiveRowsClearOfButtons();
+    void cancelledFileDialog_staysOnFirstScreen();
+    void firstCurveOnly_rescales();
+    void unreadableFile_addsNothingAndStops();
+    void dateTimeText_underRow_data();
+    void dateTimeText_underRow();
+    void latestMeasurement_shadowBand();
+    void latestMeasurement_singleSpectrum();
+    void latestMeasurement_missingFile_addsNothing();
+    void dialogEnding_takesItsBackdrop_data();
+    void dialogEnding_takesItsBackdrop();
+
+private:
+    // Opens the dialog and runs `steps` while it is up; returns when it has closed.
+    void withDialog(const std::function<void()>& steps);
+    void tick(int position);
+    std::unique_ptr<fc::test::TestProgramDir> dir_;
+    std::unique_ptr<graphWidget> g_;
+};
+
+void AddCurveTest::initTestCase() {
+    dir_ = std::make_unique<fc::test::TestProgramDir>();
+    ASTM_Standards::load(dir_->dir());
+}
+
+void AddCurveTest::init() {
+    QDir(dir_->path("Data/RawDataFromSensor")).removeRecursively();
+    QDir().mkpath(dir_->path("Data/RawDataFromSensor"));
+    g_ = std::make_unique<graphWidget>(1920, 1080, dir_->dir(), 1040);
+    g_->resize(1600, 900);
+    g_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(g_.get()));
+}
+
+void AddCurveTest::cleanup() {
+    g_.reset();
+}
+
+void AddCurveTest::withDialog(const std::function<void()>& steps) {
+    bool ran = false;
+    QTimer::singleShot(0, g_.get(), [&] {
+        ran = true;
+        steps();
+        if (g_->newCurveDialog && g_->newCurveDialog->isVisible())
+            g_->closeNewLineWindow();
+    });
+    g_->addCurveBtn->click();
+    QVERIFY(ran);
+    QVERIFY(!g_->newCurveDialog || !g_->newCurveDialog->isVisible());
+}
+
+void AddCurveTest::tick(int position) {
+    g_->newCurveDialog->variableListCBs.at(position)->click();
+}
+
+void AddCurveTest::library_listsFolderAndSelectsChosenRow() {
+    dir_->write("Data/RawDataFromSensor/20260301-120000.rsb.txt", shadowBandFile(5));
+    dir_->write("Data/RawDataFromSensor/20260301-130000.raw.txt", singleSpectrumFile(5));
+    withDialog([&] {
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 0);
+        g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 1);
+        QStringList names = g_->newCurveDialog->libraryModel->names();
+        names.sort();
+        QCOMPARE(names, (QStringList{"20260301-120000.rsb.txt", "20260301-130000.raw.txt"}));
+        const int raw = g_->newCurveDialog->libraryModel->names().indexOf("20260301-130000.raw.txt");
+        g_->newCurveDialog->libraryList->setCurrentIndex(g_->newCurveDialog->libraryModel->index(raw));
+        g_->newCurveDialog->librarySelectBtn->click();
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 2);
+        QCOMPARE(g_->newCurveDialog->variableFileNameLbl->text(), QStringLiteral("20260301-130000.raw.txt"));
+        QCOMPARE(g_->newCurveDialog->variableLabelList, QStringList{"Spectral Irradiance"});
+        tick(0);
+        g_->newCurveDialog->doneBtn->click();
+    });
+    QCOMPARE(g_->pGraph->p_legendArray, QStringList{"Spectral Irradiance"});
+    QCOMPARE(g_->pGraph->p_graphy.at(0).at(1), QStringLiteral("1.5"));
+    QCOMPARE(g_->curveRows.value(0).dateTimeLabel->text(), QStringLiteral("Jul 04, 2020 - 09:30 UTC"));
+}
+
+void AddCurveTest::library_noCurrentRowTakesLastEntry() {
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
+        g_->newCurveDialog->librarySelectBtn->click(); // empty folder: nothing
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 1);
+    });
+    dir_->write("Data/RawDataFromSensor/a.rsb.txt", shadowBandFile(3));
+    dir_->write("Data/RawDataFromSensor/b.raw.txt", singleSpectrumFile(3));
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
+        g_->newCurveDialog->librarySelectBtn->click();
+        QCOMPARE(g_->newCurveDialog->dataFilePath, dir_->path("Data/RawDataFromSensor") + "/" +
+                                                       g_->newCurveDialog->libraryModel->names().last());
+    });
+}
+
+void AddCurveTest::shadowBand_tickedVariablesWithTheirColours() {
+    const QString path = dir_->path("Data/RawDataFromSensor") + "/20260301-120000.rsb.txt";
+    dir_->write("Data/RawDataFromSensor/20260301-120000.rsb.txt", shadowBandFile(10));
+    g_->openFileDialog = [&](QWidget*, const QString& caption, const QString& folder, const QString& filter) {
+        return caption == "Choose Data File" && folder == dir_->path("Data") &&
+                       filter == "TXT Files (*.txt);;All Files (*)"
+                   ? path
+                   : QString();
+    };
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 2);
+        QCOMPARE(g_->newCurveDialog->variableLabelList, (QStringList{"GHI", "DHI-", "DHI", "DHI+", "DNI"}));
+        QCOMPARE(g_->newCurveDialog->variableStatusImg->property("image").toString(),
+                 QStringLiteral("doneCheck.png"));
+        tick(2);
+        tick(4);
+        g_->newCurveDialog->variableListColorBtns.at(4)->click();
+        QVERIFY(fc::test::choose(*g_, "colorChoice6"));
+        g_->newCurveDialog->doneBtn->click();
+    });
+    const popupGraph& p = *g_->pGraph;
+    QCOMPARE(p.p_legendArray, (QStringList{"DHI", "DNI"}));
+    QCOMPARE(p.p_legendColor, (QList<QColor>{QColor("#0333FF"), QColor("#C30000")}));
+    QCOMPARE(p.p_legendStyle, (QList<Qt::PenStyle>{Qt::SolidLine, Qt::SolidLine}));
+    QCOMPARE(p.p_graphy.at(0).at(0), QStringLiteral("0.3"));
+    QCOMPARE(p.p_graphy.at(1).at(0).trimmed(), QStringLiteral("0.5"));
+    QCOMPARE(p.p_xTitleArray, (QStringList{"Wavelength (nm)", "Wavelength (nm)"}));
+    QCOMPARE(p.p_yTitleArray.at(1), QStringLiteral("Spectral Irradiance (W/m2/um)"));
+    for (int key : {0, 1})
+        QCOMPARE(g_->curveRows.value(key).dateTimeLabel->text(), QStringLiteral("Mar 07, 2019 - 14:05 UTC"));
+}
+
+void AddCurveTest::unknownFile_isRefused() {
+    dir_->write("Data/notes.txt", "Date: 01/01/2020\r\nTime: 00:00:00\r\n1\t2\r\n");
+    g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return dir_->path("Data/notes.txt");
+    };
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
+        QCOMPARE(g_->newCurveDialog->variableStatusImg->property("image").toString(),
+                 QStringLiteral("XBtnRed.png"));
+        QCOMPARE(g_->newCurveDialog->variableStatusLbl->text(),
+                 QStringLiteral("Did not recognize that data file type"));
+        QCOMPARE(g_->newCurveDialog->variableHeadingLbl->text(), QString());
+        QCOMPARE(g_->newCurveDialog->variableList->count(), 0);
+        g_->newCurveDialog->doneBtn->click();
+    });
+    QCOMPARE(g_->pGraph->p_graphx.size(), 0);
+}
+
+void AddCurveTest::shadowBandNameWithRaw_isStillShadowBand() {
+    dir_->write("Data/RawDataFromSensor/raw_copy.rsb.txt", shadowBandFile(4));
+    g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return dir_->path("Data/RawDataFromSensor/raw_copy.rsb.txt");
+    };
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
+        QCOMPARE(g_->newCurveDialog->variableList->count(), 5);
+        tick(0);
+        g_->newCurveDialog->doneBtn->click();
+    });
+    QCOMPARE(g_->pGraph->p_legendArray, QStringList{"GHI"});
+    QCOMPARE(g_->pGraph->p_graphy.at(0).at(3), QStringLiteral("1.03"));
+}
+
+void AddCurveTest::newFile_rebuildsVariableRows() {
+    dir_->write("Data/RawDataFromSensor/a.rsb.txt", shadowBandFile(3));
+    dir_->write("Data/RawDataFromSensor/b.raw.txt", singleSpectrumFile(3));
+    QString next = dir_->path("Data/RawDataFromSensor/a.rsb.txt");
+    g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) { return next; };
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
+        tick(2);
+        QCOMPARE(g_->newCurveDialog->variablesSelected.at(2), true);
+        next = dir_->path("Data/RawDataFromSensor/b.raw.txt");
+        g_->newCurveDialog->chooseFileBtn_Clicked();
+        QCOMPARE(g_->newCurveDialog->variableList->count(), 1);
+        QCOMPARE(g_->newCurveDialog->variablesSelected, QList<bool>{false});
+        QVERIFY(!g_->newCurveDialog->variableListCBs.at(0)->isChecked());
+        g_->newCurveDialog->doneBtn->click();
+    });
+    QCOMPARE(g_->pGraph->p_graphx.size(), 0);
+}
+
+void AddCurveTest::variableList_heights() {
+    QList<int> heights;
+    for (int v = 0; v < 5; ++v) {
+        g_->newCurveDialog->addVariableItem(QString::number(v), v);
+        heights << g_->newCurveDialog->variableList->height();
+    }
+    QCOMPARE(heights, (QList<int>{80, 120, 160, 200, 200}));
+    QCOMPARE(g_->newCurveDialog->variableIndex, 5);
+}
+
+void AddCurveTest::variablesScreen_fiveRowsClearOfButtons_data() {
+    QTest::addColumn<QSize>("desktop");
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("1600x900") << QSize(1600, 900);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+}
+
+// The five shadow band variables must all show, with some room between the last row and the buttons.
+void AddCurveTest::variablesScreen_fiveRowsClearOfButtons() {
+    QFETCH(QSize, desktop);
+    g_ = std::make_unique<graphWidget>(desktop.width(), desktop.height(), dir_->dir(), desktop.height() - 40);
+    g_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(g_.get()));
+    dir_->write("Data/RawDataFromSensor/20260301-120000.rsb.txt", shadowBandFile(5));
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
+        g_->newCurveDialog->librarySelectBtn->click();
+        QCOMPARE(g_->newCurveDialog->variableList->count(), 5);
+        QWidget* screen = g_->newCurveDialog->doneBtn->parentWidget();
+        screen->resize(g_->newCurveDialog->newCurveStack->size());
+        screen->layout()->activate();
+        const int listBottom = g_->newCurveDialog->variableList->geometry().bottom();
+        QVERIFY2(listBottom + 10 <= g_->newCurveDialog->doneBtn->geometry().top(),
+                 qPrintable(QStringLiteral("list ends at %1, Done starts at %2")
+                                .arg(listBottom)
+                                .arg(g_->newCurveDialog->doneBtn->geometry().top())));
+    });
+}
+
+void AddCurveTest::cancelledFileDialog_staysOnFirstScreen() {
+    g_->openFileDialog = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
+        QCOMPARE(g_->newCurveDialog->dataFilePath, QStringLiteral("N/A"));
+        QCOMPARE(g_->newCurveDialog->newCurveStack->currentIndex(), 0);
+        QVERIFY(g_->newCurveDialog->isVisible());
+        g_->addCurveBtnClicked(); // "Done" with no file adds nothing
+    });
+    QCOMPARE(g_->pGraph->p_graphx.size(), 0);
+}
+
+void AddCurveTest::firstCurveOnly_rescales() {
+    dir_->write("Data/RawDataFromSensor/b.raw.txt", singleSpectrumFile(51)); // 300..400 nm, 0.5..50.5
+    g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return dir_->path("Data/RawDataFromSensor/b.raw.txt");
+    };
+    auto addOne = [&] {
+        withDialog([&] {
+            g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
+            tick(0);
+            g_->newCurveDialog->doneBtn->click();
+        });
+    };
+    addOne();
+    QCOMPARE(g_->pGraph->p_xMin, 300.0);
+    QCOMPARE(g_->pGraph->p_xMax, 400.0);
+    QCOMPARE(g_->pGraph->p_yMax, 50.5);
+    g_->zoomOutBtn->click();
+    addOne();
+    QCOMPARE(g_->pGraph->p_xMin, 287.5); // the second curve leaves the view alone
+
+    g_->clearAllBtn->click();
+    g_->ASTM_DNI_VisBtn->click();
+    const double before = g_->pGraph->p_xMax;
+    addOne();
+    QCOMPARE(g_->pGraph->p_xMax, before); // a shown reference spectrum: no rescale
+}
+
+void AddCurveTest::unreadableFile_addsNothingAndStops() {
+    QByteArray broken = shadowBandFile(3);
+    broken += "400\t1\t2\r\n"; // a data line with three fields ends the read
+    dir_->write("Data/RawDataFromSensor/broken.rsb.txt", broken);
+    g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return dir_->path("Data/RawDataFromSensor/broken.rsb.txt");
+    };
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
+        tick(0);
+        tick(1);
+        g_->newCurveDialog->doneBtn->click();
+    });
+    QCOMPARE(g_->pGraph->p_graphx.size(), 0);
+    QCOMPARE(g_->curveList->count(), 0);
+}
+
+void AddCurveTest::dateTimeText_underRow_data() {
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("valid") << "07/04/2020"
+                           << "Jul 04, 2020 - 09:30 UTC";
+    QTest::newRow("month 13") << "13/04/2020"
+                              << "Date unknown";
+}
+
+void AddCurveTest::dateTimeText_underRow() {
+    QFETCH(QString, date);
+    QFETCH(QString, text);
+    dir_->write("Data/RawDataFromSensor/d.raw.txt", singleSpectrumFile(3, date));
+    g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return dir_->path("Data/RawDataFromSensor/d.raw.txt");
+    };
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
+        tick(0);
+        g_->newCurveDialog->doneBtn->click();
+    });
+    QCOMPARE(g_->curveRows.value(0).dateTimeLabel->text(), text);
+}
+
+void AddCurveTest::latestMeasurement_shadowBand() {
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(11));
+    g_->p_clearBtnClicked();
+    g_->addLastMeasurementCurves(true);
+    const popupGraph& p = *g_->pGraph;
+    QCOMPARE(p.p_legendArray, (QStringList{"Latest GHI", "Latest DHI", "Latest DNI"}));
+    QCOMPARE(p.p_legendColor, (QList<QColor>{QColor("#0333FF"), QColor("#01DE83"), QColor("#FF40FF")}));
+    QCOMPARE(p.p_legendStyle, (QList<Qt::PenStyle>{Qt::SolidLine, Qt::DashLine, Qt::DashLine}));
+    QCOMPARE(p.p_graphy.at(1).at(10), QStringLiteral("0.31"));
+    QCOMPARE(g_->xAxesLabelInput->text(), QStringLiteral("Wavelength (nm)"));
+    QCOMPARE(g_->yAxesLabelInput->text(), QStringLiteral("Spectral Irradiance (W/m2/um)"));
+    QCOMPARE(g_->yAxesLabelInput->cursorPosition(), 0); // a narrow field shows the title's start
+    QCOMPARE(p.p_xMin, 300.0);
+    QCOMPARE(p.p_xMax, 310.0);
+    QCOMPARE(p.p_yMin, 0.3);
+    QCOMPARE(p.p_yMax, 1.1);
+    QCOMPARE(p.legendWidth, 200.0); // "Latest GHI": 40 + 9 x 10 fits the starting width
+    QCOMPARE(g_->curveRows.value(2).dateTimeLabel->text(), QStringLiteral("Mar 07, 2019 - 14:05 UTC"));
+}
+
+void AddCurveTest::latestMeasurement_singleSpectrum() {
+    dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", singleSpectrumFile(4));
+    g_->addLastMeasurementCurves(false);
+    QCOMPARE(g_->pGraph->p_legendArray, QStringList{"Irradiance"});
+    QCOMPARE(g_->pGraph->p_graphy.at(0).texts(), (QStringList{"0.5", "1.5", "2.5", "3.5"}));
+    QCOMPARE(g_->pGraph->p_yMax, 3.5);
+}
+
+void AddCurveTest::latestMeasurement_missingFile_addsNothing() {
+    g_->addLastMeasurementCurves(true);
+    QCOMPARE(g_->pGraph->p_graphx.size(), 0);
+    QCOMPARE(g_->xAxesLabelInput->text(), QStringLiteral("Wavelength (nm)"));
+    dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", singleSpectrumFile(4, "13/01/2020"));
+    g_->addLastMeasurementCurves(false);
+    QCOMPARE(g_->pGraph->p_graphx.size(), 0);
+}
+
+void AddCurveTest::dialogEnding_takesItsBackdrop_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("ending");
+    for (const char* dialog : {"add curve", "integration"})
+        for (const char* ending : {"Escape", "close", "Cancel"})
+            QTest::addRow("%s, %s", dialog, ending) << dialog << ending;
+}
+
+void AddCurveTest::dialogEnding_takesItsBackdrop() {
+    // However the dialog ends, nothing of its backdrop is left over the window to catch the clicks.
+    QFETCH(QString, dialog);
+    QFETCH(QString, ending);
+    const bool addCurve = dialog == QLatin1String("add curve");
+    const QString backdropName =
+        addCurve ? QStringLiteral("newCurveBackdrop") : QStringLiteral("integrationBackdrop");
+    const auto backdropShown = [&] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(), [&](const QWidget* w) {
+            return w->objectName() == backdropName && w->isVisible();
+        });
+    };
+    bool ran = false;
+    QTimer::singleShot(0, g_.get(), [&] {
+        ran = true;
+        QDialog* open = addCurve ? static_cast<QDialog*>(g_->newCurveDialog) : g_->integrationDialog.data();
+        QVERIFY(open && open->isVisible());
+        QVERIFY(backdropShown());
+        if (ending == QLatin1String("Escape"))
+            QTest::keyClick(open, Qt::Key_Escape);
+        else if (ending == QLatin1String("close"))
+            open->close();
+        else if (addCurve)
+            g_->closeNewLineWindow();
+        else
+            open->reject();
+    });
+    if (addCurve)
+        g_->addCurveBtn->click();
+    else
+        g_->integrationBtn_Clicked();
+    QVERIFY(ran);
+    QTRY_VERIFY(!backdropShown());
+}
+
+QTEST_MAIN(AddCurveTest)
+#include "tst_addcurve.moc"

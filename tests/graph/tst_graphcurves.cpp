@@ -1,0 +1,330 @@
+// The graph tool's curve registry driven through its real widgets: keys, rows and plot-model entries
+// kept in step, list heights, Clear All, the popups, and the reference spectra.
+#include "support/graphfixture.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include "widgets/stackedwidget.h"
+
+using fc::test::addCurve;
+using fc::test::choose;
+using fc::test::row;
+
+class GraphCurvesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keys_afterRemoval_areNeverReused();
+    void fileCurveAfterReference_isFoundByKey();
+    void listHeights_followRows();
+    void clearAll_thenNewCurvesAreVisible();
+    void removal_fixesHighlight();
+    void legendWidth_growsOnlyOnRegistration();
+    void variablePopups_styleStaysOpen_colourCloses();
+    void frameHeight_workAreaAtBottom();
+    void popups_keptOnScreen();
+    void reference_hideKeepsOthersInPlace();
+    void reference_selectionOnAnotherCurveSurvivesHide();
+    void reference_hidingSelectedClearsSelection();
+    void reference_colourChosenWhileHidden();
+    void reference_clearAllHidesBoth();
+    void reference_renamedFileCurveIsNotTakenForIt();
+    void integration_parOfChosenRow();
+    void integration_clearAllResetsResultListHeight();
+
+private:
+    std::unique_ptr<fc::test::TestProgramDir> dir_;
+    std::unique_ptr<graphWidget> g_;
+};
+
+void GraphCurvesTest::initTestCase() {
+    dir_ = std::make_unique<fc::test::TestProgramDir>();
+    ASTM_Standards::load(dir_->dir());
+}
+
+void GraphCurvesTest::init() {
+    g_ = std::make_unique<graphWidget>(1920, 1080, dir_->dir(), 1040);
+    g_->resize(1600, 900);
+    g_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(g_.get()));
+}
+
+void GraphCurvesTest::cleanup() {
+    g_.reset();
+}
+
+void GraphCurvesTest::keys_afterRemoval_areNeverReused() {
+    graphWidget& g = *g_;
+    addCurve(g, "A");
+    addCurve(g, "B");
+    addCurve(g, "C");
+    row(g, 0).xBtn->click();
+    addCurve(g, "D");
+    QCOMPARE(g.curveKeys.keys(), (std::vector<int>{1, 2, 3}));
+    QCOMPARE(g.pGraph->curveListIndexArray, (QVariantList{1, 2, 3}));
+    QCOMPARE(g.pGraph->p_legendArray, (QStringList{"B", "C", "D"}));
+
+    // Recolouring each row changes only its own curve.
+    const QList<int> colours{5, 6, 7};
+    for (int k = 1; k <= 3; ++k) {
+        row(g, k).colorBtn->click();
+        QVERIFY(choose(g, QStringLiteral("colorChoice%1").arg(colours[k - 1])));
+    }
+    QCOMPARE(g.pGraph->p_legendColor, (QList<QColor>{g.colorArray[4], g.colorArray[5], g.colorArray[6]}));
+    QCOMPARE(g.curveList->count(), 3);
+}
+
+void GraphCurvesTest::fileCurveAfterReference_isFoundByKey() {
+    graphWidget& g = *g_;
+    g.ASTM_DNI_VisBtn->click();
+    addCurve(g, "A");
+    addCurve(g, "B");
+    QCOMPARE(g.pGraph->p_legendArray, (QStringList{"ASTM_DNI", "A", "B"}));
+
+    row(g, 1).visBtn->click(); // hide B
+    QCOMPARE(g.pGraph->lineVisabilityArray, (QList<bool>{true, true, false}));
+
+    row(g, 0).styleBtn->click();
+    QVERIFY(choose(g, "styleChoice2"));
+    QCOMPARE(g.pGraph->p_legendStyle, (QList<Qt::PenStyle>{Qt::SolidLine, Qt::DashLine, Qt::SolidLine}));
+
+    row(g, 0).nameField->setText("Renamed A");
+    QCOMPARE(g.pGraph->p_legendArray, (QStringList{"ASTM_DNI", "Renamed A", "B"}));
+
+    row(g, 0).xBtn->click();
+    QCOMPARE(g.pGraph->p_legendArray, (QStringList{"ASTM_DNI", "B"}));
+    QCOMPARE(g.pGraph->curveListIndexArray, (QVariantList{QStringLiteral("N/A"), 1}));
+    QCOMPARE(g.pGraph->p_graphx.size(), 2);
+    QCOMPARE(g.pGraph->integrationArray.size(), 2);
+}
+
+void GraphCurvesTest::listHeights_followRows() {
+    graphWidget& g = *g_;
+    QList<int> heights;
+    for (int i = 0; i < 6; ++i) {
+        addCurve(g, QString::number(i));
+        heights << g.curveList->height();
+    }
+    QCOMPARE(heights, (QList<int>{60, 120, 180, 180, 180, 180}));
+    heights.clear();
+    for (int k = 0; k < 6; ++k) {
+        row(g, k).xBtn->click();
+        heights << g.curveList->height();
+    }
+    QCOMPARE(heights, (QList<int>{300, 240, 180, 120, 60, 0}));
+    addCurve(g, "again");
+    g.clearAllBtn->click();
+    QCOMPARE(g.curveList->height(), 20);
+    QCOMPARE(g.curveList->count(), 0);
+    QVERIFY(g.curveRows.isEmpty());
+    addCurve(g, "after clear");
+    QCOMPARE(g.curveKeys.keys(), std::vector<int>{0});
+}
+
+void GraphCurvesTest::clearAll_thenNewCurvesAreVisible() {
+    graphWidget& g = *g_;
+    addCurve(g, "A");
+    addCurve(g, "B");
+    row(g, 0).visBtn->click();
+    row(g, 1).visBtn->click();
+    QCOMPARE(g.pGraph->lineVisabilityArray, (QList<bool>{false, false}));
+    g.clearAllBtn->click();
+    addCurve(g, "C");
+    addCurve(g, "D");
+    QCOMPARE(g.pGraph->lineVisabilityArray, (QList<bool>{true, true}));
+    QVERIFY(row(g, 0).visBtn->isChecked());
+}
+
+void GraphCurvesTest::removal_fixesHighlight() {
+    graphWidget& g = *g_;
+    addCurve(g, "A");
+    addCurve(g, "B");
+    addCurve(g, "C");
+    g.pGraph->lineContainingHighlightedPt = 2;
+    g.pGraph->highlightedPoint = 1;
+    row(g, 0).xBtn->click(); // a curve before the highlighted one
+    QCOMPARE(g.pGraph->lineContainingHighlightedPt, 1);
+    QCOMPARE(g.pGraph->p_legendArray.at(1), QStringLiteral("C"));
+    row(g, 2).xBtn->click(); // the highlighted one
+    QCOMPARE(g.pGraph->lineContainingHighlightedPt, -1);
+    QCOMPARE(g.pGraph->highlightedPoint, -1);
+    QCOMPARE(g.pGraph->pointHighlighted, QPointF(-5, -5));
+}
+
+void GraphCurvesTest::legendWidth_growsOnlyOnRegistration() {
+    graphWidget& g = *g_;
+    addCurve(g, "A");
+    QCOMPARE(g.pGraph->legendWidth, 200.0);
+    QCOMPARE(g.pGraph->legendHeight, g.pGraph->legendCharHeight * 2);
+    row(g, 0).nameField->setText(QString(60, 'x'));
+    QCOMPARE(g.pGraph->legendWidth, 200.0);
+    const QString longName(30, 'y');
+    addCurve(g, longName);
+    const double expected = g.legendBuffer + g.pGraph->legendCharWidth * 30;
+    QCOMPARE(g.pGraph->legendWidth, expected);
+    QCOMPARE(g.pGraph->legendX, g.pGraph->width() - expected - 30);
+    g.clearAllBtn->click();
+    QCOMPARE(g.pGraph->legendWidth, 200.0);
+    QCOMPARE(g.pGraph->legendHeight, 20.0);
+}
+
+void GraphCurvesTest::variablePopups_styleStaysOpen_colourCloses() {
+    graphWidget& g = *g_;
+    // A variable row as the add-curve dialog builds it, without opening the modal dialog.
+    AddCurveDialog& d = *g.newCurveDialog;
+    d.addVariableItem("GHI", 0);
+    d.variableListStyleBtns.at(0)->click();
+    QPointer<QWidget> stylePopup = g.activePopup;
+    QVERIFY(choose(g, "styleChoice3"));
+    QVERIFY(stylePopup && stylePopup->isVisible());
+    QCOMPARE(d.variableListSelectedStyle.at(0), Qt::DotLine);
+    stylePopup->close();
+
+    d.variableListColorBtns.at(0)->click();
+    QPointer<QWidget> colourPopup = g.activePopup;
+    QVERIFY(choose(g, "colorChoice6"));
+    QVERIFY(!colourPopup || !colourPopup->isVisible());
+    QCOMPARE(d.variableListSelectedColor.at(0), QColor("#C30000"));
+}
+
+void GraphCurvesTest::frameHeight_workAreaAtBottom() {
+    QCOMPARE(graphWidget(1366, 768, dir_->dir(), 768).frameHeight, 40);
+    QCOMPARE(graphWidget(1366, 768, dir_->dir(), 728).frameHeight, 40);
+    QCOMPARE(graphWidget(1920, 1080, dir_->dir(), 1030).frameHeight, 50);
+}
+
+void GraphCurvesTest::popups_keptOnScreen() {
+    const QRect screen(0, 0, 1280, 720);
+    // The style popup of a low variable row on a small desktop would end below the screen.
+    const QRect formula = fc::graph::variablePopupRect(fc::graph::PopupKind::Style, 1280, 600, 4, 14, false);
+    QVERIFY(!screen.contains(formula));
+    const QRect kept = fc::graph::keptOnScreen(formula, screen);
+    QVERIFY(screen.contains(kept));
+    QCOMPARE(kept.size(), formula.size());
+    // One that fits stays where the formula puts it.
+    const QRect fits(100, 100, 70, 30);
+    QCOMPARE(fc::graph::keptOnScreen(fits, screen), fits);
+}
+
+void GraphCurvesTest::reference_hideKeepsOthersInPlace() {
+    graphWidget& g = *g_;
+    g.ASTM_DNI_VisBtn->click();
+    addCurve(g, "A");
+    g.ASTM_GTI_VisBtn->click();
+    QCOMPARE(g.pGraph->p_legendArray, (QStringList{"ASTM_DNI", "A", "ASTM_GTI"}));
+    QVERIFY(g.pGraph->ASTM_DNI && g.pGraph->ASTM_GTI);
+    g.ASTM_DNI_VisBtn->click();
+    QVERIFY(!g.pGraph->ASTM_DNI);
+    QVERIFY(g.pGraph->ASTM_GTI);
+    QCOMPARE(g.pGraph->p_legendArray, (QStringList{"A", "ASTM_GTI"}));
+    QCOMPARE(g.pGraph->p_graphy.at(1), ASTM_Standards::g173_GTI37());
+    row(g, 0).visBtn->click();
+    QCOMPARE(g.pGraph->lineVisabilityArray, (QList<bool>{false, true}));
+    QCOMPARE(g.pGraph->legendHeight, g.pGraph->legendCharHeight * 3);
+}
+
+void GraphCurvesTest::reference_selectionOnAnotherCurveSurvivesHide() {
+    graphWidget& g = *g_;
+    g.ASTM_DNI_VisBtn->click();
+    addCurve(g, "A");
+    g.pGraph->lineContainingHighlightedPt = 1;
+    g.pGraph->highlightedPoint = 2;
+    g.ASTM_DNI_VisBtn->click();
+    QCOMPARE(g.pGraph->lineContainingHighlightedPt, 0);
+    QCOMPARE(g.pGraph->highlightedPoint, 2);
+    QCOMPARE(g.pGraph->p_legendArray.at(0), QStringLiteral("A"));
+}
+
+void GraphCurvesTest::reference_hidingSelectedClearsSelection() {
+    graphWidget& g = *g_;
+    addCurve(g, "A");
+    g.ASTM_GTI_VisBtn->click();
+    g.pGraph->lineContainingHighlightedPt = 1;
+    g.pGraph->highlightedPoint = 10;
+    g.ASTM_GTI_VisBtn->click();
+    QCOMPARE(g.pGraph->lineContainingHighlightedPt, -1);
+    QCOMPARE(g.pGraph->highlightedPoint, -1);
+}
+
+void GraphCurvesTest::reference_colourChosenWhileHidden() {
+    graphWidget& g = *g_;
+    g.ASTM_GTI_ColorBtn->click();
+    QVERIFY(choose(g, "colorChoice6"));
+    g.ASTM_GTI_StyleBtn->click();
+    QVERIFY(choose(g, "styleChoice3"));
+    QCOMPARE(g.pGraph->p_graphx.size(), 0);
+    g.ASTM_GTI_VisBtn->click();
+    QCOMPARE(g.pGraph->p_legendColor, QList<QColor>{QColor("#C30000")});
+    QCOMPARE(g.pGraph->p_legendStyle, QList<Qt::PenStyle>{Qt::DotLine});
+    // And a change while shown lands on the shown entry.
+    g.ASTM_GTI_ColorBtn->click();
+    QVERIFY(choose(g, "colorChoice2"));
+    QCOMPARE(g.pGraph->p_legendColor, QList<QColor>{QColor("#01DE83")});
+}
+
+void GraphCurvesTest::reference_clearAllHidesBoth() {
+    graphWidget& g = *g_;
+    g.ASTM_DNI_ColorBtn->click();
+    QVERIFY(choose(g, "colorChoice4"));
+    g.ASTM_DNI_VisBtn->click();
+    g.ASTM_GTI_VisBtn->click();
+    g.clearAllBtn->click();
+    QVERIFY(!g.ASTM_DNI_VisBtn->isChecked() && !g.ASTM_GTI_VisBtn->isChecked());
+    QVERIFY(!g.pGraph->ASTM_DNI && !g.pGraph->ASTM_GTI);
+    addCurve(g, "A");
+    QCOMPARE(g.pGraph->p_legendArray, QStringList{"A"});
+    QCOMPARE(g.ASTM_DNI_SelectedColor, QColor("#00B1FF")); // the choice outlives Clear All
+    g.ASTM_DNI_VisBtn->click();
+    QCOMPARE(g.pGraph->p_legendColor.at(1), QColor("#00B1FF"));
+}
+
+void GraphCurvesTest::reference_renamedFileCurveIsNotTakenForIt() {
+    graphWidget& g = *g_;
+    addCurve(g, "A");
+    row(g, 0).nameField->setText("ASTM_DNI");
+    g.ASTM_DNI_VisBtn->click();
+    QCOMPARE(g.pGraph->p_legendArray, (QStringList{"ASTM_DNI", "ASTM_DNI"}));
+    g.ASTM_DNI_ColorBtn->click();
+    QVERIFY(choose(g, "colorChoice6"));
+    QCOMPARE(g.pGraph->p_legendColor.at(0), g.colorArray.at(0)); // the file curve keeps its colour
+    QCOMPARE(g.pGraph->p_legendColor.at(1), QColor("#C30000"));
+    g.ASTM_DNI_VisBtn->click();
+    QCOMPARE(g.pGraph->curveListIndexArray, QVariantList{0}); // the file curve stays
+    QCOMPARE(g.curveList->count(), 1);
+}
+
+void GraphCurvesTest::integration_parOfChosenRow() {
+    graphWidget& g = *g_;
+    g.ASTM_DNI_VisBtn->click(); // a reference first must not shift the chosen row
+    addCurve(g, "A", {"300", "400", "500", "700", "800"}, {"1", "1", "2", "2", "4"});
+    QTimer::singleShot(0, &g, [&] {
+        QVERIFY(g.integrationDialog);
+        g.integrationDialog->findChild<QPushButton*>("integrationChoice2")->click();
+        g.integrationStack->currentWidget()->findChild<QPushButton*>("integrationSelectBtn")->click();
+    });
+    g.integrationBtn_Clicked();
+    QCOMPARE(g.functionResultList->count(), 1);
+    QCOMPARE(g.functionResultList->item(0)->text(), QStringLiteral("PAR:\t550.0  W/m^2"));
+    QCOMPARE(g.pGraph->integrationArray, (QList<bool>{false, true}));
+    g.functionsClearBtn_Clicked();
+    QCOMPARE(g.functionResultList->count(), 0);
+    QCOMPARE(g.pGraph->integrationArray, (QList<bool>{false, false}));
+}
+
+void GraphCurvesTest::integration_clearAllResetsResultListHeight() {
+    graphWidget& g = *g_;
+    addCurve(g, "A", {"300", "400", "500"}, {"1", "1", "2"});
+    g.integrateCurve(0, fc::graph::kTotalBand, QStringLiteral("Total Integration:\t"));
+    QCOMPARE(g.functionResultList->count(), 1);
+    QCOMPARE(g.functionResultList->maximumHeight(), 70);
+    g.clearAllBtn->click();
+    QCOMPARE(g.functionResultList->count(), 0);
+    QCOMPARE(g.functionResultList->maximumHeight(), 20); // as CLEAR leaves it
+}
+
+QTEST_MAIN(GraphCurvesTest)
+#include "tst_graphcurves.moc"

@@ -1,0 +1,222 @@
+#include "base/dialect.h"
+#include "base/errorlog.h"
+#include "logic/spectrumreaders.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The header of a single-spectrum file as a measurement writes it.
+const QByteArray kRawHeader = "Date_(mm/dd/yyyy): 03/07/2026\r\n"
+                              "UTC_Time_(HH:MM:SS): 14:05:09\r\n"
+                              "Latitude_Longitude_(Lat,Long): +39.74,-105.18\r\n"
+                              "Exposure_Time_(seconds): 0.25\r\n"
+                              "Sensor_Type: KX929\r\n"
+                              "Serial_Number: 929-0042\r\n"
+                              "Firmware_Version: 2.1\r\n"
+                              "Coefficients: 300,0.5,0,0,0,0\r\n"
+                              "Wavelength (nm)\tSpectral Irradiance (W/m2/um)\r\n";
+
+QByteArray bandHeader(bool edgeLine, bool columnHeader) {
+    QByteArray h = "Date_(mm/dd/yyyy): 03/07/2026\r\n"
+                   "UTC_Time_(HH:MM:SS): 14:05:09\r\n"
+                   "Latitude_Longitude_(Lat,Long): +39.74,-105.18\r\n"
+                   "Exposure_Time_(seconds): 0.25\r\n"
+                   "Sensor_Type: KX-929\r\n"
+                   "Serial_Number: 929-0042\r\n"
+                   "Firmware_Version: 2.1\r\n"
+                   "Coefficients: 300,0.5,0,0,0,0\r\n"
+                   "Solar_AzimuthAngle: 181.2\r\n"
+                   "Solar_ElevationAngle: 41.5\r\n"
+                   "Solar_ZenithAngle: 48.5\r\n"
+                   "Solar_ShadeAngle: 12.0\r\n";
+    if (edgeLine)
+        h += "Edge_Angle: 3.5\r\n";
+    if (columnHeader)
+        h += "Wavelength (nm)\tGHI (W/m2/um)\tDHI- (W/m2/um)\tDHI (W/m2/um)\tDHI+ (W/m2/um)\tDNI "
+             "(W/m2/um)\r\n";
+    return h;
+}
+
+} // namespace
+
+class SpectrumReadersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void rawFile_readsDataBlock();
+    void rawFile_lineWithoutReadableValue_isSkippedWhole_data();
+    void rawFile_lineWithoutReadableValue_isSkippedWhole();
+    void rawFile_pathWithoutRaw_givesNoResultAndOneLogLine();
+    void rawFile_withoutNumericLine_isReadFromFirstLine();
+    void bandFile_layouts_data();
+    void bandFile_layouts();
+    void bandFile_shortLine_endsRead();
+    void bandFile_nulBytes_failWithLogLine();
+    void bandFile_withoutNumericLine_fails();
+    void missingFile_givesNoResult();
+
+private:
+    QString write(const QString& name, const QByteArray& bytes);
+    QStringList logLines() const;
+    QTemporaryDir dir_;
+};
+
+void SpectrumReadersTest::init() {
+    QFile::remove(dir_.filePath(QStringLiteral("errorLog.log")));
+    fc::ErrorLog::configure(dir_.filePath(QStringLiteral("errorLog.log")));
+}
+
+QString SpectrumReadersTest::write(const QString& name, const QByteArray& bytes) {
+    QFile f(dir_.filePath(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write fixture");
+    f.write(bytes);
+    return f.fileName();
+}
+
+QStringList SpectrumReadersTest::logLines() const {
+    QFile f(dir_.filePath(QStringLiteral("errorLog.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+void SpectrumReadersTest::rawFile_readsDataBlock() {
+    const QString path = write(QStringLiteral("20260307-140509.raw.txt"),
+                               kRawHeader + "300.0\t1500\r\n300.5\t0\r\n301.0\t12.5\r\n");
+    const auto cols = fc::parseRawFile(path);
+    QVERIFY(cols);
+    QCOMPARE(cols->wavelength.texts(), QStringList({"300.0", "300.5", "301.0"}));
+    if (fc::textTransfer())
+        QCOMPARE(cols->irradiance.texts(), QStringList({"1500", "0", "12.5"}));
+    else
+        QCOMPARE(cols->irradiance.texts(), QStringList({"150.0", "0.0", "1.25"}));
+    QVERIFY(cols->wavelength.allReadable());
+    QVERIFY(logLines().isEmpty());
+}
+
+void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole_data() {
+    QTest::addColumn<QByteArray>("badLine");
+    QTest::newRow("value not a number") << QByteArray("300.5\tERR\r\n");
+    QTest::newRow("no second field") << QByteArray("300.5\r\n");
+    QTest::newRow("empty line") << QByteArray("\r\n");
+    // What a power cut leaves in a file being written; the lines after it are still read.
+    QTest::newRow("NUL bytes") << QByteArray("\0\0\0\0\0\0\r\n", 8);
+    QTest::newRow("value with NUL bytes") << QByteArray("300.5\t2\0\0\0\r\n", 12);
+}
+
+void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole() {
+    QFETCH(QByteArray, badLine);
+    if (fc::textTransfer() && badLine.contains("ERR"))
+        QSKIP("the text-transfer build keeps the value text unchecked");
+    const QString path =
+        write(QStringLiteral("bad.raw.txt"), kRawHeader + "300.0\t10\r\n" + badLine + "301.0\t30\r\n");
+    const auto cols = fc::parseRawFile(path);
+    QVERIFY(cols);
+    // The wavelength list stays paired with the values: 301.0 keeps its own value.
+    QCOMPARE(cols->wavelength.texts(), QStringList({"300.0", "301.0"}));
+    QCOMPARE(cols->irradiance.size(), 2);
+    QCOMPARE(cols->irradiance.at(1), fc::textTransfer() ? QStringLiteral("30") : QStringLiteral("3.0"));
+    const QStringList log = logLines();
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log.first().contains(QStringLiteral("WARNING: bad.raw.txt: skipped 1 data line(s)")),
+             qPrintable(log.first()));
+}
+
+void SpectrumReadersTest::rawFile_pathWithoutRaw_givesNoResultAndOneLogLine() {
+    const QString path = write(QStringLiteral("20260307-140509.RAW.txt"), kRawHeader + "300.0\t10\r\n");
+    QVERIFY(!fc::parseRawFile(path));
+    const QStringList log = logLines();
+    QCOMPARE(log.size(), 1);
+    QVERIFY(log.first().contains(QStringLiteral("ERROR: ValueError")));
+}
+
+void SpectrumReadersTest::rawFile_withoutNumericLine_isReadFromFirstLine() {
+    const QString path = write(QStringLiteral("empty.raw.txt"), kRawHeader);
+    const auto cols = fc::parseRawFile(path);
+    QVERIFY(cols);
+    // Every header line is then a data line; the column title line is the only one with two fields.
+    if (fc::textTransfer()) {
+        QCOMPARE(cols->wavelength.texts(), QStringList({"Wavelength (nm)"}));
+    } else {
+        QVERIFY(cols->wavelength.isEmpty());
+        QVERIFY(cols->irradiance.isEmpty());
+    }
+}
+
+void SpectrumReadersTest::bandFile_layouts_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("dhiMinus");
+    QTest::newRow("four positions") << bandHeader(true, true)
+                                    << QByteArray("300.0\t1.5\t0.25\t0.5\t0.75\t1.25\r\n"
+                                                  "300.5\t1.6\t0.35\t0.6\t0.85\t0\r\n")
+                                    << QStringList{"0.25", "0.35"};
+    QTest::newRow("full shade only") << bandHeader(false, true)
+                                     << QByteArray("300.0\t1.5\tN/A\t0.5\tN/A\t1.25\r\n"
+                                                   "300.5\t1.6\tN/A\t0.6\tN/A\t0\r\n")
+                                     << QStringList{"N/A", "N/A"};
+    QTest::newRow("latest copy without column header") << bandHeader(false, false)
+                                                       << QByteArray("300.0\t1.5\tN/A\t0.5\tN/A\t1.25\r\n"
+                                                                     "300.5\t1.6\tN/A\t0.6\tN/A\t0\r\n")
+                                                       << QStringList{"N/A", "N/A"};
+}
+
+void SpectrumReadersTest::bandFile_layouts() {
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, dhiMinus);
+    const auto cols = fc::parseRsbFile(write(QStringLiteral("m.rsb.txt"), header + data));
+    QVERIFY(cols);
+    QCOMPARE(cols->wavelength.texts(), QStringList({"300.0", "300.5"}));
+    QCOMPARE(cols->ghi.texts(), QStringList({"1.5", "1.6"}));
+    QCOMPARE(cols->dhiMinus.texts(), dhiMinus);
+    QCOMPARE(cols->dhi.texts(), QStringList({"0.5", "0.6"}));
+    QCOMPARE(cols->dhiPlus.size(), 2);
+    // The last field keeps its line end and still reads as a number.
+    QCOMPARE(cols->dni.at(0), QStringLiteral("1.25\n"));
+    QCOMPARE(cols->dni.number(1), 0.0);
+    QVERIFY(logLines().isEmpty());
+}
+
+void SpectrumReadersTest::bandFile_shortLine_endsRead() {
+    const QString path =
+        write(QStringLiteral("short.rsb.txt"),
+              bandHeader(true, true) + "300.0\t1.5\t0.25\t0.5\t0.75\t1.25\r\n300.5\t1.6\t0.35\r\n");
+    QVERIFY(!fc::parseRsbFile(path));
+    const QStringList log = logLines();
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log.first().contains(QStringLiteral("ERROR: IndexError, line ")), qPrintable(log.first()));
+    QVERIFY(log.first().contains(QStringLiteral("line 16 of 'short.rsb.txt' holds 3 of 6 fields")));
+}
+
+void SpectrumReadersTest::bandFile_nulBytes_failWithLogLine() {
+    // Before: the text ended at the first NUL and the read gave the lines before it as the whole file.
+    const QString path = write(QStringLiteral("cut.rsb.txt"),
+                               bandHeader(true, true) + "300.0\t1.5\t0.25\t0.5\t0.75\t1.25\r\n" +
+                                   QByteArray("300.5\t1.6\0\0\0\0\t0.3\t0.5\t0.7\t1.2\r\n", 30) +
+                                   "301.0\t1.5\t0.25\t0.5\t0.75\t1.25\r\n");
+    QVERIFY(!fc::parseRsbFile(path));
+    const QStringList log = logLines();
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log.first().contains(QStringLiteral("line 16 of 'cut.rsb.txt' holds NUL bytes")),
+             qPrintable(log.first()));
+}
+
+void SpectrumReadersTest::bandFile_withoutNumericLine_fails() {
+    QVERIFY(!fc::parseRsbFile(write(QStringLiteral("header.rsb.txt"), bandHeader(true, true))));
+    QCOMPARE(logLines().size(), 1);
+}
+
+void SpectrumReadersTest::missingFile_givesNoResult() {
+    QVERIFY(!fc::parseRsbFile(dir_.filePath(QStringLiteral("gone.rsb.txt"))));
+    QVERIFY(!fc::parseRawFile(dir_.filePath(QStringLiteral("gone.raw.txt"))));
+    const QStringList log = logLines();
+    QCOMPARE(log.size(), 2);
+    QVERIFY(log.at(0).contains(QStringLiteral("ERROR: FileError")));
+}
+
+QTEST_GUILESS_MAIN(SpectrumReadersTest)
+#include "tst_spectrumreaders.moc"
