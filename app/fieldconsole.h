@@ -1,7 +1,8 @@
 // The top-level window of the program: welcome screen, main screen frame (side menu, header, page
 // stack), error popup, start-up and shut-down. State shared with the pages is kept in public fields.
 //
-// Where the methods live (so each subsystem edits only its own files):
+// Where the methods live (so each subsystem edits only its own files; the map of the whole source is
+// ARCHITECTURE.md):
 //   app/fieldconsole.cpp            construction, welcome screen, error reporting, closeEvent
 //   app/fieldconsole_frame.cpp      mainScreenInit, side menu, header, updateHeaderLabel, page switches
 //   app/fieldconsole_popup.cpp      errorPopup and its backdrop
@@ -13,6 +14,7 @@
 //   app/runscheduler.cpp             RunScheduler: MEASURE, waits, starting and ending measurements
 //   app/connectionmonitor.cpp        ConnectionMonitor: the poll, recognition, the band check
 //   app/fieldconsole_network.cpp     the archive upload and the health file, wired to the pages
+//   app/fieldconsole_preview.cpp     the dashboard's preview and its "OPEN IN DATA" (installLatestPreview)
 #pragma once
 
 #include "base/directories.h"

@@ -4,7 +4,7 @@
 // Pointer and arrow-key input on the canvas is its PointerInteraction's (the canvas's event filter);
 // the add-curve dialog is an AddCurveDialog built once.
 //
-// Where the methods live:
+// Where the methods live (the map of the whole source is ARCHITECTURE.md):
 //   graph/graphwidget_layout.cpp     construction, tool bar, DATA and GRAPH tabs, pictures
 //   graph/graphwidget_curves.cpp     registry, curve rows, Clear All, colour and style popups
 //   graph/graphwidget_view.cpp       CUSTOMIZE GRAPH, zoom out, autoscale, undo, grid, legend, save,
@@ -12,6 +12,7 @@
 //   graph/graphwidget_reference.cpp  the ASTM G173-03 reference spectra
 //   graph/graphwidget_addcurve.cpp   opening the add-curve dialog, its curves, addLastMeasurementCurves
 //   graph/graphwidget_functions.cpp  the band integration panel
+//   graph/graphwidget_export.cpp     "Export data…" as CSV and the plot on the clipboard (graphexport.h)
 //   graph/addcurvedialog.cpp         the add-curve dialog's screens, library and variable rows
 //   graph/pointerinteraction.cpp     pointer modes, legend moves, point selection, arrow keys
 //   graph/canvasview.cpp             the canvas's limits and undo snapshot as values
