@@ -303,6 +303,12 @@ QWidget* DashboardPage::buildLatestPanel() {
         "border: 1px solid " FC_BLUE "; border-radius: 18px; padding: 0 22px; }"
         "QPushButton:hover { background: #E8F3FC; }"));
     side->addWidget(viewLastMeasGraphBtn);
+    dayViewBtn = new QPushButton(QStringLiteral("DAY VIEW"), panel);
+    dayViewBtn->setToolTip(QStringLiteral("Today's measurements over time"));
+    dayViewBtn->setCursor(Qt::PointingHandCursor);
+    dayViewBtn->setMinimumHeight(36);
+    dayViewBtn->setStyleSheet(viewLastMeasGraphBtn->styleSheet());
+    side->addWidget(dayViewBtn);
     side->addSpacing(metrics_.stand3);
     side->addWidget(styledLabel(QStringLiteral("KX-929:"),
                                 QStringLiteral("font-size: 15px; font-weight: 600; color: #1F2A36;"), panel));

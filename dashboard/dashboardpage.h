@@ -72,6 +72,7 @@ public:
     // Latest-measurement panel
     QWidget* dashGraphContainer = nullptr;
     QPushButton* viewLastMeasGraphBtn = nullptr;
+    QPushButton* dayViewBtn = nullptr; // the day's measurements over time, on the data page
     QPushButton* lastmeasGHIBtn = nullptr;
     QPushButton* lastmeasDHIBtn = nullptr;
     QPushButton* lastmeasDNIBtn = nullptr;

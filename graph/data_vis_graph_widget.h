@@ -10,7 +10,7 @@
 //   graph/graphwidget_view.cpp       CUSTOMIZE GRAPH, zoom out, autoscale, undo, grid, legend, save,
 //                                    the pointer modes' buttons and the keys
 //   graph/graphwidget_reference.cpp  the ASTM G173-03 reference spectra
-//   graph/graphwidget_addcurve.cpp   opening the add-curve dialog, its curves, addLastMeasurementCurves
+//   graph/graphwidget_addcurve.cpp   opening the add-curve dialog, its curves, a measurement file's curves
 //   graph/graphwidget_functions.cpp  the band integration panel
 //   graph/graphwidget_export.cpp     "Export data…" as CSV and the plot on the clipboard (graphexport.h)
 //   graph/addcurvedialog.cpp         the add-curve dialog's screens, library and variable rows
@@ -216,6 +216,9 @@ public:
     void closeNewLineWindow();
     void addCurveBtnClicked();
     void addLastMeasurementCurves(bool lastRunWithRSB);
+    // Adds one measurement file's curves (a band file's GHI, DHI and DNI, a single spectrum's
+    // irradiance) beside those shown, their legends led by `legendPrefix` when it is not empty.
+    void addMeasurementCurves(const QString& path, const QString& legendPrefix);
 
     // ---- Functions panel
     void integrationBtn_Clicked();

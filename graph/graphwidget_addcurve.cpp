@@ -113,31 +113,39 @@ void graphWidget::addCurveBtnClicked() {
 }
 
 void graphWidget::addLastMeasurementCurves(bool lastRunWithRSB) {
+    if (lastRunWithRSB)
+        addMeasurementCurves(programDir.path(fc::datafiles::kLatestBand), QStringLiteral("Latest"));
+    else
+        addMeasurementCurves(programDir.path(fc::datafiles::kLatestRaw), QString());
+}
+
+void graphWidget::addMeasurementCurves(const QString& path, const QString& legendPrefix) {
     guarded([&] {
         yAxesLabelInput->setText(QStringLiteral("Spectral Irradiance (W/m2/um)"));
         xAxesLabelInput->setText(QStringLiteral("Wavelength (nm)"));
         // Show a title that is longer than its field from its start, not its end.
         yAxesLabelInput->setCursorPosition(0);
         xAxesLabelInput->setCursorPosition(0);
-        if (lastRunWithRSB) {
-            const QString path = programDir.path(fc::datafiles::kLatestBand);
+        const auto legend = [&](const QString& name) {
+            return legendPrefix.isEmpty() ? name : legendPrefix + QLatin1Char(' ') + name;
+        };
+        if (path.endsWith(QStringLiteral(".rsb.txt"), Qt::CaseInsensitive)) {
             const QString dateTime = latestDateTime(path);
             const auto columns = popupGraph::parse_rsboutputFile(path);
             if (!columns)
                 return;
-            registerFileCurve(columns->wavelength, columns->ghi, QStringLiteral("Latest GHI"), dateTime,
+            registerFileCurve(columns->wavelength, columns->ghi, legend(QStringLiteral("GHI")), dateTime,
                               colorArray.at(0), Qt::SolidLine, false, legendCharWidth);
-            registerFileCurve(columns->wavelength, columns->dhi, QStringLiteral("Latest DHI"), dateTime,
+            registerFileCurve(columns->wavelength, columns->dhi, legend(QStringLiteral("DHI")), dateTime,
                               colorArray.at(1), Qt::DashLine, false, legendCharWidth);
-            registerFileCurve(columns->wavelength, columns->dni, QStringLiteral("Latest DNI"), dateTime,
+            registerFileCurve(columns->wavelength, columns->dni, legend(QStringLiteral("DNI")), dateTime,
                               colorArray.at(2), Qt::DashLine, false, legendCharWidth);
         } else {
-            const QString path = programDir.path(fc::datafiles::kLatestRaw);
             const QString dateTime = latestDateTime(path);
             const auto columns = popupGraph::p_parse_outputFile(path);
             if (!columns)
                 return;
-            registerFileCurve(columns->wavelength, columns->irradiance, QStringLiteral("Irradiance"),
+            registerFileCurve(columns->wavelength, columns->irradiance, legend(QStringLiteral("Irradiance")),
                               dateTime, colorArray.at(0), Qt::SolidLine, false);
         }
         autoscale();
