@@ -11,7 +11,7 @@
 //                                    the pointer modes' buttons and the keys
 //   graph/graphwidget_reference.cpp  the ASTM G173-03 reference spectra
 //   graph/graphwidget_addcurve.cpp   opening the add-curve dialog, its curves, a measurement file's curves
-//   graph/graphwidget_functions.cpp  the band integration panel
+//   graph/graphwidget_functions.cpp  the band integration and photon quantities panel
 //   graph/graphwidget_export.cpp     "Export data…" as CSV and the plot on the clipboard (graphexport.h)
 //   graph/addcurvedialog.cpp         the add-curve dialog's screens, library and variable rows
 //   graph/pointerinteraction.cpp     pointer modes, legend moves, point selection, arrow keys
@@ -222,7 +222,12 @@ public:
 
     // ---- Functions panel
     void integrationBtn_Clicked();
+    // The functions dialog opened on `screen`: 0 the integration choices, 1-3 their curve choices,
+    // 4 the average photon energy's and 5 the PPFD's curve choice.
+    void openFunctionsDialog(int screen);
     void integrateCurve(int listPosition, fc::graph::Band band, const QString& caption);
+    enum class PhotonQuantity { AveragePhotonEnergy, Ppfd };
+    void photonQuantityOfCurve(int listPosition, PhotonQuantity quantity);
     void functionsClearBtn_Clicked();
     // Empties the result list and gives it back its empty height (CLEAR and Clear All).
     void clearFunctionResults();
@@ -256,6 +261,8 @@ private:
     void refreshLegendSize(const QString& legend, double charWidth);
     AddCurveDialog* buildNewCurveDialog();
     QDialog* buildIntegrationDialog();
+    // Adds a line to the result list, which grows with its first entries.
+    void addFunctionResult(const QString& line);
 
     // Which row the open popup acts for.
     enum class PopupTarget { None, Curve, ReferenceDNI, ReferenceGTI, Variable };

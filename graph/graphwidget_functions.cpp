@@ -1,5 +1,6 @@
 // The FUNCTIONS tab: band-integrated irradiance of one curve (total, PAR 400-700 nm, or a custom band),
-// listed with its unit. Station operators compute these more often than anything else from a spectrum.
+// its average photon energy and its PPFD, listed with their units. Station operators compute these more
+// often than anything else from a spectrum.
 #include "graph/data_vis_graph_widget.h"
 
 #include "base/failure.h"
@@ -54,6 +55,12 @@ QWidget* graphWidget::buildFunctionsPanel() {
     auto* integrate =
         fc::graph::blueButton(QStringLiteral("INTEGRATION"), QStringLiteral("integrationBtn"), 150, tab);
     column->addWidget(integrate, 0, Qt::AlignHCenter);
+    auto* ape =
+        fc::graph::blueButton(QStringLiteral("AVERAGE PHOTON ENERGY"), QStringLiteral("apeBtn"), 220, tab);
+    column->addWidget(ape, 0, Qt::AlignHCenter);
+    auto* ppfd = fc::graph::blueButton(QStringLiteral("PPFD"), QStringLiteral("ppfdBtn"), 150, tab);
+    ppfd->setToolTip(QStringLiteral("Photosynthetic photon flux density, 400-700 nm"));
+    column->addWidget(ppfd, 0, Qt::AlignHCenter);
     column->addStretch(1);
     auto* clear = new QPushButton(QStringLiteral("CLEAR"), tab);
     clear->setObjectName(QStringLiteral("functionsClearBtn"));
@@ -65,6 +72,8 @@ QWidget* graphWidget::buildFunctionsPanel() {
                                         "; font-weight: 500; }"));
     column->addWidget(clear, 0, Qt::AlignLeft);
     connect(integrate, &QPushButton::clicked, this, &graphWidget::integrationBtn_Clicked);
+    connect(ape, &QPushButton::clicked, this, [this] { openFunctionsDialog(4); });
+    connect(ppfd, &QPushButton::clicked, this, [this] { openFunctionsDialog(5); });
     connect(clear, &QPushButton::clicked, this, &graphWidget::functionsClearBtn_Clicked);
     return tab;
 }
@@ -130,10 +139,13 @@ QDialog* graphWidget::buildIntegrationDialog() {
         fc::graph::Band band;
         QString caption;
         bool custom;
+        std::optional<PhotonQuantity> photons; // a photon quantity instead of a band integral
     };
-    const Screen screens[] = {{fc::graph::kTotalBand, QStringLiteral("Total Integration:\t"), false},
-                              {fc::graph::kParBand, QStringLiteral("PAR:\t"), false},
-                              {{}, QStringLiteral("Custom Integration:\t"), true}};
+    const Screen screens[] = {{fc::graph::kTotalBand, QStringLiteral("Total Integration:\t"), false, {}},
+                              {fc::graph::kParBand, QStringLiteral("PAR:\t"), false, {}},
+                              {{}, QStringLiteral("Custom Integration:\t"), true, {}},
+                              {{}, QString(), false, PhotonQuantity::AveragePhotonEnergy},
+                              {{}, QString(), false, PhotonQuantity::Ppfd}};
     for (const Screen& s : screens) {
         auto* page = new QWidget;
         auto* col = new QVBoxLayout(page);
@@ -191,7 +203,10 @@ QDialog* graphWidget::buildIntegrationDialog() {
                 }
                 if (list->currentRow() < 0)
                     return;
-                integrateCurve(list->currentRow(), band, s.caption);
+                if (s.photons)
+                    photonQuantityOfCurve(list->currentRow(), *s.photons);
+                else
+                    integrateCurve(list->currentRow(), band, s.caption);
                 dialog->accept();
             });
         });
@@ -201,11 +216,16 @@ QDialog* graphWidget::buildIntegrationDialog() {
 }
 
 void graphWidget::integrationBtn_Clicked() {
+    openFunctionsDialog(0);
+}
+
+void graphWidget::openFunctionsDialog(int screen) {
     guarded([&] {
         if (integrationDialog)
             integrationDialog->deleteLater();
         QDialog* dialog = buildIntegrationDialog();
         integrationDialog = dialog;
+        integrationStack->setCurrentIndex(screen);
         fc::ModalBackdrop::showUnder(dialog, QStringLiteral("integrationBackdrop"));
         fc::graph::centreOnScreen(dialog, QSize(desktopWidth, desktopHeight));
         dialog->exec();
@@ -221,15 +241,35 @@ void graphWidget::integrateCurve(int listPosition, fc::graph::Band band, const Q
         return;
     popupGraph& g = *pGraph;
     const double area = fc::graph::bandIntegral(g.p_graphx.at(i), g.p_graphy.at(i), band);
-    functionResultList->addItem(fc::graph::integrationResultText(caption, area));
+    // The curve's y title is the unit its values are in (the files' and the reference table's own).
+    const fc::SpectralUnit unit = fc::spectralUnitOf(g.p_yTitleArray.value(i));
+    addFunctionResult(fc::graph::integrationResultText(caption, area, unit));
+    g.integrationArray[i] = true;
+    g.integrationRangeArray[i] = {band.lower, band.upper};
+    g.integrationStyleArray[i] = Qt::SolidLine;
+}
+
+void graphWidget::photonQuantityOfCurve(int listPosition, PhotonQuantity quantity) {
+    if (listPosition < 0 || listPosition >= curveKeys.rows())
+        return;
+    const int i = plotIndexOfKey(curveKeys.keys().at(listPosition));
+    if (i < 0)
+        return;
+    const popupGraph& g = *pGraph;
+    const QStringList& xs = g.p_graphx.at(i);
+    const QStringList& ys = g.p_graphy.at(i);
+    addFunctionResult(quantity == PhotonQuantity::AveragePhotonEnergy
+                          ? fc::graph::apeResultText(xs, ys)
+                          : fc::graph::ppfdResultText(xs, ys, fc::spectralUnitOf(g.p_yTitleArray.value(i))));
+}
+
+void graphWidget::addFunctionResult(const QString& line) {
+    functionResultList->addItem(line);
     const int entries = functionResultList->count();
     if (entries < 5) {
         const int rowHeight = desktopWidth >= 1920 ? 35 : desktopWidth >= 1600 ? 30 : 28;
         functionResultList->setFixedHeight((entries + 1) * rowHeight);
     }
-    g.integrationArray[i] = true;
-    g.integrationRangeArray[i] = {band.lower, band.upper};
-    g.integrationStyleArray[i] = Qt::SolidLine;
 }
 
 void graphWidget::clearFunctionResults() {

@@ -3,6 +3,7 @@
 #include "base/errorlog.h"
 #include "base/failure.h"
 #include "base/numberform.h"
+#include "logic/spectralunit.h"
 
 #include <QFile>
 #include <QMutex>
@@ -65,17 +66,19 @@ ReferenceTable parseReferenceText(const QByteArray& bytes) {
         if (line.isEmpty())
             continue;
         const QStringList fields = line.split(QLatin1Char('\t'));
-        double wvl = 0, dni = 0, gti = 0;
-        // The wavelength must read as well: a curve stops drawing at its first unreadable value.
-        if (fields.size() < 3 || !fc::readNumber(fields.at(0), &wvl) || !fc::readNumber(fields.at(1), &dni) ||
-            !fc::readNumber(fields.at(2), &gti)) {
+        double wvl = 0;
+        // The tables are in W/m2/nm; every curve is drawn in W/m2/um. The wavelength must read as
+        // well: a curve stops drawing at its first unreadable value.
+        const auto dni = fields.size() < 3 ? std::nullopt : fc::perMicrometreFromPerNanometre(fields.at(1));
+        const auto gti = fields.size() < 3 ? std::nullopt : fc::perMicrometreFromPerNanometre(fields.at(2));
+        if (fields.size() < 3 || !fc::readNumber(fields.at(0), &wvl) || !dni || !gti) {
             if (table.skippedLines++ == 0)
                 table.firstSkipped = i + 1;
             continue;
         }
         wavelengths.append(fields.at(0));
-        direct.append(fc::formatNumber(dni * 100));
-        tilted.append(fc::formatNumber(gti * 100));
+        direct.append(fc::formatNumber(*dni));
+        tilted.append(fc::formatNumber(*gti));
     }
     table.wvlgthArray = wavelengths;
     table.g173_DNI = direct;

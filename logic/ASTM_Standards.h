@@ -11,7 +11,8 @@
 namespace ASTM_Standards {
 
 // The three lists, all of one length, in file order: the wavelength texts as they stand in the file,
-// and 100 x the file's irradiance values in the shortest decimal form.
+// and the file's irradiance values (W/m2/nm) in W/m2/um, as every curve is drawn, in the shortest
+// decimal form.
 struct ReferenceTable {
     fc::PlotColumn wvlgthArray;
     fc::PlotColumn g173_DNI;

@@ -1,6 +1,7 @@
 #include "logic/bandintegration.h"
 
 #include "base/numberform.h"
+#include "logic/spectralquantities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +34,50 @@ std::optional<Band> customBand(const QString& lower, const QString& upper) {
     return Band{double(*lo), double(*hi)};
 }
 
-QString integrationResultText(const QString& caption, double area) {
-    return caption + formatNumber(round2(area)) + QStringLiteral("  W/m^2");
+namespace {
+
+// The readable points of a curve in wavelength order, values scaled by `factor`.
+quality::Spectrum spectrumOf(const QStringList& xs, const QStringList& ys, double factor) {
+    quality::Spectrum s;
+    const qsizetype n = std::min(xs.size(), ys.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto x = readFinite(xs.at(i));
+        const auto y = readFinite(ys.at(i));
+        if (!x || !y || (!s.nm.empty() && *x <= s.nm.back()))
+            continue;
+        s.nm.push_back(*x);
+        s.value.push_back(*y * factor);
+    }
+    return s;
+}
+
+QString range(const quality::Range& r) {
+    return QString::number(round2(r.lower)) + QLatin1Char('-') + QString::number(round2(r.upper)) +
+           QStringLiteral(" nm");
+}
+
+} // namespace
+
+QString apeResultText(const QStringList& xs, const QStringList& ys) {
+    const auto ape = quality::averagePhotonEnergy(spectrumOf(xs, ys, 1.0));
+    if (!ape)
+        return QStringLiteral("APE:\tnone (no light between 350 and 1050 nm)");
+    return QStringLiteral("APE:\t") + formatNumber(round2(ape->electronVolts)) + QStringLiteral("  eV (") +
+           range(ape->used) + QLatin1Char(')');
+}
+
+QString ppfdResultText(const QStringList& xs, const QStringList& ys, SpectralUnit unit) {
+    const auto perNm = toPerNanometre(1.0, unit);
+    if (!perNm)
+        return QStringLiteral("PPFD:\tnone (curve unit unknown)");
+    return QStringLiteral("PPFD:\t") + formatNumber(round2(quality::ppfd(spectrumOf(xs, ys, *perNm)))) +
+           QStringLiteral("  umol/m^2/s");
+}
+
+QString integrationResultText(const QString& caption, double area, SpectralUnit unit) {
+    if (const auto wm2 = toPerNanometre(area, unit))
+        return caption + formatNumber(round2(*wm2)) + QStringLiteral("  W/m^2");
+    return caption + formatNumber(round2(area)) + QStringLiteral("  (sum of value x nm, curve unit unknown)");
 }
 
 } // namespace fc::graph

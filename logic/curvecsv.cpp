@@ -65,4 +65,64 @@ QByteArray curvesCsv(const QVector<CsvCurve>& curves) {
     return out.toUtf8();
 }
 
+std::optional<QVector<QStringList>> csvRecords(const QByteArray& bytes) {
+    // Whole: NUL bytes (what a power cut leaves) are damage to be seen, not the end of the text.
+    const QString text = QString::fromUtf8(bytes.constData(), bytes.size());
+    QVector<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;     // inside a quoted field
+    bool wasQuoted = false;  // the current field was quoted (only a separator may follow its end)
+    bool recordOpen = false; // something of the current record has been read
+    auto endField = [&] {
+        record << field;
+        field.clear();
+        wasQuoted = false;
+    };
+    auto endRecord = [&] {
+        endField();
+        records << record;
+        record.clear();
+        recordOpen = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c != QLatin1Char('"')) {
+                field += c;
+            } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else {
+                quoted = false;
+                wasQuoted = true;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(',')) {
+            endField();
+            recordOpen = true;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            endRecord();
+        } else if (c == QLatin1Char('"')) {
+            if (!field.isEmpty() || wasQuoted)
+                return std::nullopt;
+            quoted = true;
+            recordOpen = true;
+        } else {
+            if (wasQuoted)
+                return std::nullopt;
+            field += c;
+            recordOpen = true;
+        }
+    }
+    if (quoted)
+        return std::nullopt;
+    if (recordOpen || !field.isEmpty() || wasQuoted)
+        endRecord();
+    return records;
+}
+
 } // namespace fc::graph

@@ -92,13 +92,11 @@ RawColumns readRawColumns(const QString& path) {
         const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
         // A line without a readable second field is left out whole: keeping its wavelength would pair
         // every later wavelength with the value of the line before it.
-        QString value = fields.size() >= 2 ? withoutLineEnd(fields.at(1)) : QString();
+        const QString value = fields.size() >= 2 ? withoutLineEnd(fields.at(1)) : QString();
         bool usable = fields.size() >= 2 && !damaged(lines.at(i));
         if (!textTransfer()) {
             double v = 0.0;
             usable = usable && readNumber(value, &v);
-            if (usable)
-                value = formatNumber(v / 10.0);
         }
         if (!usable) {
             if (skipped++ == 0)

@@ -18,8 +18,8 @@ struct RsbColumns {
     PlotColumn wavelength, ghi, dhiMinus, dhi, dhiPlus, dni;
 };
 
-// Wavelength and irradiance of a single-spectrum file. The irradiance is the file's value / 10 in the
-// shortest decimal form (the text-transfer build keeps the file's text).
+// Wavelength and irradiance of a single-spectrum file, both as the file writes them (W/m2/um, the unit
+// of the file's column header and of every curve's axis).
 struct RawColumns {
     PlotColumn wavelength, irradiance;
 };

@@ -5,6 +5,7 @@
 #include "base/numberform.h"
 #include "base/preferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -75,10 +76,14 @@ double julianDay(const QDateTime& utc) {
 }
 
 namespace {
-std::optional<SunFractions> sunFractions(const QDateTime& w, double latitude, double longitude) {
-    if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::abs(latitude) >= 90.0)
-        return std::nullopt;
-    const double jd = julianDay(w);
+// The sun's declination and the equation of time (minutes) at Julian day `jd`: the NOAA solar
+// calculator's equations, shared by the sunrise and sunset times and the solar zenith.
+struct SunAt {
+    double declination;
+    double equationOfTime;
+};
+
+SunAt sunAt(double jd) {
     const double T = (jd - 2451545.0) / 36525.0;
     const double M = 357.52911 + T * (35999.05029 - 0.0001537 * T);
     const double L = 280.46646 + std::fmod(T * (36000.76983 + 0.0003032 * T), 360.0);
@@ -93,6 +98,13 @@ std::optional<SunFractions> sunFractions(const QDateTime& w, double latitude, do
     const double E = 4.0 * deg(y * std::sin(2 * rad(L)) - 2 * e * std::sin(rad(M)) +
                                4 * e * y * std::sin(rad(M)) * std::cos(2 * rad(L)) -
                                0.5 * y * y * std::sin(4 * rad(L)) - 1.25 * e * e * std::sin(2 * rad(M)));
+    return {d, E};
+}
+
+std::optional<SunFractions> sunFractions(const QDateTime& w, double latitude, double longitude) {
+    if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::abs(latitude) >= 90.0)
+        return std::nullopt;
+    const auto [d, E] = sunAt(julianDay(w));
     const double cosH = std::cos(rad(kZenith)) / (std::cos(rad(latitude)) * std::cos(rad(d))) -
                         std::tan(rad(latitude)) * std::tan(rad(d));
     if (!(cosH >= -1.0 && cosH <= 1.0))
@@ -135,6 +147,18 @@ std::optional<SunTimes> daylightOf(const QDate& day, const Site& site) {
     if (const auto atSet = sunFractions(times.sunset, site.latitude, site.longitude))
         times.sunset = momentOfFraction(day, atSet->sunset);
     return times;
+}
+
+double solarZenithDegrees(const QDateTime& utc, const Site& site) {
+    const QDateTime w = utc.toUTC();
+    const auto [d, E] = sunAt(julianDay(w));
+    const QTime t = w.time();
+    const double minutes = t.hour() * 60.0 + t.minute() + (t.second() + t.msec() / 1000.0) / 60.0;
+    const double trueSolarTime = std::fmod(minutes + E + 4.0 * site.longitude + 1440.0, 1440.0);
+    const double hourAngle = trueSolarTime / 4.0 - 180.0;
+    const double cosZenith = std::sin(rad(site.latitude)) * std::sin(rad(d)) +
+                             std::cos(rad(site.latitude)) * std::cos(rad(d)) * std::cos(rad(hourAngle));
+    return deg(std::acos(std::clamp(cosZenith, -1.0, 1.0)));
 }
 
 std::optional<SunTimes> getSunTimes(const Clock& clock) {

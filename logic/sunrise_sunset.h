@@ -31,6 +31,10 @@ std::optional<Site> siteFromSettings();
 // None in polar day or night.
 std::optional<SunTimes> daylightOf(const QDate& day, const Site& site);
 
+// The sun's true (unrefracted) zenith angle in degrees at a UTC moment and a site, from the same NOAA
+// equations: the geometric position a shadow band computes for itself.
+double solarZenithDegrees(const QDateTime& utc, const Site& site);
+
 // Julian day of a UTC moment (whole seconds).
 double julianDay(const QDateTime& utc);
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "logic/spectrumreaders.h"
 #include "widgets/stackedwidget.h"
 
 using fc::test::addCurve;
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void reference_renamedFileCurveIsNotTakenForIt();
     void integration_parOfChosenRow();
     void integration_clearAllResetsResultListHeight();
+    void integration_measuredCurve_inWattsPerSquareMetre_data();
+    void integration_measuredCurve_inWattsPerSquareMetre();
 
 private:
     std::unique_ptr<fc::test::TestProgramDir> dir_;
@@ -308,7 +311,8 @@ void GraphCurvesTest::integration_parOfChosenRow() {
     });
     g.integrationBtn_Clicked();
     QCOMPARE(g.functionResultList->count(), 1);
-    QCOMPARE(g.functionResultList->item(0)->text(), QStringLiteral("PAR:\t550.0  W/m^2"));
+    // 550 as summed in W/m2/um x nm, the unit of every curve.
+    QCOMPARE(g.functionResultList->item(0)->text(), QStringLiteral("PAR:\t0.55  W/m^2"));
     QCOMPARE(g.pGraph->integrationArray, (QList<bool>{false, true}));
     g.functionsClearBtn_Clicked();
     QCOMPARE(g.functionResultList->count(), 0);
@@ -324,6 +328,52 @@ void GraphCurvesTest::integration_clearAllResetsResultListHeight() {
     g.clearAllBtn->click();
     QCOMPARE(g.functionResultList->count(), 0);
     QCOMPARE(g.functionResultList->maximumHeight(), 20); // as CLEAR leaves it
+}
+
+void GraphCurvesTest::integration_measuredCurve_inWattsPerSquareMetre_data() {
+    QTest::addColumn<bool>("shadowBand");
+    QTest::newRow("single spectrum") << false;
+    QTest::newRow("shadow band GHI") << true;
+}
+
+// A flat 1400 W/m2/um from 390 to 710 nm in 10 nm steps, as a measurement file writes it, read by the
+// reader that plots it: 1400 x 300 nm / 1000 = 420 W/m2 over 400-700 nm.
+void GraphCurvesTest::integration_measuredCurve_inWattsPerSquareMetre() {
+    QFETCH(bool, shadowBand);
+    graphWidget& g = *g_;
+    fc::StationValues station = fc::test::testStation();
+    station.coefficients = {390, 10, 0, 0, 0, 0};
+    QStringList flat;
+    for (int i = 0; i < 33; ++i)
+        flat << QStringLiteral("1400.0");
+    const QDateTime t = fc::test::utc(QStringLiteral("03/07/2019"), QStringLiteral("14:05:09"));
+    QStringList xs, ys;
+    if (shadowBand) {
+        fc::BandSpectrumFile f;
+        f.station = station;
+        f.ghi = f.dhiMinus = f.dhi = f.dhiPlus = f.dni = flat;
+        const QString path = dir_->path(QStringLiteral("Data/RawDataFromSensor/flat.rsb.txt"));
+        dir_->write(QStringLiteral("Data/RawDataFromSensor/flat.rsb.txt"),
+                    fc::crlfText(fc::bandFileLines(f, t, t, false)));
+        const auto cols = fc::parseRsbFile(path);
+        QVERIFY(cols);
+        xs = cols->wavelength;
+        ys = cols->ghi;
+    } else {
+        fc::RawSpectrumFile f;
+        f.station = station;
+        f.irradiance = flat;
+        const QString path = dir_->path(QStringLiteral("Data/RawDataFromSensor/flat.raw.txt"));
+        dir_->write(QStringLiteral("Data/RawDataFromSensor/flat.raw.txt"),
+                    fc::crlfText(fc::rawFileLines(f, t, t)));
+        const auto cols = fc::parseRawFile(path);
+        QVERIFY(cols);
+        xs = cols->wavelength;
+        ys = cols->irradiance;
+    }
+    addCurve(g, "GHI", xs, ys);
+    g.integrateCurve(0, fc::graph::kParBand, QStringLiteral("PAR:\t"));
+    QCOMPARE(g.functionResultList->item(0)->text(), QStringLiteral("PAR:\t420.0  W/m^2"));
 }
 
 QTEST_MAIN(GraphCurvesTest)

@@ -28,22 +28,23 @@ void AstmStandardsTest::parse_data() {
     QTest::addColumn<QStringList>("direct");
     QTest::addColumn<QStringList>("tilted");
     QTest::addColumn<int>("skipped");
-    QTest::newRow("factor 100") << QByteArray("500.0\t1.2\t1.5\n") << QStringList{"500.0"}
-                                << QStringList{"120.0"} << QStringList{"150.0"} << 0;
+    // W/m2/nm in the file, W/m2/um on every curve's axis.
+    QTest::newRow("factor 1000") << QByteArray("500.0\t1.2\t1.5\n") << QStringList{"500.0"}
+                                 << QStringList{"1200.0"} << QStringList{"1500.0"} << 0;
     QTest::newRow("file order, CR LF, wavelength text kept")
         << QByteArray("280\t2.5361E-26\t4.7309E-23\r\n280.5\t0.5\t0.25\r\n4000\t0.00712\t0.00711\r\n")
-        << QStringList{"280", "280.5", "4000"} << QStringList{"2.5361e-24", "50.0", "0.712"}
-        << QStringList{"4.7309e-21", "25.0", "0.711"} << 0;
+        << QStringList{"280", "280.5", "4000"} << QStringList{"2.5361e-23", "500.0", "7.12"}
+        << QStringList{"4.7309e-20", "250.0", "7.11"} << 0;
     QTest::newRow("last line without line end")
-        << QByteArray("300\t1\t2\n301\t3\t4") << QStringList{"300", "301"} << QStringList{"100.0", "300.0"}
-        << QStringList{"200.0", "400.0"} << 0;
+        << QByteArray("300\t1\t2\n301\t3\t4") << QStringList{"300", "301"} << QStringList{"1000.0", "3000.0"}
+        << QStringList{"2000.0", "4000.0"} << 0;
     QTest::newRow("bad lines skipped whole, lists stay paired")
         << QByteArray("300\t1\t2\n301\tx\t4\n302\t5\n\n303\t6\t7\nwave\t1\t2\n") << QStringList{"300", "303"}
-        << QStringList{"100.0", "600.0"} << QStringList{"200.0", "700.0"} << 3;
+        << QStringList{"1000.0", "6000.0"} << QStringList{"2000.0", "7000.0"} << 3;
     QTest::newRow("NUL damage skips its line, not the rest of the file")
         << QByteArray("300\t1\t2\n301\t3\t4\0\0\0\n302\t5\t6\n\0\0\0\n303\t7\t8\n", 39)
-        << QStringList{"300", "302", "303"} << QStringList{"100.0", "500.0", "700.0"}
-        << QStringList{"200.0", "600.0", "800.0"} << 2;
+        << QStringList{"300", "302", "303"} << QStringList{"1000.0", "5000.0", "7000.0"}
+        << QStringList{"2000.0", "6000.0", "8000.0"} << 2;
     QTest::newRow("empty") << QByteArray() << QStringList{} << QStringList{} << QStringList{} << 0;
 }
 
@@ -93,7 +94,7 @@ void AstmStandardsTest::load_malformedLines_areSkippedAndLoggedOnce() {
     fc::ErrorLog::configure(dir.path(QStringLiteral("errorLog.log")));
     ASTM_Standards::load(dir.dir());
     QCOMPARE(ASTM_Standards::wvlgthArray().texts(), QStringList({"300", "303"}));
-    QCOMPARE(ASTM_Standards::g173_GTI37().texts(), QStringList({"200.0", "500.0"}));
+    QCOMPARE(ASTM_Standards::g173_GTI37().texts(), QStringList({"2000.0", "5000.0"}));
     const QString log = QString::fromLatin1(dir.read(QStringLiteral("errorLog.log")));
     QCOMPARE(log.count(QStringLiteral("\r\n")), 1);
     QVERIFY2(log.contains(QStringLiteral("skipped 2 line(s) without three numbers, first at line 2")),

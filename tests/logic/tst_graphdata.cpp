@@ -24,7 +24,10 @@ private Q_SLOTS:
     void bandIntegral();
     void customBand_data();
     void customBand();
+    void resultText_data();
     void resultText();
+    void photonQuantityText_data();
+    void photonQuantityText();
 };
 
 void GraphDataTest::keys_neverGivenTwiceUntilClear() {
@@ -201,10 +204,54 @@ void GraphDataTest::customBand() {
     QCOMPARE(fc::graph::customBand(lower, upper).has_value(), valid);
 }
 
+void GraphDataTest::resultText_data() {
+    QTest::addColumn<QString>("unitTitle");
+    QTest::addColumn<double>("sum");
+    QTest::addColumn<QString>("text");
+    // A measured GHI of ~1400 W/m2/um over 400-700 nm: 420,000 as summed, 420 W/m2.
+    QTest::newRow("measurement axis, W/m2/um")
+        << "Spectral Irradiance (W/m2/um)" << 420000.0 << "PAR:\t420.0  W/m^2";
+    QTest::newRow("file column header") << "GHI (W/m2/um)" << 123456.0 << "PAR:\t123.46  W/m^2";
+    QTest::newRow("W/m2/nm as is") << "W/m2/nm" << 123.456 << "PAR:\t123.46  W/m^2";
+    QTest::newRow("unknown unit: the raw sum, saying so")
+        << "Counts" << 1000.0 << "PAR:\t1000.0  (sum of value x nm, curve unit unknown)";
+}
+
 void GraphDataTest::resultText() {
-    QCOMPARE(fc::graph::integrationResultText("PAR:\t", 123.456), QStringLiteral("PAR:\t123.46  W/m^2"));
-    QCOMPARE(fc::graph::integrationResultText("Total Integration:\t", 1000),
-             QStringLiteral("Total Integration:\t1000.0  W/m^2"));
+    QFETCH(QString, unitTitle);
+    QFETCH(double, sum);
+    QFETCH(QString, text);
+    QCOMPARE(fc::graph::integrationResultText("PAR:\t", sum, fc::spectralUnitOf(unitTitle)), text);
+}
+
+void GraphDataTest::photonQuantityText_data() {
+    QTest::addColumn<QString>("unitTitle");
+    QTest::addColumn<QString>("ape");
+    QTest::addColumn<QString>("ppfd");
+    // A flat 1000 W/m2/um (1 W/m2/nm) from 300 to 1100 nm: PPFD 0.0083594 x (700^2 - 400^2) / 2,
+    // APE 1239.84 x 700 / ((1050^2 - 350^2) / 2).
+    QTest::newRow("W/m2/um") << "Spectral Irradiance (W/m2/um)"
+                             << "APE:\t1.77  eV (350-1050 nm)"
+                             << "PPFD:\t1379.3  umol/m^2/s";
+    QTest::newRow("W/m2/nm: the same curve 1000 times larger") << "W/m2/nm"
+                                                               << "APE:\t1.77  eV (350-1050 nm)"
+                                                               << "PPFD:\t1379301.0  umol/m^2/s";
+    QTest::newRow("unit unknown: no PPFD") << "Counts"
+                                           << "APE:\t1.77  eV (350-1050 nm)"
+                                           << "PPFD:\tnone (curve unit unknown)";
+}
+
+void GraphDataTest::photonQuantityText() {
+    QFETCH(QString, unitTitle);
+    QFETCH(QString, ape);
+    QFETCH(QString, ppfd);
+    QStringList xs, ys;
+    for (int x = 300; x <= 1100; x += 10) {
+        xs << QString::number(x);
+        ys << QStringLiteral("1000");
+    }
+    QCOMPARE(fc::graph::apeResultText(xs, ys), ape);
+    QCOMPARE(fc::graph::ppfdResultText(xs, ys, fc::spectralUnitOf(unitTitle)), ppfd);
 }
 
 QTEST_APPLESS_MAIN(GraphDataTest)

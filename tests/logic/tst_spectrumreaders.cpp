@@ -89,10 +89,8 @@ void SpectrumReadersTest::rawFile_readsDataBlock() {
     const auto cols = fc::parseRawFile(path);
     QVERIFY(cols);
     QCOMPARE(cols->wavelength.texts(), QStringList({"300.0", "300.5", "301.0"}));
-    if (fc::textTransfer())
-        QCOMPARE(cols->irradiance.texts(), QStringList({"1500", "0", "12.5"}));
-    else
-        QCOMPARE(cols->irradiance.texts(), QStringList({"150.0", "0.0", "1.25"}));
+    // As written: the file's W/m2/um is the unit the curve's axis states.
+    QCOMPARE(cols->irradiance.texts(), QStringList({"1500", "0", "12.5"}));
     QVERIFY(cols->wavelength.allReadable());
     QVERIFY(logLines().isEmpty());
 }
@@ -118,7 +116,7 @@ void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole() {
     // The wavelength list stays paired with the values: 301.0 keeps its own value.
     QCOMPARE(cols->wavelength.texts(), QStringList({"300.0", "301.0"}));
     QCOMPARE(cols->irradiance.size(), 2);
-    QCOMPARE(cols->irradiance.at(1), fc::textTransfer() ? QStringLiteral("30") : QStringLiteral("3.0"));
+    QCOMPARE(cols->irradiance.at(1), QStringLiteral("30"));
     const QStringList log = logLines();
     QCOMPARE(log.size(), 1);
     QVERIFY2(log.first().contains(QStringLiteral("WARNING: bad.raw.txt: skipped 1 data line(s)")),

@@ -55,9 +55,8 @@ inline QByteArray shadowBandFile(int points, const QString& date = QStringLitera
     return fc::crlfText(lines);
 }
 
-// A single-spectrum file as a measurement writes it, wavelengths from 300 nm in 2 nm steps, read back as
-// the irradiance i + 0.5 in both builds: the standard build's reader divides the field by 10, the
-// text-transfer build's keeps it.
+// A single-spectrum file as a measurement writes it, wavelengths from 300 nm in 2 nm steps, irradiance
+// i + 0.5 (W/m2/um, as every curve is drawn).
 inline QByteArray singleSpectrumFile(int points, const QString& date = QStringLiteral("07/04/2020"),
                                      const QString& time = QStringLiteral("09:30:00")) {
     fc::RawSpectrumFile f;
@@ -66,7 +65,7 @@ inline QByteArray singleSpectrumFile(int points, const QString& date = QStringLi
     f.exposure = QStringLiteral("0.1");
     f.sensorType = QStringLiteral("KX929");
     for (int i = 0; i < points; ++i)
-        f.irradiance << fc::formatNumber(fc::textTransfer() ? i + 0.5 : i * 10 + 5.0);
+        f.irradiance << fc::formatNumber(i + 0.5);
     QStringList lines =
         fc::rawFileLines(f, utc(QStringLiteral("01/01/2000"), time), utc(QStringLiteral("01/01/2000"), time));
     lines[0].replace(QStringLiteral("01/01/2000"), date);
