@@ -22,7 +22,7 @@ void installDayView(FieldConsole& window, graphWidget& graphTool, QStackedWidget
         window.screenWidth, window.screenHeight,
         [programDir](const series::TimeFrame& frame) { return series::loadSummaries(programDir, frame); },
         [w](int offsetSeconds) { return w->clock().utcNow().addSecs(offsetSeconds).date(); },
-        window.clock().localOffsetSeconds(), &views);
+        window.clock().localOffsetSeconds(), programDir, &views);
     view->setObjectName(QStringLiteral("dayView"));
     views.addWidget(view);
     window.canvases_.append(view->canvas);

@@ -1,10 +1,15 @@
 #include "graph/dayview.h"
 
+#include "base/errorlog.h"
+#include "canvas/plotexport.h"
 #include "canvas/plotmodel.h"
+#include "graph/graphui.h"
+#include "graph/pointerinteraction.h"
 #include "widgets/palette.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -57,8 +62,9 @@ QColor DayView::quantityColor(series::Quantity quantity) {
 }
 
 DayView::DayView(int screenWidth, int screenHeight, Loader loader, Today today, int localOffsetSeconds,
-                 QWidget* parent)
-    : QWidget(parent), loader_(std::move(loader)), today_(std::move(today)), localOffset_(localOffsetSeconds),
+                 ProgramDir programDir, QWidget* parent)
+    : QWidget(parent), programDir_(std::move(programDir)), loader_(std::move(loader)),
+      today_(std::move(today)), localOffset_(localOffsetSeconds),
       model_(series::SeriesData(), series::TimeFrame(today_(0), 1, 0)) {
     canvas = new popupGraph(QString(), QStringLiteral("Time (UTC)"), series::axisTitle(axis_), 0, 24, 0, 1, 4,
                             0.2, {}, {}, {}, {}, {}, screenWidth, screenHeight, this);
@@ -72,8 +78,16 @@ DayView::DayView(int screenWidth, int screenHeight, Loader loader, Today today, 
     };
     canvas->beforePaint = [this] { refreshCurves(); };
     canvas->overlay = [this](QPainter& painter, const PlotFrame& frame) { drawMarkers(painter, frame); };
-    canvas->setMouseTracking(true);
+    // Zoom, lasso and pan are the graph tool's own. The view's filter goes on after it, so it sees a
+    // press first and knows whether the press was a zoom or a click on a point.
+    pointer = new graph::PointerInteraction(canvas, this);
+    connect(pointer, &graph::PointerInteraction::viewAboutToChange, this, &DayView::takeUndoSnapshot);
+    connect(pointer, &graph::PointerInteraction::wantsKeyFocus, this,
+            [this] { canvas->setFocus(Qt::MouseFocusReason); });
     canvas->installEventFilter(this);
+    saveFileDialog = [](QWidget* p, const QString& caption, const QString& path, const QString& filter) {
+        return QFileDialog::getSaveFileName(p, caption, path, filter);
+    };
     buildLayout(screenWidth);
     showFrame(series::TimeFrame(today_(0), 1, 0));
 }
@@ -128,6 +142,7 @@ void DayView::buildLayout(int screenWidth) {
     lines->addWidget(legendLbl);
     column->addLayout(lines);
     column->addWidget(canvas, 1);
+    column->addWidget(buildToolBar());
 
     connect(prevDayBtn, &QPushButton::clicked, this, [this] { showFrame(model_.frame().shifted(-1)); });
     connect(nextDayBtn, &QPushButton::clicked, this, [this] { showFrame(model_.frame().shifted(1)); });
@@ -156,6 +171,109 @@ void DayView::buildLayout(int screenWidth) {
     });
 }
 
+QWidget* DayView::buildToolBar() {
+    auto* toolBar = new QWidget(this);
+    toolBar->setObjectName(QStringLiteral("dayViewToolBar"));
+    toolBar->setAttribute(Qt::WA_StyledBackground, true);
+    toolBar->setStyleSheet(
+        QStringLiteral("#dayViewToolBar { border-top: 2px solid " FC_BLUE "; background: white; }"));
+    auto* row = new QHBoxLayout(toolBar);
+    row->setContentsMargins(25, 8, 25, 8);
+    row->setSpacing(10);
+    auto* hint = new QLabel(QStringLiteral("Click a point to open its spectra."), toolBar);
+    hint->setStyleSheet(QStringLiteral("color: #707070;"));
+    row->addWidget(hint);
+    row->addStretch(1);
+    const auto button = [&](const QString& name, const QString& picture) {
+        return graph::toolBarButton(name, QIcon(programDir_.path(QStringLiteral("Images/") + picture)),
+                                    toolBar);
+    };
+    zoomInBtn = button(QStringLiteral("Zoom In"), QStringLiteral("ZoomInBtn.png"));
+    zoomOutBtn = button(QStringLiteral("Zoom Out"), QStringLiteral("ZoomOutBtn.png"));
+    panBtn = button(QStringLiteral("Drag"), QStringLiteral("PanBtn.png"));
+    panBtn->setCheckable(true);
+    autoscaleBtn = button(QStringLiteral("Autoscale"), QStringLiteral("AutoscaleBtn.png"));
+    lassoBtn = button(QStringLiteral("Lasso"), QStringLiteral("LassoBtn.png"));
+    undoBtn = button(QStringLiteral("Undo"), QStringLiteral("undoBtn.png"));
+    undoBtn->setEnabled(false);
+    saveBtn = button(QStringLiteral("Save"), QStringLiteral("SaveBtn.png"));
+    row->addWidget(zoomInBtn);
+    row->addWidget(zoomOutBtn);
+    row->addWidget(panBtn);
+    row->addWidget(graph::toolBarDivider(toolBar));
+    row->addWidget(autoscaleBtn);
+    row->addWidget(lassoBtn);
+    row->addWidget(graph::toolBarDivider(toolBar));
+    row->addWidget(undoBtn);
+    row->addWidget(saveBtn);
+
+    connect(zoomInBtn, &QPushButton::clicked, this, [this] { pointer->setMode(graph::PointerMode::ZoomIn); });
+    connect(lassoBtn, &QPushButton::clicked, this, [this] { pointer->setMode(graph::PointerMode::Lasso); });
+    connect(panBtn, &QPushButton::toggled, this, [this](bool on) {
+        pointer->setMode(on ? graph::PointerMode::Pan : graph::PointerMode::Select);
+        panBtn->setIcon(
+            QIcon(programDir_.path(QStringLiteral("Images/") + (on ? QStringLiteral("panBtnInverse.png")
+                                                                   : QStringLiteral("PanBtn.png")))));
+    });
+    connect(pointer, &graph::PointerInteraction::modeChanged, this, [this](graph::PointerMode mode) {
+        if (panBtn->isChecked() != (mode == graph::PointerMode::Pan))
+            panBtn->setChecked(mode == graph::PointerMode::Pan);
+    });
+    connect(zoomOutBtn, &QPushButton::clicked, this, &DayView::zoomOut);
+    connect(autoscaleBtn, &QPushButton::clicked, this, &DayView::autoscale);
+    connect(undoBtn, &QPushButton::clicked, this, &DayView::undo);
+    connect(saveBtn, &QPushButton::clicked, this, &DayView::savePicture);
+    return toolBar;
+}
+
+void DayView::takeUndoSnapshot() {
+    undo_ = graph::takeSnapshot(*canvas);
+    undoBtn->setEnabled(true);
+}
+
+void DayView::undo() {
+    if (!undo_)
+        return;
+    graph::restoreSnapshot(*canvas, *undo_);
+    undo_.reset();
+    undoBtn->setEnabled(false);
+    canvas->update();
+}
+
+void DayView::zoomOut() {
+    takeUndoSnapshot();
+    graph::setViewLimits(*canvas, view::zoomedOut(graph::viewLimits(*canvas)));
+    canvas->update();
+}
+
+void DayView::autoscale() {
+    takeUndoSnapshot();
+    fitView();
+}
+
+void DayView::savePicture() {
+    graph::guarded([&] {
+        QString filter;
+        for (const char* kind : {"png", "svg", "pdf"})
+            filter += QStringLiteral("%1 Files (*.%2);;")
+                          .arg(QString::fromLatin1(kind).toUpper(), QLatin1String(kind));
+        filter += QStringLiteral("All Files (*)");
+        const series::TimeFrame& f = model_.frame();
+        const QString stem = f.days() == 1
+                                 ? QStringLiteral("day-") + f.first().toString(QStringLiteral("yyyyMMdd"))
+                                 : QStringLiteral("days-%1-%2")
+                                       .arg(f.first().toString(QStringLiteral("yyyyMMdd")),
+                                            f.last().toString(QStringLiteral("yyyyMMdd")));
+        const QString name = saveFileDialog ? saveFileDialog(this, QStringLiteral("Save As"),
+                                                             programDir_.root() + QStringLiteral("/graphs/") +
+                                                                 stem + QStringLiteral(".png"),
+                                                             filter)
+                                            : QString();
+        if (!name.isEmpty() && !savePlot(*canvas, name))
+            ErrorLog::warning(QStringLiteral("the graph could not be saved as '%1'").arg(name));
+    });
+}
+
 void DayView::syncInputs() {
     syncing_ = true;
     fromDateEdit->setDate(model_.frame().first());
@@ -174,6 +292,9 @@ void DayView::syncInputs() {
 }
 
 void DayView::showFrame(const series::TimeFrame& frame) {
+    // Other days: the view before is no view of these.
+    undo_.reset();
+    undoBtn->setEnabled(false);
     model_ = series::SeriesModel(series::SeriesData(), frame);
     reload(false);
 }
@@ -305,11 +426,14 @@ bool DayView::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton)
+        if (e->button() == Qt::LeftButton) {
             pressAt_ = e->pos();
+            pressChooses_ = pointer->mode() == graph::PointerMode::Select;
+        }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton && (e->pos() - pressAt_).manhattanLength() <= kClickSlack) {
+        if (e->button() == Qt::LeftButton && pressChooses_ &&
+            (e->pos() - pressAt_).manhattanLength() <= kClickSlack) {
             if (const auto i = measurementAt(e->pos()))
                 Q_EMIT measurementChosen(model_.data().files.at(*i));
         }

@@ -7,13 +7,16 @@
 // written, so today's view follows them.
 #pragma once
 
+#include "base/directories.h"
 #include "canvas/data_vis_popupGraph.h"
+#include "graph/canvasview.h"
 #include "logic/seriesmodel.h"
 
 #include <QColor>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -21,6 +24,10 @@ class QLabel;
 class QPushButton;
 
 namespace fc {
+
+namespace graph {
+class PointerInteraction;
+}
 
 class DayView : public QWidget {
     Q_OBJECT
@@ -30,8 +37,12 @@ public:
     // Today's date and the local clock's offset, read when the view needs them.
     using Today = std::function<QDate(int offsetSeconds)>;
 
+    // Asks for the name to save under: (parent, caption, suggested path, filter); empty when cancelled.
+    using SaveDialog = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
+
+    // `programDir` holds the tool bar's pictures and the "graphs" folder pictures are saved in.
     DayView(int screenWidth, int screenHeight, Loader loader, Today today, int localOffsetSeconds,
-            QWidget* parent = nullptr);
+            ProgramDir programDir = ProgramDir(), QWidget* parent = nullptr);
 
     popupGraph* canvas = nullptr;
     QPushButton* prevDayBtn = nullptr;
@@ -42,6 +53,16 @@ public:
     QComboBox* axisCB = nullptr;
     QLabel* summaryLbl = nullptr;
     QLabel* legendLbl = nullptr;
+    // The canvas's tool bar, as the graph tool has it.
+    QPushButton* zoomInBtn = nullptr;
+    QPushButton* zoomOutBtn = nullptr;
+    QPushButton* panBtn = nullptr;
+    QPushButton* autoscaleBtn = nullptr;
+    QPushButton* lassoBtn = nullptr;
+    QPushButton* undoBtn = nullptr;
+    QPushButton* saveBtn = nullptr;
+    graph::PointerInteraction* pointer = nullptr;
+    SaveDialog saveFileDialog;
 
     // The colour of a result's marker.
     static QColor resultColor(series::Result result);
@@ -59,6 +80,14 @@ public:
     // A measurement was written at this moment: the view reloads when it shows that moment, keeping
     // the user's zoom.
     void measurementWritten(qint64 utcSeconds);
+
+    // The whole frame on the canvas again (Autoscale).
+    void autoscale();
+    void zoomOut();
+    // Back to the view before the last change of the view.
+    void undo();
+    // Asks for a file name and saves the plot there: PNG, SVG or PDF by its extension.
+    void savePicture();
 
     // The pointer text over a pixel of the canvas; empty when no point lies within reach.
     QString hoverTextAt(QPoint pixel) const;
@@ -78,12 +107,15 @@ protected:
 
 private:
     void buildLayout(int screenWidth);
+    QWidget* buildToolBar();
+    void takeUndoSnapshot();
     void reload(bool keepView);
     void fitView();
     void refreshCurves();
     void drawMarkers(QPainter& painter, const PlotFrame& frame);
     void syncInputs();
 
+    ProgramDir programDir_;
     Loader loader_;
     Today today_;
     int localOffset_;
@@ -101,6 +133,8 @@ private:
     int generation_ = 0;
     bool syncing_ = false;
     QPoint pressAt_;
+    bool pressChooses_ = false; // the press was a plain click's, not a zoom, lasso or pan
+    std::optional<graph::ViewSnapshot> undo_;
 };
 
 } // namespace fc

@@ -1,6 +1,8 @@
 #include "graph/graphui.h"
 
+#include <QFrame>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -15,6 +17,27 @@ QPushButton* blueButton(const QString& text, const QString& objectName, int mini
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(kBlueButtonStyle);
     return b;
+}
+
+QPushButton* toolBarButton(const QString& name, const QIcon& icon, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(name);
+    b->setIcon(icon);
+    b->setIconSize(QSize(24, 24));
+    b->setFixedSize(30, 30);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
+                                    "QPushButton:disabled { background: transparent; }"));
+    return b;
+}
+
+QFrame* toolBarDivider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedSize(1, 24);
+    line->setStyleSheet(QStringLiteral("background-color: #DEDEDE; border: none;"));
+    return line;
 }
 
 void centreOnScreen(QWidget* dialog, QSize fallback) {

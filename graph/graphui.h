@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+class QFrame;
+class QIcon;
 class QPushButton;
 class QWidget;
 
@@ -33,6 +35,11 @@ inline const QString kTextButtonStyle = QStringLiteral(
 
 // A rounded blue action button, 36 px high and at least `minimumWidth` wide.
 QPushButton* blueButton(const QString& text, const QString& objectName, int minimumWidth, QWidget* parent);
+
+// A 30 px icon button of a canvas's tool bar, its tool tip `name` (also its object name).
+QPushButton* toolBarButton(const QString& name, const QIcon& icon, QWidget* parent);
+// The thin upright line between groups of tool bar buttons.
+QFrame* toolBarDivider(QWidget* parent);
 
 // Moves `dialog` to the middle of the primary screen (of `fallback` without one).
 void centreOnScreen(QWidget* dialog, QSize fallback);

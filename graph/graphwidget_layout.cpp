@@ -28,17 +28,9 @@
 #include <algorithm>
 
 namespace {
-const QString kToolBarButtonStyle = QStringLiteral("QPushButton { border: none; background: transparent; }"
-                                                   "QPushButton:disabled { background: transparent; }");
 const QString kHeadingStyle = QStringLiteral("color: #0055A3; font-weight: 500; font-size: 15px;");
 const QString kIconButtonStyle = QStringLiteral("QPushButton { border: none; background: transparent; }");
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedSize(1, 24);
-    line->setStyleSheet(QStringLiteral("background-color: #DEDEDE; border: none;"));
-    return line;
-}
 } // namespace
 
 graphWidget::graphWidget(int width, int height, fc::ProgramDir dir, int workAreaBottom, QWidget* parent)
@@ -149,16 +141,7 @@ void graphWidget::buildLayout() {
 }
 
 QPushButton* graphWidget::toolButton(const QString& name, const QString& iconFile) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(name);
-    b->setToolTip(name);
-    b->setIcon(icon(iconFile));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(30, 30);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(kToolBarButtonStyle);
-    return b;
+    return fc::graph::toolBarButton(name, icon(iconFile), this);
 }
 
 QWidget* graphWidget::buildCanvasPanel() {
@@ -195,10 +178,10 @@ QWidget* graphWidget::buildCanvasPanel() {
     for (QWidget* w : {static_cast<QWidget*>(zoomInBtn), static_cast<QWidget*>(zoomOutBtn),
                        static_cast<QWidget*>(dragBtn)})
         row->addWidget(w);
-    row->addWidget(divider(toolBar));
+    row->addWidget(fc::graph::toolBarDivider(toolBar));
     row->addWidget(autoscaleBtn);
     row->addWidget(lassoBtn);
-    row->addWidget(divider(toolBar));
+    row->addWidget(fc::graph::toolBarDivider(toolBar));
     row->addWidget(undoGChngBtn);
     row->addWidget(saveBtn);
     row->addWidget(exportDataBtn);

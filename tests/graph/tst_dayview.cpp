@@ -1,6 +1,8 @@
 // The time-series view on a generated day: marker colours at their pixels, the pointer text, a click
 // naming the measurement's file, following new measurements, the clock switch and an empty day.
 #include "graph/dayview.h"
+#include "graph/pointerinteraction.h"
+#include "support/pointerevents.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -8,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -69,6 +72,10 @@ private Q_SLOTS:
     void clockSwitch_movesPointsToLocalTime();
     void emptyDay_saysSoInThePlot();
     void daysAndRanges_fromButtonsAndDatePickers();
+    void viewTools_changeTheViewAndUndoBringsItBack_data();
+    void viewTools_changeTheViewAndUndoBringsItBack();
+    void save_picturesOfThePlot_data();
+    void save_picturesOfThePlot();
 
 private:
     std::unique_ptr<fc::DayView> makeView();
@@ -230,6 +237,139 @@ void DayViewTest::daysAndRanges_fromButtonsAndDatePickers() {
     QCOMPARE(v->axis(), Axis::Ppfd);
     QCOMPARE(v->canvas->yAxesTitle, QStringLiteral("PPFD (umol/m2/s)"));
     QVERIFY(v->canvas->p_yMax > 1500);
+}
+
+namespace {
+enum class Tool { ZoomIn, Lasso, Pan, ZoomOut, Autoscale };
+}
+Q_DECLARE_METATYPE(Tool)
+
+void DayViewTest::viewTools_changeTheViewAndUndoBringsItBack_data() {
+    QTest::addColumn<Tool>("tool");
+    QTest::newRow("zoom in on the bad point") << Tool::ZoomIn;
+    QTest::newRow("lasso 10:05 to 10:10") << Tool::Lasso;
+    QTest::newRow("pan by 200 px") << Tool::Pan;
+    QTest::newRow("zoom out") << Tool::ZoomOut;
+    QTest::newRow("autoscale to the whole day") << Tool::Autoscale;
+}
+
+// Each tool changes the view as in the graph tool, the curves are remade for the new view, a press
+// that zooms or pans chooses no measurement even on a point, and Undo brings back the view before.
+void DayViewTest::viewTools_changeTheViewAndUndoBringsItBack() {
+    QFETCH(Tool, tool);
+    auto v = makeView();
+    render(*v->canvas);
+    const fc::view::Limits before = fc::graph::viewLimits(*v->canvas);
+    QVERIFY(!v->undoBtn->isEnabled());
+    QSignalSpy chosen(v.get(), &fc::DayView::measurementChosen);
+    const QPoint bad = pixelOf(*v, at(10, 20), 600.0);
+    const double minute = 1.0 / 60; // on the axis of hours
+    switch (tool) {
+    case Tool::ZoomIn:
+        QTest::mouseClick(v->zoomInBtn, Qt::LeftButton);
+        fc::test::hover(v->canvas, bad); // the armed cursor over the plot area
+        fc::test::press(v->canvas, bad);
+        fc::test::release(v->canvas, bad);
+        QVERIFY(v->canvas->p_xMax - v->canvas->p_xMin < before.xMax - before.xMin);
+        QVERIFY(v->canvas->p_xMin < 10 + 20 * minute && 10 + 20 * minute < v->canvas->p_xMax);
+        QCOMPARE(v->pointer->mode(), fc::graph::PointerMode::Select); // one zoom per arming
+        break;
+    case Tool::Lasso: {
+        QTest::mouseClick(v->lassoBtn, Qt::LeftButton);
+        const QPoint from = pixelOf(*v, at(10, 5), 900.0), to = pixelOf(*v, at(10, 10), 50.0);
+        fc::test::hover(v->canvas, from);
+        fc::test::press(v->canvas, from);
+        fc::test::dragTo(v->canvas, to);
+        fc::test::release(v->canvas, to);
+        QVERIFY(qAbs(v->canvas->p_xMin - (10 + 5 * minute)) < minute / 4);
+        QVERIFY(qAbs(v->canvas->p_xMax - (10 + 10 * minute)) < minute / 4);
+        break;
+    }
+    case Tool::Pan: {
+        QTest::mouseClick(v->panBtn, Qt::LeftButton);
+        QCOMPARE(v->pointer->mode(), fc::graph::PointerMode::Pan);
+        fc::test::hover(v->canvas, bad);
+        // A click on a point while panning is part of panning.
+        fc::test::press(v->canvas, bad);
+        fc::test::release(v->canvas, bad);
+        fc::test::press(v->canvas, bad);
+        fc::test::dragTo(v->canvas, bad + QPoint(200, 0));
+        fc::test::release(v->canvas, bad + QPoint(200, 0));
+        const double shift = 200 * (before.xMax - before.xMin) / v->canvas->plotFrame().graphWidth();
+        QVERIFY(qAbs(v->canvas->p_xMin - (before.xMin - shift)) < 1e-6);
+        QVERIFY(qAbs(v->canvas->p_xMax - (before.xMax - shift)) < 1e-6);
+        QTest::mouseClick(v->panBtn, Qt::LeftButton);
+        QCOMPARE(v->pointer->mode(), fc::graph::PointerMode::Select);
+        break;
+    }
+    case Tool::ZoomOut:
+        QTest::mouseClick(v->zoomOutBtn, Qt::LeftButton);
+        QVERIFY(v->canvas->p_xMax - v->canvas->p_xMin > before.xMax - before.xMin);
+        break;
+    case Tool::Autoscale:
+        QTest::mouseClick(v->autoscaleBtn, Qt::LeftButton);
+        QCOMPARE(v->canvas->p_xMin, 0.0);
+        QCOMPARE(v->canvas->p_xMax, 24.0);
+        QVERIFY(v->canvas->p_yMax >= 690 && v->canvas->p_yMax < 800); // GHI up to 690, and a margin
+        break;
+    }
+    QCOMPARE(chosen.count(), 0);
+    QVERIFY(v->undoBtn->isEnabled());
+    // The markers follow the new view: the bad point is drawn where the new mapping puts it.
+    const fc::view::Limits changed = fc::graph::viewLimits(*v->canvas);
+    if (changed.xMin < 10 + 20 * minute && 10 + 20 * minute < changed.xMax) {
+        const QImage image = render(*v->canvas);
+        QCOMPARE(image.pixelColor(pixelOf(*v, at(10, 20), 600.0)), fc::DayView::resultColor(Result::Bad));
+    }
+
+    QTest::mouseClick(v->undoBtn, Qt::LeftButton);
+    const fc::view::Limits back = fc::graph::viewLimits(*v->canvas);
+    QCOMPARE(back.xMin, before.xMin);
+    QCOMPARE(back.xMax, before.xMax);
+    QCOMPARE(back.yMin, before.yMin);
+    QCOMPARE(back.yMax, before.yMax);
+    QVERIFY(!v->undoBtn->isEnabled());
+    // After the undo a plain click chooses again.
+    render(*v->canvas);
+    QTest::mouseClick(v->canvas, Qt::LeftButton, {}, bad);
+    QCOMPARE(chosen.count(), 1);
+}
+
+void DayViewTest::save_picturesOfThePlot_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("PNG") << QStringLiteral("day.png") << QByteArray("\x89PNG");
+    QTest::newRow("SVG") << QStringLiteral("day.svg") << QByteArray("<?xml");
+    QTest::newRow("PDF") << QStringLiteral("day.pdf") << QByteArray("%PDF");
+}
+
+// Save asks for a name (today's date suggested in the station's graphs folder) and writes the plot as
+// the canvas's export paints it: the PNG shows the bad point in its colour where the screen has it.
+void DayViewTest::save_picturesOfThePlot() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, start);
+    QTemporaryDir dir;
+    auto v = makeView();
+    QString suggested;
+    v->saveFileDialog = [&](QWidget*, const QString&, const QString& path, const QString&) {
+        suggested = path;
+        return dir.filePath(name);
+    };
+    QTest::mouseClick(v->saveBtn, Qt::LeftButton);
+    QVERIFY2(suggested.endsWith(QStringLiteral("/graphs/day-20261216.png")), qPrintable(suggested));
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(start.size()) == start);
+    if (name.endsWith(QStringLiteral(".png"))) {
+        const QImage image(dir.filePath(name));
+        QCOMPARE(image.size(), v->canvas->size());
+        QCOMPARE(image.pixelColor(pixelOf(*v, at(10, 20), 600.0)), fc::DayView::resultColor(Result::Bad));
+    }
+    // Cancelled: nothing written.
+    v->saveFileDialog = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
+    QFile::remove(dir.filePath(name));
+    QTest::mouseClick(v->saveBtn, Qt::LeftButton);
+    QVERIFY(!QFile::exists(dir.filePath(name)));
 }
 
 QTEST_MAIN(DayViewTest)

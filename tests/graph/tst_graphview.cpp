@@ -1,6 +1,7 @@
 // The view controls and the pointer and key input of the graph tool, driven through its widgets on a
 // canvas of 1000 x 600 pixels (plot area 875 x 500) showing x 200 to 1100 and y 0 to 2.
 #include "support/graphfixture.h"
+#include "support/pointerevents.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -9,24 +10,11 @@
 
 using fc::test::addCurve;
 
-namespace {
-void mouse(QWidget* w, QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, p, w->mapToGlobal(p.toPoint()), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-void hover(QWidget* w, QPointF p) {
-    mouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-}
-void press(QWidget* w, QPointF p) {
-    mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-}
-void dragTo(QWidget* w, QPointF p) {
-    mouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-}
-void release(QWidget* w, QPointF p) {
-    mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
-} // namespace
+using fc::test::dragTo;
+using fc::test::hover;
+using fc::test::mouse;
+using fc::test::press;
+using fc::test::release;
 
 class GraphViewTest : public QObject {
     Q_OBJECT
