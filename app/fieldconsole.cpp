@@ -80,7 +80,7 @@ FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir
     QDir::setSearchPaths(QStringLiteral("images"), {imageDir});
     letterPixelWidth = fc::letterPixelWidthFor(screenWidth);
     workAreaBottom = workAreaBottomAtOrigin(screenHeight - 1);
-    metrics = fc::resolutionBandFor(screenWidth);
+    metrics = fc::windowTierFor(screenWidth);
     fc::ErrorLog::configure(programDir.root() + QStringLiteral("/errorLog.log"));
     startingTime = clock().utcNow();
 

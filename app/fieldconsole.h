@@ -20,7 +20,7 @@
 #include "base/directories.h"
 #include "base/runstate.h"
 #include "instrument/stationlink.h"
-#include "logic/resolutionband.h"
+#include "logic/screentiers.h"
 
 #include <QDateTime>
 #include <QList>
@@ -92,7 +92,7 @@ public:
     int screenHeight;
     double letterPixelWidth = 0.0;
     int workAreaBottom = 0;
-    fc::ResolutionBand metrics;
+    fc::WindowTier metrics;
 
     // ---- Window state
     bool restartMeasurementsFlag = false;

@@ -9,14 +9,7 @@
 #include <QTimer>
 
 void FieldConsole::buildDashboardPage() {
-    fc::DashboardMetrics m;
-    m.designColumnSize = metrics.designColumnSize;
-    m.gutterSize = metrics.gutterSize;
-    m.contentMarginSize = metrics.contentMarginSize;
-    m.stand3 = metrics.stand3;
-    m.stand5 = metrics.stand5;
-    m.dashGraphHeight = metrics.dashGraphHeight;
-    dashboardPage = new fc::DashboardPage(imageDir, m, clock());
+    dashboardPage = new fc::DashboardPage(imageDir, metrics, clock());
     dashboardPage->reportFailure = [this](const std::exception& e) { reportFailure(e); };
     fc::DashboardPage* d = dashboardPage;
     dashMeasRSB_CB = d->dashMeasRSB_CB;

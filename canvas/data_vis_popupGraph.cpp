@@ -7,6 +7,7 @@
 #include "canvas/devicepixelcurve.h"
 #include "canvas/plotexport.h"
 #include "logic/ASTM_Standards.h"
+#include "logic/screentiers.h"
 #include "logic/viewarithmetic.h"
 
 #include <QPaintEngine>
@@ -70,7 +71,8 @@ popupGraph::popupGraph(const QString& title, const QString& xTitle, const QStrin
       xAxesTitle(xTitle), yAxesTitle(yTitle), constructionXMin_(xMin), constructionXRes_(xResolution),
       constructionYMin_(yMin), constructionYRes_(yResolution) {
     // Screen tiers: the desktop resolution, not the widget size, picks fonts and legend rows.
-    if (screenWidth >= 1920) {
+    const fc::ScreenTier tier = fc::screenTierFor(screenWidth);
+    if (tier == fc::ScreenTier::Wide) {
         legendFontSize = 10;
         tickFontSize = 8;
         axesTitleFontSize = 8;
@@ -82,13 +84,13 @@ popupGraph::popupGraph(const QString& title, const QString& xTitle, const QStrin
         tickFontSize = 10;
         axesTitleFontSize = 12;
         titleFontSize = 14;
-        legendCharWidth = (screenWidth >= 1366 && screenWidth < 1600) ? 7 : 8;
+        legendCharWidth = tier == fc::ScreenTier::Medium ? 7 : 8;
         legendCharHeight = 20;
     }
     if (fc::textTransfer()) {
-        if (screenWidth >= 1366 && screenWidth < 1600)
+        if (tier == fc::ScreenTier::Medium)
             p_xBufferL = 85;
-        else if (screenWidth < 1366)
+        else if (tier == fc::ScreenTier::Compact || tier == fc::ScreenTier::Narrow)
             p_xBufferL = 75;
     }
     char12PixelWidth = double(screenWidth) / 1600.0 * 8.5;

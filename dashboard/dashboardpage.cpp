@@ -43,8 +43,8 @@ QString DashboardPage::invalidTimeStyle() {
     return QStringLiteral("color: gray; border-bottom: 1px solid red; max-width: 70px;");
 }
 
-DashboardPage::DashboardPage(QString imageDir, DashboardMetrics metrics, const Clock& clock, QWidget* parent)
-    : QWidget(parent), imageDir_(std::move(imageDir)), metrics_(metrics), clock_(clock) {
+DashboardPage::DashboardPage(QString imageDir, WindowTier metrics, const Clock& clock, QWidget* parent)
+    : QWidget(parent), imageDir_(std::move(imageDir)), metrics_(std::move(metrics)), clock_(clock) {
     setObjectName(QStringLiteral("dashboardPage"));
     setStyleSheet(QStringLiteral("QWidget#dashboardPage, QWidget#dashboardContent { background: #EEEEEE; }"));
     auto* outer = new QVBoxLayout(this);

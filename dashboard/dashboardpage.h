@@ -9,6 +9,7 @@
 #pragma once
 
 #include "logic/monitor_rules.h"
+#include "logic/screentiers.h"
 
 #include <QString>
 #include <QWidget>
@@ -27,20 +28,11 @@ namespace fc {
 
 class Clock;
 
-struct DashboardMetrics {
-    int designColumnSize = 64;
-    int gutterSize = 20;
-    int contentMarginSize = 24;
-    int stand3 = 23;
-    int stand5 = 33;
-    int dashGraphHeight = 475;
-};
-
 class DashboardPage : public QWidget {
     Q_OBJECT
 public:
     // `clock` gives the local offset and today's sunrise; it outlives the page.
-    DashboardPage(QString imageDir, DashboardMetrics metrics, const Clock& clock, QWidget* parent = nullptr);
+    DashboardPage(QString imageDir, WindowTier metrics, const Clock& clock, QWidget* parent = nullptr);
 
     // Run inputs
     QCheckBox* dashMeasRSB_CB = nullptr;
@@ -129,7 +121,7 @@ private:
     bool& errorFlagOf(QLineEdit* field);
 
     QString imageDir_;
-    DashboardMetrics metrics_;
+    WindowTier metrics_;
     const Clock& clock_;
     QVBoxLayout* previewLayout_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "canvas/data_vis_popupGraph.h"
 #include "canvas/plotmodel.h"
 #include "instrument/datafiles.h"
+#include "logic/screentiers.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -44,7 +45,7 @@ LatestPreview::LatestPreview(int screenWidth, int screenHeight, double letterPix
     lastmeasImg->xAxesTitleBuffer = 5;
     lastmeasImg->p_xBufferL = kLeftMargin;
     lastmeasImg->showLegend = false;
-    lastmeasImg->setFixedHeight(screenWidth >= 1920 ? 560 : screenWidth >= 1600 ? 520 : 475);
+    lastmeasImg->setFixedHeight(fc::windowTierFor(screenWidth).dashGraphHeight);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

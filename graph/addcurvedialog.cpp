@@ -7,6 +7,7 @@
 #include "graph/librarymodel.h"
 #include "instrument/datafiles.h"
 #include "logic/datasources.h"
+#include "logic/screentiers.h"
 #include "widgets/modalbackdrop.h"
 #include "widgets/palette.h"
 #include "widgets/stackedwidget.h"
@@ -65,8 +66,10 @@ AddCurveDialog::AddCurveDialog(Looks looks, QWidget* parent)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#newCurveDialog { background: white; border: 1px solid #DEDEDE; }"));
     // Tall enough for the five shadow band variables with room above the buttons.
-    const int w = looks_.desktopWidth;
-    setFixedSize(w >= 1920 ? QSize(620, 560) : w >= 1600 ? QSize(560, 540) : QSize(500, 520));
+    const fc::ScreenTier tier = fc::screenTierFor(looks_.desktopWidth);
+    setFixedSize(tier == fc::ScreenTier::Wide    ? QSize(620, 560)
+                 : tier == fc::ScreenTier::Large ? QSize(560, 540)
+                                                 : QSize(500, 520));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     newCurveStack = new newCurveStackedWidget(this);

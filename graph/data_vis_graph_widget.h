@@ -23,7 +23,8 @@
 #include "graph/canvasview.h"
 #include "logic/bandintegration.h"
 #include "logic/curvekeys.h"
-#include "logic/graphtiers.h"
+#include "logic/graphpopups.h"
+#include "logic/screentiers.h"
 #include "logic/viewarithmetic.h"
 
 #include <QColor>

@@ -5,6 +5,7 @@
 #include "canvas/plotmodel.h"
 #include "graph/graphui.h"
 #include "graph/pointerinteraction.h"
+#include "logic/screentiers.h"
 #include "widgets/palette.h"
 
 #include <QComboBox>
@@ -52,11 +53,11 @@ QColor DayView::quantityColor(series::Quantity quantity) {
     case series::Quantity::Ppfd:
     case series::Quantity::Ape:
     case series::Quantity::DiffuseFraction:
-        return QColor(QStringLiteral("#0333FF"));
+        return QColor(QStringLiteral(FC_GHI));
     case series::Quantity::Dhi:
-        return QColor(QStringLiteral("#01DE83"));
+        return QColor(QStringLiteral(FC_DHI));
     case series::Quantity::Dni:
-        return QColor(QStringLiteral("#FF40FF"));
+        return QColor(QStringLiteral(FC_DNI));
     }
     return Qt::black;
 }
@@ -93,7 +94,7 @@ DayView::DayView(int screenWidth, int screenHeight, Loader loader, Today today, 
 }
 
 void DayView::buildLayout(int screenWidth) {
-    const int gap = screenWidth >= 1920 ? 15 : 10;
+    const int gap = fc::screenTierFor(screenWidth) == fc::ScreenTier::Wide ? 15 : 10;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(gap);
@@ -181,7 +182,7 @@ QWidget* DayView::buildToolBar() {
     row->setContentsMargins(25, 8, 25, 8);
     row->setSpacing(10);
     auto* hint = new QLabel(QStringLiteral("Click a point to open its spectra."), toolBar);
-    hint->setStyleSheet(QStringLiteral("color: #707070;"));
+    hint->setStyleSheet(QStringLiteral("color: " FC_GREY ";"));
     row->addWidget(hint);
     row->addStretch(1);
     const auto button = [&](const QString& name, const QString& picture) {
@@ -382,7 +383,7 @@ void DayView::drawMarkers(QPainter& painter, const PlotFrame& frame) {
         QFont font = painter.font();
         font.setPointSize(16);
         painter.setFont(font);
-        painter.setPen(QColor(QStringLiteral("#707070")));
+        painter.setPen(QColor(QStringLiteral(FC_GREY)));
         painter.drawText(QRectF(frame.left(), frame.top(), frame.graphWidth(), frame.graphHeight()),
                          Qt::AlignCenter, kNoMeasurement);
         return;

@@ -85,7 +85,8 @@ QDialog* graphWidget::buildIntegrationDialog() {
     dialog->setAttribute(Qt::WA_StyledBackground, true);
     dialog->setStyleSheet(
         QStringLiteral("#integrationDialog { background: white; border: 1px solid #DEDEDE; }"));
-    dialog->setFixedSize(desktopWidth >= 1920 ? QSize(560, 480) : QSize(480, 430));
+    dialog->setFixedSize(fc::screenTierFor(desktopWidth) == fc::ScreenTier::Wide ? QSize(560, 480)
+                                                                                 : QSize(480, 430));
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
     integrationStack = new integrationStackedWidget(dialog);
@@ -267,7 +268,8 @@ void graphWidget::addFunctionResult(const QString& line) {
     functionResultList->addItem(line);
     const int entries = functionResultList->count();
     if (entries < 5) {
-        const int rowHeight = desktopWidth >= 1920 ? 35 : desktopWidth >= 1600 ? 30 : 28;
+        const fc::ScreenTier tier = fc::screenTierFor(desktopWidth);
+        const int rowHeight = tier == fc::ScreenTier::Wide ? 35 : tier == fc::ScreenTier::Large ? 30 : 28;
         functionResultList->setFixedHeight((entries + 1) * rowHeight);
     }
 }

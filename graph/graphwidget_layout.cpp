@@ -136,7 +136,8 @@ void graphWidget::buildLayout() {
     int needed = bar->sizeHint().width();
     for (int i = 0; i < tabs->count(); ++i)
         needed = std::max(needed, tabs->widget(i)->minimumSizeHint().width());
-    tabs->setMinimumWidth(std::max(desktopWidth >= 1920 ? 340 : 290, needed));
+    tabs->setMinimumWidth(
+        std::max(fc::screenTierFor(desktopWidth) == fc::ScreenTier::Wide ? 340 : 290, needed));
     columns->addWidget(tabs, 15);
 }
 

@@ -45,7 +45,7 @@ private:
 void DashboardTest::init() {
     clock_ = std::make_unique<FakeClock>(QDateTime(QDate(2021, 6, 21), QTime(3, 0), Qt::UTC), 0);
     fc::Preferences::instance().replace({{"rsb_latit", "+35.7"}, {"rsb_longit", "+139.7"}}, {});
-    page_ = std::make_unique<DashboardPage>(QString(), fc::DashboardMetrics{}, *clock_);
+    page_ = std::make_unique<DashboardPage>(QString(), fc::WindowTier{}, *clock_);
     page_->show();
 }
 
@@ -61,7 +61,7 @@ void DashboardTest::startState() {
     QCOMPARE(page_->dash_timezoneBtn1->text(), QStringLiteral("UTC"));
     QVERIFY(page_->invalidInputFlag);
     QVERIFY(!page_->statGBInst1MeasLink->isEnabled());
-    QCOMPARE(page_->dashGraphContainer->height(), fc::DashboardMetrics{}.dashGraphHeight);
+    QCOMPARE(page_->dashGraphContainer->height(), fc::WindowTier{}.dashGraphHeight);
     // Connected and single mode: MEASURE may be pressed.
     page_->setKx929Status(StatusIcon::Connected, "Connected");
     page_->updateDashStartRunBtnEnabledStatus();

@@ -107,7 +107,7 @@ void PreviewTest::missingFile_throwsAndLeavesEmpty() {
 // The curve labels beside the dashboard's canvas, as drawn: each shows a line sample in its curve's
 // colour (the labels are disabled, which must not grey the sample), and none carries a blue rule.
 void PreviewTest::dashboardLabels_colouredSamplesWithoutRule() {
-    fc::DashboardPage page(QString(), fc::DashboardMetrics{}, fc::Clock::system());
+    fc::DashboardPage page(QString(), fc::WindowTier{}, fc::Clock::system());
     fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
     preview.setLabels(page.lastmeasGHIBtn, page.lastmeasDHIBtn, page.lastmeasDNIBtn);
     page.setPreviewWidget(&preview);

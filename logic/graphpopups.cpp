@@ -1,16 +1,10 @@
-#include "logic/graphtiers.h"
+#include "logic/graphpopups.h"
+
+#include "logic/screentiers.h"
 
 #include <algorithm>
 
 namespace fc::graph {
-
-GraphTier graphTier(int w) {
-    if (w >= 1920)
-        return {};
-    if (w >= 1600)
-        return {10, 15, 20, 18, 16, 16, 40, 7, 14};
-    return {8, 13, 18, 16, 14, 14, 30, 7, 12};
-}
 
 int frameHeight(int desktopHeight, int workAreaBottom) {
     const int f = desktopHeight - workAreaBottom;
@@ -29,14 +23,14 @@ int baseY(int h, int frame) {
 } // namespace
 
 QRect referencePopupRect(PopupKind kind, int w, int h, int frame, int rowYInTab, int square) {
-    const int y = baseY(h, frame) + rowYInTab - (w >= 1920 ? 25 : 0);
+    const int y = baseY(h, frame) + rowYInTab - (screenTierFor(w) == ScreenTier::Wide ? 25 : 0);
     const int x = kind == PopupKind::Colour ? w - 190 : w - 210;
     return sized(kind, x, y, square);
 }
 
 QRect curvePopupRect(PopupKind kind, int w, int h, int frame, int listYInTab, int listPosition, int rows,
                      double scrollFraction, int square) {
-    const int d = w >= 1920 ? -7 : (kind == PopupKind::Colour ? 3 : 28);
+    const int d = screenTierFor(w) == ScreenTier::Wide ? -7 : (kind == PopupKind::Colour ? 3 : 28);
     const double y = baseY(h, frame) + listYInTab + d + 60.0 * listPosition - scrollFraction * 60.0 * rows;
     return sized(kind, w - 210, static_cast<int>(y), square);
 }
@@ -47,16 +41,23 @@ QRect variablePopupRect(PopupKind kind, int w, int listYInScreen, int position, 
         int colourK, colourX, styleK, styleX;
     };
     Row r;
-    if (w >= 1920)
+    switch (screenTierFor(w)) {
+    case ScreenTier::Wide:
         r = {210, 135, 204, 105};
-    else if (w >= 1600)
+        break;
+    case ScreenTier::Large:
         r = {90, 145, 82, 111};
-    else if (w >= 1366)
+        break;
+    case ScreenTier::Medium:
         r = textTransfer ? Row{70, 145, 63, 115} : Row{45, 145, 45, 115};
-    else if (w >= 1280)
+        break;
+    case ScreenTier::Compact:
         r = textTransfer ? Row{90, 145, 53, 113} : Row{35, 145, 33, 113};
-    else
+        break;
+    case ScreenTier::Narrow:
         r = textTransfer ? Row{90, 145, 100, 113} : Row{25, 145, 25, 113};
+        break;
+    }
     const bool colour = kind == PopupKind::Colour;
     const int y = (colour ? r.colourK : r.styleK) + listYInScreen + 40 * (position + 1);
     const int x = w / 2 + (colour ? r.colourX : r.styleX);

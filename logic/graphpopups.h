@@ -1,23 +1,9 @@
-// Sizes of the graph tool that depend on the desktop width, chosen once at construction.
+// Where the graph tool's popups open, by desktop size and the row they belong to.
 #pragma once
 
 #include <QRect>
 
 namespace fc::graph {
-
-struct GraphTier {
-    int smallGap = 15;
-    int mediumGap = 20;
-    int largeGap = 25;
-    int eyeIcon = 22;
-    int rowButtonIcon = 20;
-    int popupSquare = 20;
-    int legendBuffer = 40;
-    int legendCharWidth = 9;
-    int hintFontPx = 14;
-};
-
-GraphTier graphTier(int desktopWidth);
 
 // The height taken by the task bar under the work area of the monitor holding (0, 0); 40 when the
 // work area reaches the bottom of the screen.

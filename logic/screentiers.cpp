@@ -1,10 +1,10 @@
-#include "logic/resolutionband.h"
+#include "logic/screentiers.h"
 
 namespace fc {
 
 namespace {
-ResolutionBand withStands(int first) {
-    ResolutionBand b;
+WindowTier withStands(int first) {
+    WindowTier b;
     b.stand2 = first;
     b.stand3 = first + 5;
     b.stand4 = first + 10;
@@ -17,9 +17,22 @@ ResolutionBand withStands(int first) {
 }
 } // namespace
 
-ResolutionBand resolutionBandFor(int screenWidth) {
-    if (screenWidth >= 1920) {
-        ResolutionBand b = withStands(25);
+ScreenTier screenTierFor(int screenWidth) {
+    if (screenWidth >= 1920)
+        return ScreenTier::Wide;
+    if (screenWidth >= 1600)
+        return ScreenTier::Large;
+    if (screenWidth >= 1366)
+        return ScreenTier::Medium;
+    if (screenWidth >= 1280)
+        return ScreenTier::Compact;
+    return ScreenTier::Narrow;
+}
+
+WindowTier windowTierFor(int screenWidth) {
+    const ScreenTier tier = screenTierFor(screenWidth);
+    if (tier == ScreenTier::Wide) {
+        WindowTier b = withStands(25);
         b.designColumnSize = 70;
         b.settingsSubtitleWidth = 500;
         b.menuWidth = QStringLiteral("200px;");
@@ -27,8 +40,8 @@ ResolutionBand resolutionBandFor(int screenWidth) {
         b.welcomeSpacer = {248, 425};
         return b;
     }
-    if (screenWidth >= 1600) {
-        ResolutionBand b = withStands(20);
+    if (tier == ScreenTier::Large) {
+        WindowTier b = withStands(20);
         b.designColumnSize = 62;
         b.settingsSubtitleWidth = 425;
         b.menuWidth = QStringLiteral("200px;");
@@ -36,13 +49,13 @@ ResolutionBand resolutionBandFor(int screenWidth) {
         b.welcomeSpacer = {171, 335};
         return b;
     }
-    ResolutionBand b = withStands(18);
+    WindowTier b = withStands(18);
     b.settingsSubtitleWidth = 350;
     b.welcomeSpacer = {90, 275};
-    if (screenWidth >= 1366) {
+    if (tier == ScreenTier::Medium) {
         b.designColumnSize = 56;
         b.welcomeSpacer = {113, 263};
-    } else if (screenWidth >= 1280) {
+    } else if (tier == ScreenTier::Compact) {
         b.designColumnSize = 50;
     } else {
         // Narrow screens get the wider column again so the dashboard panels keep their content.
@@ -52,17 +65,32 @@ ResolutionBand resolutionBandFor(int screenWidth) {
     return b;
 }
 
-QString ResolutionBand::settingsSubtitleStyle() const {
+QString WindowTier::settingsSubtitleStyle() const {
     return QStringLiteral(
                "min-width: %1px; max-width: %1px; font-size: 24px; font-family: 'Open Sans', sans-serif; "
                "font-weight: 600;")
         .arg(settingsSubtitleWidth);
 }
 
-int ResolutionBand::menuWidthPixels() const {
+int WindowTier::menuWidthPixels() const {
     QString digits = menuWidth;
     digits.remove(QStringLiteral("px;"));
     return digits.toInt();
 }
+
+namespace graph {
+
+GraphTier graphTier(int desktopWidth) {
+    switch (screenTierFor(desktopWidth)) {
+    case ScreenTier::Wide:
+        return {};
+    case ScreenTier::Large:
+        return {10, 15, 20, 18, 16, 16, 40, 7, 14};
+    default:
+        return {8, 13, 18, 16, 14, 14, 30, 7, 12};
+    }
+}
+
+} // namespace graph
 
 } // namespace fc

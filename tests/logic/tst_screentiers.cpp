@@ -1,18 +1,43 @@
-// Layout metrics by screen width: each row of the band table, and the edges between rows.
-#include "logic/resolutionband.h"
+// Sizes by screen width: the width classes and their edges, the window's and the graph tool's rows.
+#include "logic/screentiers.h"
 
 #include <QTest>
 
-class ResolutionBandTest : public QObject {
+Q_DECLARE_METATYPE(fc::ScreenTier)
+
+class ScreenTiersTest : public QObject {
     Q_OBJECT
 private slots:
+    void tierForWidth_data();
+    void tierForWidth();
     void bandForWidth_data();
     void bandForWidth();
     void stands_followTheFirstSpacer();
     void derivedValues();
+    void graphToolSizes_followTheTier();
 };
 
-void ResolutionBandTest::bandForWidth_data() {
+void ScreenTiersTest::tierForWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<fc::ScreenTier>("tier");
+    QTest::newRow("3840") << 3840 << fc::ScreenTier::Wide;
+    QTest::newRow("1920") << 1920 << fc::ScreenTier::Wide;
+    QTest::newRow("1919") << 1919 << fc::ScreenTier::Large;
+    QTest::newRow("1600") << 1600 << fc::ScreenTier::Large;
+    QTest::newRow("1599") << 1599 << fc::ScreenTier::Medium;
+    QTest::newRow("1366") << 1366 << fc::ScreenTier::Medium;
+    QTest::newRow("1365") << 1365 << fc::ScreenTier::Compact;
+    QTest::newRow("1280") << 1280 << fc::ScreenTier::Compact;
+    QTest::newRow("1279") << 1279 << fc::ScreenTier::Narrow;
+    QTest::newRow("800") << 800 << fc::ScreenTier::Narrow;
+}
+
+void ScreenTiersTest::tierForWidth() {
+    QFETCH(int, width);
+    QTEST(fc::screenTierFor(width), "tier");
+}
+
+void ScreenTiersTest::bandForWidth_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("stand2");
     QTest::addColumn<int>("designColumnSize");
@@ -35,9 +60,9 @@ void ResolutionBandTest::bandForWidth_data() {
     QTest::newRow("1024") << 1024 << 18 << 64 << "18px;" << 300 << "180px;" << 475 << QSize(90, 275);
 }
 
-void ResolutionBandTest::bandForWidth() {
+void ScreenTiersTest::bandForWidth() {
     QFETCH(int, width);
-    const fc::ResolutionBand b = fc::resolutionBandFor(width);
+    const fc::WindowTier b = fc::windowTierFor(width);
     QTEST(b.stand2, "stand2");
     QTEST(b.designColumnSize, "designColumnSize");
     QTEST(b.stand2PadSize, "stand2PadSize");
@@ -49,24 +74,36 @@ void ResolutionBandTest::bandForWidth() {
     QCOMPARE(b.contentMarginSize, 24);
 }
 
-void ResolutionBandTest::stands_followTheFirstSpacer() {
-    const fc::ResolutionBand big = fc::resolutionBandFor(1920);
+void ScreenTiersTest::stands_followTheFirstSpacer() {
+    const fc::WindowTier big = fc::windowTierFor(1920);
     QCOMPARE((QList<int>{big.stand2, big.stand3, big.stand4, big.stand5, big.stand6, big.stand7, big.stand8}),
              (QList<int>{25, 30, 35, 40, 45, 50, 55}));
-    const fc::ResolutionBand small = fc::resolutionBandFor(1366);
+    const fc::WindowTier small = fc::windowTierFor(1366);
     QCOMPARE((QList<int>{small.stand2, small.stand3, small.stand4, small.stand5, small.stand6, small.stand7,
                          small.stand8}),
              (QList<int>{18, 23, 28, 33, 38, 43, 48}));
 }
 
-void ResolutionBandTest::derivedValues() {
-    QCOMPARE(fc::resolutionBandFor(1920).settingsSubtitleStyle(),
+void ScreenTiersTest::derivedValues() {
+    QCOMPARE(fc::windowTierFor(1920).settingsSubtitleStyle(),
              QStringLiteral("min-width: 500px; max-width: 500px; font-size: 24px; font-family: 'Open Sans', "
                             "sans-serif; font-weight: 600;"));
-    QCOMPARE(fc::resolutionBandFor(1366).menuWidthPixels(), 180);
+    QCOMPARE(fc::windowTierFor(1366).menuWidthPixels(), 180);
     QCOMPARE(fc::letterPixelWidthFor(1600), 7.75);
     QCOMPARE(fc::letterPixelWidthFor(1920), 9.3);
 }
 
-QTEST_APPLESS_MAIN(ResolutionBandTest)
-#include "tst_resolutionband.moc"
+void ScreenTiersTest::graphToolSizes_followTheTier() {
+    const auto sizes = [](const fc::graph::GraphTier& t) {
+        return QList<int>{t.smallGap,    t.mediumGap,    t.largeGap,        t.eyeIcon,   t.rowButtonIcon,
+                          t.popupSquare, t.legendBuffer, t.legendCharWidth, t.hintFontPx};
+    };
+    QCOMPARE(sizes(fc::graph::graphTier(1920)), (QList<int>{15, 20, 25, 22, 20, 20, 40, 9, 14}));
+    QCOMPARE(sizes(fc::graph::graphTier(1919)), (QList<int>{10, 15, 20, 18, 16, 16, 40, 7, 14}));
+    QCOMPARE(sizes(fc::graph::graphTier(1600)), (QList<int>{10, 15, 20, 18, 16, 16, 40, 7, 14}));
+    QCOMPARE(sizes(fc::graph::graphTier(1599)), (QList<int>{8, 13, 18, 16, 14, 14, 30, 7, 12}));
+    QCOMPARE(sizes(fc::graph::graphTier(1024)), (QList<int>{8, 13, 18, 16, 14, 14, 30, 7, 12}));
+}
+
+QTEST_APPLESS_MAIN(ScreenTiersTest)
+#include "tst_screentiers.moc"
