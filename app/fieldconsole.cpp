@@ -166,7 +166,7 @@ void FieldConsole::buildWelcomeScreen() {
     title->setObjectName(QStringLiteral("welcomeTitle"));
     title->setStyleSheet(
         QStringLiteral("font-size: 36px; font-weight: 600; font-family: 'Open Sans', sans-serif; "
-                       "color: #1F2A36;"));
+                       "color: " FC_TEXT ";"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addItem(new QSpacerItem(0, metrics.stand6, QSizePolicy::Minimum, QSizePolicy::Fixed));
@@ -175,7 +175,7 @@ void FieldConsole::buildWelcomeScreen() {
     text->setObjectName(QStringLiteral("welcomeSubtitle"));
     text->setStyleSheet(
         QStringLiteral("font-size: 20px; font-weight: 500; font-family: 'Open Sans', sans-serif; "
-                       "min-width: 454px; color: #4A5562;"));
+                       "min-width: 454px; color: " FC_TEXT_MUTED ";"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addItem(new QSpacerItem(0, metrics.stand8, QSizePolicy::Minimum, QSizePolicy::Fixed));
@@ -186,9 +186,9 @@ void FieldConsole::buildWelcomeScreen() {
         "QPushButton { background-color: " FC_BLUE "; color: white; font-size: 18px; font-weight: 500; "
         "font-family: 'Open Sans', sans-serif; min-width: 185px; min-height: 48px; max-height: 48px; "
         "border: none; border-radius: 24px; padding: 0 24px; }"
-        "QPushButton:hover { background-color: #0072CA; }"
-        "QPushButton:pressed { background-color: #0055A3; }"
-        "QPushButton:disabled { background-color: #A9CFEE; }"));
+        "QPushButton:hover { background-color: " FC_BLUE_HOVER "; }"
+        "QPushButton:pressed { background-color: " FC_MENU_BLUE "; }"
+        "QPushButton:disabled { background-color: " FC_BLUE_DISABLED "; }"));
     connectBtn->setCursor(Qt::PointingHandCursor);
     connectBtn->setDefault(true);
     connectBtn->setEnabled(false);

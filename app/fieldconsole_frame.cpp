@@ -39,14 +39,14 @@ const QString kContactText = QStringLiteral("  Contact");
 const QString kHideMenuText = QStringLiteral("  Hide Menu");
 
 QString entryButtonStyle(bool selected, bool collapsed) {
-    const QString background = selected ? QStringLiteral(FC_BLUE) : QStringLiteral("#0055A3");
+    const QString background = selected ? QStringLiteral(FC_BLUE) : QStringLiteral(FC_MENU_BLUE);
     const QString width = collapsed ? QStringLiteral("min-width: 24px; max-width: 24px;")
                                     : QStringLiteral("min-width: 156px; max-width: 156px;");
     return QStringLiteral(
                "QPushButton { min-height: 36px; %1 font-size: 16px; font-weight: 400; "
                "font-family: 'Open Sans', sans-serif; text-align: left; color: white; border: none; "
                "background-color: %2; padding: 0px; }"
-               "QPushButton:hover { color: #D6ECFF; }")
+               "QPushButton:hover { color: " FC_MENU_HOVER_TEXT "; }")
         .arg(width, background);
 }
 
@@ -60,7 +60,7 @@ void fitStackToShownPage(QStackedWidget& stack) {
 }
 
 QString rowStyle(const QString& name, bool selected, bool collapsed, const QString& menuWidth,
-                 const QString& idleBackground = QStringLiteral("#0055A3")) {
+                 const QString& idleBackground = QStringLiteral(FC_MENU_BLUE)) {
     const QString width =
         collapsed ? QStringLiteral("max-width: 60px;") : QStringLiteral("min-width: ") + menuWidth;
     if (selected)
@@ -92,7 +92,7 @@ QWidget* FieldConsole::menuRow(QPushButton* button, QWidget* parent) {
 void FieldConsole::buildSideMenu(QWidget* menu) {
     menu->setObjectName(QStringLiteral("sideMenu"));
     menu->setAttribute(Qt::WA_StyledBackground);
-    menu->setStyleSheet(QStringLiteral("QWidget#sideMenu { background-color: #0055A3; }"));
+    menu->setStyleSheet(QStringLiteral("QWidget#sideMenu { background-color: " FC_MENU_BLUE "; }"));
     auto* column = new QVBoxLayout(menu);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -162,10 +162,11 @@ void FieldConsole::styleMenuEntries() {
             rowStyle(contactMenuRow->objectName(), false, menuCollapsed, metrics.menuWidth));
     }
     if (hideMenuBtn) {
-        hideMenuBtn->setStyleSheet(entryButtonStyle(false, menuCollapsed)
-                                       .replace(QStringLiteral("#0055A3"), QStringLiteral("#004C8D")));
+        hideMenuBtn->setStyleSheet(
+            entryButtonStyle(false, menuCollapsed)
+                .replace(QStringLiteral(FC_MENU_BLUE), QStringLiteral(FC_MENU_BLUE_DARK)));
         hideMenuRow->setStyleSheet(rowStyle(hideMenuRow->objectName(), false, menuCollapsed,
-                                            metrics.menuWidth, QStringLiteral("#004C8D")));
+                                            metrics.menuWidth, QStringLiteral(FC_MENU_BLUE_DARK)));
     }
 }
 
@@ -216,12 +217,13 @@ QWidget* FieldConsole::buildHeader() {
     row->addItem(new QSpacerItem(metrics.designColumnSize / 2, 18, QSizePolicy::Fixed, QSizePolicy::Minimum));
     utcTimeLbl = new QLabel(header);
     utcTimeLbl->setObjectName(QStringLiteral("utcTimeLbl"));
-    utcTimeLbl->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #0055A3;"));
+    utcTimeLbl->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: " FC_MENU_BLUE ";"));
     row->addWidget(utcTimeLbl);
     headerStatusLbl = new QLabel(kWelcomeStatus, header);
     headerStatusLbl->setObjectName(QStringLiteral("headerStatusLbl"));
     headerStatusLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    headerStatusLbl->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 400; color: #3C4650;"));
+    headerStatusLbl->setStyleSheet(
+        QStringLiteral("font-size: 16px; font-weight: 400; color: " FC_TEXT_STATUS ";"));
     // The status line takes all the room between the clock and the margin, so a long text never
     // widens the header past the window.
     headerStatusLbl->setMinimumWidth(0);

@@ -51,7 +51,7 @@ void FieldConsole::errorPopup(const QString& message) {
 
     auto* oops = new QLabel(QStringLiteral("Oops..."), dialog);
     oops->setObjectName(QStringLiteral("errorPopupTitle"));
-    oops->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 600; color: #1F2A36;"));
+    oops->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 600; color: " FC_TEXT ";"));
     oops->setAlignment(Qt::AlignCenter);
     column->addWidget(oops, 0, Qt::AlignHCenter);
     column->addItem(new QSpacerItem(40, 40, QSizePolicy::Minimum, QSizePolicy::Fixed));
@@ -61,7 +61,7 @@ void FieldConsole::errorPopup(const QString& message) {
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setStyleSheet(QStringLiteral("font-size: 16px; color: #3C4650; padding: 0 48px;"));
+    text->setStyleSheet(QStringLiteral("font-size: 16px; color: " FC_TEXT_STATUS "; padding: 0 48px;"));
     text->setMinimumWidth(420);
     text->setMaximumWidth(560);
     column->addWidget(text, 0, Qt::AlignHCenter);
@@ -75,7 +75,8 @@ void FieldConsole::errorPopup(const QString& message) {
         "QPushButton { color: white; background-color: " FC_BLUE "; border: none; border-radius: 18px; "
         "min-height: 36px; max-height: 36px; font-size: 14px; font-weight: 600; min-width: 120px; max-width: "
         "152px; }"
-        "QPushButton:hover { background-color: #0072CA; } QPushButton:pressed { background-color: #0055A3; "
+        "QPushButton:hover { background-color: " FC_BLUE_HOVER
+        "; } QPushButton:pressed { background-color: " FC_MENU_BLUE "; "
         "}"));
     connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     column->addWidget(ok, 0, Qt::AlignHCenter);

@@ -1,4 +1,5 @@
 #include "canvas/data_vis_popupGraph.h"
+#include "widgets/palette.h"
 
 #include "base/dialect.h"
 #include "base/errorlog.h"
@@ -23,8 +24,8 @@ namespace {
 
 const QString kFontFamily = QStringLiteral("'Open Sans', sans-serif;");
 const QString kWavelengthTitle = QStringLiteral("Wavelength (nm)");
-const QColor kFrameGray(QStringLiteral("#B0B2B2"));
-const QColor kLabelGray(QStringLiteral("#707070"));
+const QColor kFrameGray(QStringLiteral(FC_GREY_LINE));
+const QColor kLabelGray(QStringLiteral(FC_GREY));
 constexpr double kClickTolerance = 4.0; // pixels, strictly less in x and in y
 constexpr int kSelectedLabelFontSize = 12;
 

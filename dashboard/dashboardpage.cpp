@@ -25,9 +25,10 @@
 namespace fc {
 
 namespace {
-const QString kRowLabelStyle = QStringLiteral("font-size: 15px; color: #1F2A36;");
-const QString kGreyHeadStyle = QStringLiteral(
-    "background: #DEDEDE; font-size: 12px; font-weight: 600; color: #4A5560; padding: 8px 10px;");
+const QString kRowLabelStyle = QStringLiteral("font-size: 15px; color: " FC_TEXT ";");
+const QString kGreyHeadStyle =
+    QStringLiteral("background: " FC_RULE "; font-size: 12px; font-weight: 600; color: " FC_TEXT_MUTED
+                   "; padding: 8px 10px;");
 const QString kCheckStyle = QStringLiteral("QCheckBox::indicator { width: 20px; height: 20px; }");
 
 QLabel* rowLabel(const QString& text, QWidget* parent) {
@@ -46,7 +47,8 @@ QString DashboardPage::invalidTimeStyle() {
 DashboardPage::DashboardPage(QString imageDir, WindowTier metrics, const Clock& clock, QWidget* parent)
     : QWidget(parent), imageDir_(std::move(imageDir)), metrics_(std::move(metrics)), clock_(clock) {
     setObjectName(QStringLiteral("dashboardPage"));
-    setStyleSheet(QStringLiteral("QWidget#dashboardPage, QWidget#dashboardContent { background: #EEEEEE; }"));
+    setStyleSheet(
+        QStringLiteral("QWidget#dashboardPage, QWidget#dashboardContent { background: " FC_PAGE "; }"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -65,7 +67,7 @@ DashboardPage::DashboardPage(QString imageDir, WindowTier metrics, const Clock& 
     grid->setHorizontalSpacing(metrics_.gutterSize);
     grid->setVerticalSpacing(metrics_.gutterSize);
     grid->addWidget(styledLabel(QStringLiteral("Overview"),
-                                QStringLiteral("font-size: 36px; font-weight: 600; color: #1F2A36;"),
+                                QStringLiteral("font-size: 36px; font-weight: 600; color: " FC_TEXT ";"),
                                 content),
                     0, 0, 1, 2);
     grid->addWidget(buildStatusPanel(), 1, 0);
@@ -101,13 +103,13 @@ QWidget* DashboardPage::buildStatusPanel() {
     table->addWidget(styledLabel(heads[1], kGreyHeadStyle, panel), 0, 1, 1, 2);
     table->addWidget(styledLabel(heads[2], kGreyHeadStyle, panel), 0, 3);
 
-    const QString cell = QStringLiteral("font-size: 15px; color: #1F2A36; padding: 14px 10px;"
-                                        "border-bottom: 1px solid #E6E6E6;");
+    const QString cell = QStringLiteral("font-size: 15px; color: " FC_TEXT "; padding: 14px 10px;"
+                                        "border-bottom: 1px solid " FC_RULE_LIGHT ";");
     const auto dot = [&] {
         auto* l = new QLabel(panel);
         l->setFixedSize(40, 46);
         l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("border-bottom: 1px solid #E6E6E6;"));
+        l->setStyleSheet(QStringLiteral("border-bottom: 1px solid " FC_RULE_LIGHT ";"));
         return l;
     };
     table->addWidget(styledLabel(QStringLiteral("KX-929"), cell + QStringLiteral("font-weight: 600;"), panel),
@@ -148,7 +150,8 @@ QWidget* DashboardPage::buildStatusPanel() {
     body->addLayout(table);
     // A failed measurement stays in view until a good one follows.
     lastFailureLbl = styledLabel(
-        QString(), QStringLiteral("font-size: 14px; color: #C62828; padding: 10px 10px 0 10px;"), panel);
+        QString(), QStringLiteral("font-size: 14px; color: " FC_RESULT_BAD "; padding: 10px 10px 0 10px;"),
+        panel);
     lastFailureLbl->setObjectName(QStringLiteral("lastFailureLbl"));
     lastFailureLbl->setWordWrap(true);
     lastFailureLbl->hide();
@@ -168,7 +171,8 @@ QWidget* DashboardPage::buildStatusPanel() {
         pic->setScaledContents(true);
         pic->setPixmap(QPixmap(imageDir_ + u'/' + statusIconFile(icon)));
         legend->addWidget(pic);
-        legend->addWidget(styledLabel(word, QStringLiteral("font-size: 12px; color: #6B7680;"), panel));
+        legend->addWidget(
+            styledLabel(word, QStringLiteral("font-size: 12px; color: " FC_TEXT_HINT ";"), panel));
         legend->addSpacing(14);
     }
     body->addLayout(legend);
@@ -191,7 +195,7 @@ QPushButton* DashboardPage::makeZoneButton() {
     button->setStyleSheet(QStringLiteral("QPushButton { color: " FC_BLUE
                                          "; font-size: 13px; font-weight: 600;"
                                          "border: none; padding: 2px 6px; }"
-                                         "QPushButton:disabled { color: #B0B2B2; }"));
+                                         "QPushButton:disabled { color: " FC_GREY_LINE "; }"));
     return button;
 }
 
@@ -243,11 +247,11 @@ QWidget* DashboardPage::buildMeasurePanel() {
     dashStartRunBtn = new QPushButton(QStringLiteral("MEASURE"), panel);
     dashStartRunBtn->setMinimumSize(185, 48);
     dashStartRunBtn->setCursor(Qt::PointingHandCursor);
-    dashStartRunBtn->setStyleSheet(QStringLiteral("QPushButton { background: " FC_BLUE
-                                                  "; color: white; font-size: 18px; font-weight: 500;"
-                                                  "border: none; border-radius: 24px; padding: 0 36px; }"
-                                                  "QPushButton:hover { background: #0A8FF2; }"
-                                                  "QPushButton:disabled { background: #B0B2B2; }"));
+    dashStartRunBtn->setStyleSheet(QStringLiteral(
+        "QPushButton { background: " FC_BLUE "; color: white; font-size: 18px; font-weight: 500;"
+        "border: none; border-radius: 24px; padding: 0 36px; }"
+        "QPushButton:hover { background: " FC_BLUE_BRIGHT_HOVER "; }"
+        "QPushButton:disabled { background: " FC_GREY_LINE "; }"));
     dashStartRunBtn->setEnabled(false);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
@@ -262,9 +266,10 @@ QWidget* DashboardPage::buildMeasurePanel() {
     dashRunProgressBar->setTextVisible(false);
     dashRunProgressBar->setFixedSize(dashStartRunBtn->minimumWidth() + 40, 4);
     dashRunProgressBar->setStyleSheet(
-        QStringLiteral("QProgressBar { background: #E1E6EA; border: none; border-radius: 2px; }"
+        QStringLiteral("QProgressBar { background: " FC_PROGRESS_TRACK "; border: none; border-radius: 2px; }"
                        "QProgressBar::chunk { background: " FC_BLUE "; border-radius: 2px; }"));
-    dashRunProgressLbl = styledLabel(QString(), QStringLiteral("font-size: 12px; color: #6B7680;"), panel);
+    dashRunProgressLbl =
+        styledLabel(QString(), QStringLiteral("font-size: 12px; color: " FC_TEXT_HINT ";"), panel);
     dashRunProgressLbl->setAlignment(Qt::AlignCenter);
     dashRunProgressLbl->setMinimumHeight(dashRunProgressLbl->fontMetrics().height() + 2);
     for (QWidget* w : std::initializer_list<QWidget*>{dashRunProgressBar, dashRunProgressLbl}) {
@@ -301,7 +306,7 @@ QWidget* DashboardPage::buildLatestPanel() {
     viewLastMeasGraphBtn->setStyleSheet(QStringLiteral(
         "QPushButton { background: white; color: " FC_BLUE "; font-size: 14px; font-weight: 600;"
         "border: 1px solid " FC_BLUE "; border-radius: 18px; padding: 0 22px; }"
-        "QPushButton:hover { background: #E8F3FC; }"));
+        "QPushButton:hover { background: " FC_TINT_HOVER "; }"));
     side->addWidget(viewLastMeasGraphBtn);
     dayViewBtn = new QPushButton(QStringLiteral("DAY VIEW"), panel);
     dayViewBtn->setToolTip(QStringLiteral("Today's measurements over time"));
@@ -311,7 +316,8 @@ QWidget* DashboardPage::buildLatestPanel() {
     side->addWidget(dayViewBtn);
     side->addSpacing(metrics_.stand3);
     side->addWidget(styledLabel(QStringLiteral("KX-929:"),
-                                QStringLiteral("font-size: 15px; font-weight: 600; color: #1F2A36;"), panel));
+                                QStringLiteral("font-size: 15px; font-weight: 600; color: " FC_TEXT ";"),
+                                panel));
     const auto curveLabel = [&](const QString& text, const char* colour) {
         auto* label = new QPushButton(text, panel);
         label->setFlat(true);
@@ -323,9 +329,9 @@ QWidget* DashboardPage::buildLatestPanel() {
         side->addWidget(label);
         return label;
     };
-    lastmeasGHIBtn = curveLabel(QStringLiteral("GHI"), "#0333FF");
-    lastmeasDHIBtn = curveLabel(QStringLiteral("DHI"), "#01DE83");
-    lastmeasDNIBtn = curveLabel(QStringLiteral("DNI"), "#FF40FF");
+    lastmeasGHIBtn = curveLabel(QStringLiteral("GHI"), FC_GHI);
+    lastmeasDHIBtn = curveLabel(QStringLiteral("DHI"), FC_DHI);
+    lastmeasDNIBtn = curveLabel(QStringLiteral("DNI"), FC_DNI);
     side->addStretch(1);
     auto* sideBox = new QWidget(panel);
     sideBox->setLayout(side);

@@ -1,4 +1,5 @@
 #include "dashboard/preview.h"
+#include "widgets/palette.h"
 
 #include "base/failure.h"
 #include "canvas/data_vis_popupGraph.h"
@@ -88,9 +89,9 @@ void LatestPreview::refresh(bool lastRunWithRSB) {
     popupGraph& g = *lastmeasImg;
     auto add = [&](const PlotColumn& x, const PlotColumn& y, const QString& legend, const QColor& color,
                    Qt::PenStyle style) { graph::appendCurve(g, x, y, legend, color, style); };
-    const QColor blue(QStringLiteral("#0333FF"));
-    const QColor green(QStringLiteral("#01DE83"));
-    const QColor pink(QStringLiteral("#FF40FF"));
+    const QColor blue(QStringLiteral(FC_GHI));
+    const QColor green(QStringLiteral(FC_DHI));
+    const QColor pink(QStringLiteral(FC_DNI));
     if (lastRunWithRSB) {
         setLabel(lastmeasGHIBtn, QStringLiteral("GHI"), blue, Qt::SolidLine);
         setLabel(lastmeasDHIBtn, QStringLiteral("DHI"), green, Qt::DashLine);

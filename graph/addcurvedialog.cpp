@@ -54,7 +54,7 @@ QHBoxLayout* dialogFoot(QPushButton* cancel, QPushButton* action) {
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignHCenter);
-    l->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 600; color: #1F2D3A;"));
+    l->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 600; color: " FC_TEXT ";"));
     return l;
 }
 } // namespace
@@ -64,7 +64,7 @@ AddCurveDialog::AddCurveDialog(Looks looks, QWidget* parent)
     setObjectName(QStringLiteral("newCurveDialog"));
     setModal(true);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#newCurveDialog { background: white; border: 1px solid #DEDEDE; }"));
+    setStyleSheet(QStringLiteral("#newCurveDialog { background: white; border: 1px solid " FC_RULE "; }"));
     // Tall enough for the five shadow band variables with room above the buttons.
     const fc::ScreenTier tier = fc::screenTierFor(looks_.desktopWidth);
     setFixedSize(tier == fc::ScreenTier::Wide    ? QSize(620, 560)
@@ -101,9 +101,9 @@ QWidget* AddCurveDialog::buildInitialScreen() {
         b->setIconSize(QSize(33, 25));
         b->setFixedSize(80, 64);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; background: #F2F8FD; border-radius: 8px; }"
-                           "QPushButton:hover { background: #E0EFFB; }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: " FC_TINT
+                                        "; border-radius: 8px; }"
+                                        "QPushButton:hover { background: " FC_TINT_PRESSED "; }"));
         auto* text = new QLabel(caption, initial);
         text->setAlignment(Qt::AlignHCenter);
         text->setStyleSheet(QStringLiteral("font-size: 14px; color: " FC_BLUE ";"));
@@ -141,7 +141,7 @@ QWidget* AddCurveDialog::buildLibraryScreen() {
     libraryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     libraryList->setSelectionMode(QAbstractItemView::SingleSelection);
     libraryList->setStyleSheet(
-        QStringLiteral("QListView { border: 1px solid #DEDEDE; font-size: 14px; color: #1F2D3A; }"
+        QStringLiteral("QListView { border: 1px solid " FC_RULE "; font-size: 14px; color: " FC_TEXT "; }"
                        "QListView::item { padding: 4px; } QListView::item:selected { background: " FC_BLUE
                        "; color: white; }"));
     libraryModel = new fc::graph::LibraryModel(libraryList);
@@ -165,12 +165,14 @@ QWidget* AddCurveDialog::buildVariableScreen() {
     variableStatusImg->setAlignment(Qt::AlignHCenter);
     variableStatusLbl = new QLabel(variables);
     variableStatusLbl->setAlignment(Qt::AlignHCenter);
-    variableStatusLbl->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #1F2D3A;"));
+    variableStatusLbl->setStyleSheet(
+        QStringLiteral("font-size: 16px; font-weight: 600; color: " FC_TEXT ";"));
     variableFileNameLbl = new QLabel(variables);
     variableFileNameLbl->setAlignment(Qt::AlignHCenter);
-    variableFileNameLbl->setStyleSheet(QStringLiteral("font-size: 12px; color: #707070;"));
+    variableFileNameLbl->setStyleSheet(QStringLiteral("font-size: 12px; color: " FC_GREY ";"));
     variableHeadingLbl = new QLabel(variables);
-    variableHeadingLbl->setStyleSheet(QStringLiteral("color: #0055A3; font-weight: 600; font-size: 15px;"));
+    variableHeadingLbl->setStyleSheet(
+        QStringLiteral("color: " FC_MENU_BLUE "; font-weight: 600; font-size: 15px;"));
     showStatus(QStringLiteral("doneCheck.png"), QStringLiteral("Name of the uploaded file"),
                QStringLiteral("Select Variables:"));
     variableList = new QListWidget(variables);
@@ -302,7 +304,7 @@ void AddCurveDialog::addVariableItem(const QString& label, int position) {
     auto* box = new newVariableCB(label, position, row);
     const QString unticked = imagePath(QStringLiteral("lineUnselected.png"));
     const QString ticked = imagePath(QStringLiteral("lineSelected.png"));
-    box->setStyleSheet(QStringLiteral("QCheckBox { font-size: 14px; color: #1F2D3A; spacing: 10px; }"
+    box->setStyleSheet(QStringLiteral("QCheckBox { font-size: 14px; color: " FC_TEXT "; spacing: 10px; }"
                                       "QCheckBox::indicator { width: 12px; height: 12px; }"
                                       "QCheckBox::indicator:unchecked { image: url(%1); }"
                                       "QCheckBox::indicator:checked { image: url(%2); }")

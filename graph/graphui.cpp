@@ -1,4 +1,5 @@
 #include "graph/graphui.h"
+#include "widgets/palette.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -36,7 +37,7 @@ QPushButton* toolBarButton(const QString& name, const QIcon& icon, QWidget* pare
 QFrame* toolBarDivider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedSize(1, 24);
-    line->setStyleSheet(QStringLiteral("background-color: #DEDEDE; border: none;"));
+    line->setStyleSheet(QStringLiteral("background-color: " FC_RULE "; border: none;"));
     return line;
 }
 

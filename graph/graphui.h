@@ -25,10 +25,10 @@ template <typename Work> void guarded(Work&& work) {
     }
 }
 
-inline const QString kBlueButtonStyle = QStringLiteral("QPushButton { background-color: " FC_BLUE
-                                                       "; color: white; border: none; border-radius: 18px;"
-                                                       " font-weight: 600; padding: 0 24px; }"
-                                                       "QPushButton:disabled { background-color: #B0B2B2; }");
+inline const QString kBlueButtonStyle = QStringLiteral(
+    "QPushButton { background-color: " FC_BLUE "; color: white; border: none; border-radius: 18px;"
+    " font-weight: 600; padding: 0 24px; }"
+    "QPushButton:disabled { background-color: " FC_GREY_LINE "; }");
 inline const QString kTextButtonStyle = QStringLiteral(
     "QPushButton { border: none; background: transparent; color: " FC_BLUE "; font-weight: 500; "
     "font-size: 14px; }");

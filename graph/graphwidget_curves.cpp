@@ -103,8 +103,9 @@ void graphWidget::addCurveRowWidgets(int key, const QString& legend, const QStri
                                               "; font-weight: 500; background: transparent; }"));
     r.dateTimeLabel = new QLabel(dateTime, row);
     r.dateTimeLabel->setStyleSheet(
-        lineBeneath ? QStringLiteral("color: #707070; font-size: 11px; border-bottom: 1px solid #B0B2B2;")
-                    : QStringLiteral("color: #707070; font-size: 11px;"));
+        lineBeneath ? QStringLiteral("color: " FC_GREY
+                                     "; font-size: 11px; border-bottom: 1px solid " FC_GREY_LINE ";")
+                    : QStringLiteral("color: " FC_GREY "; font-size: 11px;"));
     nameBlock->addWidget(r.nameField);
     nameBlock->addWidget(r.dateTimeLabel);
     line->addLayout(nameBlock, 1);
@@ -241,9 +242,9 @@ QWidget* popupFrame(QWidget* parent, const QString& name) {
     auto* popup = new QFrame(parent, Qt::Popup | Qt::FramelessWindowHint);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setObjectName(name);
-    popup->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #DEDEDE; }"
+    popup->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid " FC_RULE "; }"
                                         "QPushButton { border: none; background: transparent; padding: 0; }"
-                                        "QPushButton:hover { background: #E6F2FC; }")
+                                        "QPushButton:hover { background: " FC_TINT_HOVER "; }")
                              .arg(name));
     return popup;
 }

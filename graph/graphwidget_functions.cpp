@@ -27,10 +27,10 @@ constexpr int kEmptyResultListHeight = 20;
 const QString kOutlineButton = QStringLiteral("QPushButton { background: white; color: " FC_BLUE
                                               "; border: 1px solid " FC_BLUE "; border-radius: 18px;"
                                               " font-weight: 600; padding: 0 18px; }"
-                                              "QPushButton:hover { background: #E6F2FC; }");
-const QString kFieldStyle = QStringLiteral(
-    "QLineEdit { border: none; border-bottom: 1px solid #009ad8; color: " FC_BLUE "; font-weight: 600;"
-    " padding: 4px 5px 5px 5px; background: white; }");
+                                              "QPushButton:hover { background: " FC_TINT_HOVER "; }");
+const QString kFieldStyle = QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid " FC_FIELD_LINE
+                                           "; color: " FC_BLUE "; font-weight: 600;"
+                                           " padding: 4px 5px 5px 5px; background: white; }");
 const QString kFieldErrorStyle = QStringLiteral("border: 1px solid red;");
 } // namespace
 
@@ -43,7 +43,7 @@ QWidget* graphWidget::buildFunctionsPanel() {
     column->setContentsMargins(tier.mediumGap, tier.largeGap, tier.mediumGap, tier.largeGap);
     column->setSpacing(tier.smallGap);
     auto* heading = new QLabel(QStringLiteral("CURRENT FUNCTIONS(S)"), tab);
-    heading->setStyleSheet(QStringLiteral("color: #0055A3; font-weight: 500; font-size: 15px;"));
+    heading->setStyleSheet(QStringLiteral("color: " FC_MENU_BLUE "; font-weight: 500; font-size: 15px;"));
     column->addWidget(heading);
     functionResultList = new QListWidget(tab);
     functionResultList->setObjectName(QStringLiteral("functionResultList"));
@@ -84,7 +84,7 @@ QDialog* graphWidget::buildIntegrationDialog() {
     dialog->setModal(true);
     dialog->setAttribute(Qt::WA_StyledBackground, true);
     dialog->setStyleSheet(
-        QStringLiteral("#integrationDialog { background: white; border: 1px solid #DEDEDE; }"));
+        QStringLiteral("#integrationDialog { background: white; border: 1px solid " FC_RULE "; }"));
     dialog->setFixedSize(fc::screenTierFor(desktopWidth) == fc::ScreenTier::Wide ? QSize(560, 480)
                                                                                  : QSize(480, 430));
     auto* outer = new QVBoxLayout(dialog);
@@ -96,7 +96,7 @@ QDialog* graphWidget::buildIntegrationDialog() {
     auto title = [](const QString& text, QWidget* parent) {
         auto* l = new QLabel(text, parent);
         l->setAlignment(Qt::AlignHCenter);
-        l->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: #1F2D3A;"));
+        l->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: " FC_TEXT ";"));
         return l;
     };
     auto cancelButton = [&](QWidget* parent) {
@@ -156,7 +156,7 @@ QDialog* graphWidget::buildIntegrationDialog() {
         auto* list = new QListWidget(page);
         list->setObjectName(QStringLiteral("integrationCurveList"));
         list->addItems(names);
-        list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #DEDEDE; font-size: 14px; }"
+        list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid " FC_RULE "; font-size: 14px; }"
                                            "QListWidget::item { padding: 4px; }"
                                            "QListWidget::item:selected { background: " FC_BLUE
                                            "; color: white; }"));

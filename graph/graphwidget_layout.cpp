@@ -28,7 +28,7 @@
 #include <algorithm>
 
 namespace {
-const QString kHeadingStyle = QStringLiteral("color: #0055A3; font-weight: 500; font-size: 15px;");
+const QString kHeadingStyle = QStringLiteral("color: " FC_MENU_BLUE "; font-weight: 500; font-size: 15px;");
 const QString kIconButtonStyle = QStringLiteral("QPushButton { border: none; background: transparent; }");
 
 } // namespace
@@ -53,8 +53,8 @@ graphWidget::graphWidget(int width, int height, fc::ProgramDir dir, int workArea
         }
         frameHeight = fc::graph::frameHeight(desktopHeight, workAreaBottom);
 
-        for (const char* c : {"#0333FF", "#01DE83", "#FF40FF", "#00B1FF", "#FF9300", "#C30000", "#8F7CF8",
-                              "#00FA93", "#E450FF", "#00EFDC", "#A24D10", "#810054"})
+        for (const char* c : {FC_GHI, FC_DHI, FC_DNI, "#00B1FF", "#FF9300", "#C30000", "#8F7CF8", "#00FA93",
+                              "#E450FF", "#00EFDC", "#A24D10", "#810054"})
             colorArray << QColor(QLatin1String(c));
         for (int n = 1; n <= 12; ++n)
             colorIconArray << QStringLiteral("ColorSquare%1.png").arg(n);
@@ -162,7 +162,7 @@ QWidget* graphWidget::buildCanvasPanel() {
     row->setContentsMargins(25, 8, 25, 8);
     row->setSpacing(10);
     hintLbl = new QLabel(QStringLiteral("Select a point on curve to see the exact value."), toolBar);
-    hintLbl->setStyleSheet(QStringLiteral("color: #707070; font-size: %1px;").arg(tier.hintFontPx));
+    hintLbl->setStyleSheet(QStringLiteral("color: " FC_GREY "; font-size: %1px;").arg(tier.hintFontPx));
     row->addWidget(hintLbl);
     row->addStretch(1);
 
@@ -291,7 +291,8 @@ QWidget* graphWidget::buildGraphTab() {
     auto* tab = new QWidget(this);
     tab->setObjectName(QStringLiteral("graphTab"));
     tab->setAttribute(Qt::WA_StyledBackground, true);
-    tab->setStyleSheet(QStringLiteral("#graphTab { background: white; } QLabel { color: #4A4A4A; }"));
+    tab->setStyleSheet(
+        QStringLiteral("#graphTab { background: white; } QLabel { color: " FC_TEXT_MUTED "; }"));
     auto* column = new QVBoxLayout(tab);
     column->setContentsMargins(tier.mediumGap, tier.largeGap, tier.mediumGap, tier.largeGap);
     column->setSpacing(tier.smallGap);
@@ -304,9 +305,9 @@ QWidget* graphWidget::buildGraphTab() {
     grid->setVerticalSpacing(tier.smallGap);
     auto field = [&](const QString& text) {
         auto* e = new QLineEdit(text, tab);
-        e->setStyleSheet(
-            QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #009ad8; color: " FC_BLUE ";"
-                           " font-weight: 600; padding: 4px 5px 5px 5px; background: white; }"));
+        e->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid " FC_FIELD_LINE
+                                        "; color: " FC_BLUE ";"
+                                        " font-weight: 600; padding: 4px 5px 5px 5px; background: white; }"));
         return e;
     };
     titleInput = field(QString());

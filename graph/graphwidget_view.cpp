@@ -17,9 +17,10 @@
 namespace {
 using fc::graph::guarded;
 
-const QString kAcceptedStyle = QStringLiteral(
-    "QLineEdit { color: " FC_BLUE "; font-weight: 600; border: none; border-bottom: 1px solid #009ad8;"
-    " background: white; padding: 4px 5px 5px 5px; min-width: 75px; max-width: 100px; }");
+const QString kAcceptedStyle =
+    QStringLiteral("QLineEdit { color: " FC_BLUE
+                   "; font-weight: 600; border: none; border-bottom: 1px solid " FC_FIELD_LINE ";"
+                   " background: white; padding: 4px 5px 5px 5px; min-width: 75px; max-width: 100px; }");
 const QString kErrorStyle =
     QStringLiteral("QLineEdit { color: red; font-weight: 600; border: none; border-bottom: 1px solid red;"
                    " background: white; padding: 4px 5px 5px 5px; min-width: 75px; max-width: 100px; }");
@@ -140,7 +141,7 @@ void graphWidget::dragBtn_stateChange(bool on) {
         pointer->setMode(on ? fc::graph::PointerMode::Pan : fc::graph::PointerMode::Select);
         if (fc::textTransfer()) {
             dragBtn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; %1 }")
-                                       .arg(on ? QStringLiteral("border: 1px solid #00559e;")
+                                       .arg(on ? QStringLiteral("border: 1px solid " FC_MODE_BORDER ";")
                                                : QStringLiteral("border: none;")));
         } else {
             dragBtn->setIcon(icon(on ? QStringLiteral("panBtnInverse.png") : QStringLiteral("PanBtn.png")));

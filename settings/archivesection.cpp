@@ -1,4 +1,5 @@
 #include "settings/archivesection.h"
+#include "widgets/palette.h"
 
 #include "settings/settingsfields.h"
 #include "widgets/panels.h"
@@ -26,7 +27,7 @@ ArchiveSection::ArchiveSection(QString imageDir, int subtitleWidth, QWidget* par
     grid->setContentsMargins(0, 10, 0, 0);
     grid->setHorizontalSpacing(60);
     grid->setVerticalSpacing(14);
-    const QString subtitleStyle = QStringLiteral("font-size: 24px; font-weight: 600; color: #1F2A36;");
+    const QString subtitleStyle = QStringLiteral("font-size: 24px; font-weight: 600; color: " FC_TEXT ";");
     auto* upload = styledLabel(QStringLiteral("Upload"), subtitleStyle, this);
     auto* monitoring = styledLabel(QStringLiteral("Monitoring"), subtitleStyle, this);
     for (QLabel* l : {upload, monitoring})
@@ -79,7 +80,7 @@ ArchiveSection::ArchiveSection(QString imageDir, int subtitleWidth, QWidget* par
     uploadNowBtn->setStyleSheet(QStringLiteral("QPushButton { background: " FC_BLUE
                                                "; color: white; font-size: 15px;"
                                                "font-weight: 600; border: none; padding: 8px 24px; }"
-                                               "QPushButton:disabled { background: #B0B2B2; }"));
+                                               "QPushButton:disabled { background: " FC_GREY_LINE "; }"));
     grid->addWidget(uploadNowBtn, 3, 3, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);

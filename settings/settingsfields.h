@@ -9,11 +9,11 @@
 namespace fc {
 
 inline QString validFieldStyle() {
-    return QStringLiteral("color: " FC_BLUE "; border: none; border-bottom: 1px solid #009ad8;");
+    return QStringLiteral("color: " FC_BLUE "; border: none; border-bottom: 1px solid " FC_FIELD_LINE ";");
 }
 inline QString invalidFieldStyle() {
     return QStringLiteral("color: red; border:1px solid red;");
 }
-inline const QString kFieldLabelStyle = QStringLiteral("font-size: 15px; color: #1F2A36;");
+inline const QString kFieldLabelStyle = QStringLiteral("font-size: 15px; color: " FC_TEXT ";");
 
 } // namespace fc

@@ -37,11 +37,12 @@ namespace fc {
 namespace {
 
 QString disabledFieldStyle() {
-    return QStringLiteral("color: #B0B2B2; border: none; border-bottom: 1px solid #B0B2B2;");
+    return QStringLiteral("color: " FC_GREY_LINE "; border: none; border-bottom: 1px solid " FC_GREY_LINE
+                          ";");
 }
 
-const QString kReadOnlyStyle =
-    QStringLiteral("QLineEdit { border: none; background: transparent; color: #4A5560; font-size: 15px; }");
+const QString kReadOnlyStyle = QStringLiteral(
+    "QLineEdit { border: none; background: transparent; color: " FC_TEXT_MUTED "; font-size: 15px; }");
 const QString kComboStyle =
     QStringLiteral("QComboBox { font-size: 15px; color: " FC_BLUE "; border: none;"
                    "border-bottom: 1px solid " FC_BLUE "; padding: 2px 6px; min-width: 60px; }");
@@ -91,7 +92,8 @@ SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, 
     if (!hooks_.listPorts)
         hooks_.listPorts = systemPorts;
     setObjectName(QStringLiteral("settingsPage"));
-    setStyleSheet(QStringLiteral("QWidget#settingsPage, QWidget#settingsContent { background: #EEEEEE; }"));
+    setStyleSheet(
+        QStringLiteral("QWidget#settingsPage, QWidget#settingsContent { background: " FC_PAGE "; }"));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(32, 24, 32, 24);
@@ -166,7 +168,8 @@ QWidget* SettingsPage::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(styledLabel(QStringLiteral("Settings"),
-                               QStringLiteral("font-size: 36px; font-weight: 600; color: #1F2A36;"), header));
+                               QStringLiteral("font-size: 36px; font-weight: 600; color: " FC_TEXT ";"),
+                               header));
     row->addStretch(1);
     set_tab1_saveBtn = new QPushButton(QStringLiteral("Save"), header);
     set_tab1_saveBtn->setMinimumSize(100, 40);
@@ -181,7 +184,7 @@ void SettingsPage::styleSaveButton(bool enabled) {
     set_tab1_saveBtn->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; font-weight: 600;"
                        "border: none; border-radius: 0; padding: 0 40px; }")
-            .arg(enabled ? QStringLiteral(FC_BLUE) : QStringLiteral("#B0B2B2")));
+            .arg(enabled ? QStringLiteral(FC_BLUE) : QStringLiteral(FC_GREY_LINE)));
 }
 
 QWidget* SettingsPage::sectionTitle(const QString& text, int index, QWidget* parent) {
@@ -209,7 +212,7 @@ QLabel* SettingsPage::subtitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(
         QStringLiteral("min-width: %1px; max-width: %1px; font-size: 24px;"
-                       "font-family: 'Open Sans', sans-serif; font-weight: 600; color: #1F2A36;")
+                       "font-family: 'Open Sans', sans-serif; font-weight: 600; color: " FC_TEXT ";")
             .arg(subtitleWidth_));
     return label;
 }
@@ -294,7 +297,7 @@ QWidget* SettingsPage::buildBandSection(QWidget* parent) {
     grid->addWidget(pair(RSB_Longit_LE, RSB_Longit_CB), 3, 1);
 
     RSB_Time_Lbl = fieldLabel(QStringLiteral("Time:\t"), section);
-    RSB_Time_Lbl->setStyleSheet(QStringLiteral("font-size: 15px; color: #4A5560;"));
+    RSB_Time_Lbl->setStyleSheet(QStringLiteral("font-size: 15px; color: " FC_TEXT_MUTED ";"));
     grid->addWidget(fieldLabel(QStringLiteral("Sync with Internet Time"), section), 1, 2);
     grid->addWidget(pair(RSB_timeSync_Chk, nullptr), 1, 3);
     grid->addWidget(RSB_Time_Lbl, 2, 2, 1, 2);
@@ -331,7 +334,8 @@ QWidget* SettingsPage::buildBandSection(QWidget* parent) {
                             QStringLiteral("are then used to estimate the"),
                             QStringLiteral("amount of diffuse irradiance lost"),
                             QStringLiteral("due to the RSB sky coverage.")};
-    explain->addWidget(styledLabel(lines.join(u'\n'), QStringLiteral("font-size: 12px; color: #4A5560;"),
+    explain->addWidget(styledLabel(lines.join(u'\n'),
+                                   QStringLiteral("font-size: 12px; color: " FC_TEXT_MUTED ";"),
                                    edgeAngleExplanation));
     explain->addStretch(1);
     edgeAngleExplanation->hide();
@@ -597,12 +601,12 @@ void SettingsPage::wantToSaveChangesPopup() {
     column->setContentsMargins(80, 60, 80, 40);
     column->setSpacing(16);
     auto* lead = styledLabel(QStringLiteral("You have been editing your settings."),
-                             QStringLiteral("font-size: 16px; color: #4A5560;"), prompt_);
+                             QStringLiteral("font-size: 16px; color: " FC_TEXT_MUTED ";"), prompt_);
     lead->setAlignment(Qt::AlignCenter);
     column->addWidget(lead);
     auto* question =
         styledLabel(QStringLiteral("Do you want to\nsave the changes?"),
-                    QStringLiteral("font-size: 24px; font-weight: 600; color: #1F2A36;"), prompt_);
+                    QStringLiteral("font-size: 24px; font-weight: 600; color: " FC_TEXT ";"), prompt_);
     question->setAlignment(Qt::AlignCenter);
     column->addWidget(question);
     column->addSpacing(20);

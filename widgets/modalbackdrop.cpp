@@ -1,4 +1,5 @@
 #include "widgets/modalbackdrop.h"
+#include "widgets/palette.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -13,7 +14,7 @@ ModalBackdrop::ModalBackdrop(QDialog* dialog, const QString& objectName)
     setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#%1 { background-color: #8CBFD6; }").arg(objectName));
+    setStyleSheet(QStringLiteral("QWidget#%1 { background-color: " FC_BACKDROP "; }").arg(objectName));
     setWindowOpacity(0.6);
     connect(dialog, &QDialog::finished, this, &QWidget::close);
     connect(dialog, &QObject::destroyed, this, &QWidget::close);

@@ -9,9 +9,9 @@ class QDialog;
 
 namespace fc {
 
-// Covers the screen of `dialog` in #8CBFD6 at 60 % opacity, as a window of its own stacked under
-// the dialog, and goes with the dialog however the dialog ends: a button, Escape, the title bar's
-// close button, the window manager, hiding or deleting it. Callers never close it themselves.
+// Covers the screen of `dialog` in the backdrop colour (FC_BACKDROP) at 60 % opacity, as a window of its own
+// stacked under the dialog, and goes with the dialog however the dialog ends: a button, Escape, the title
+// bar's close button, the window manager, hiding or deleting it. Callers never close it themselves.
 class ModalBackdrop : public QWidget {
     Q_OBJECT
 public:

@@ -23,7 +23,7 @@ QFrame* makePanel(const QString& title, QVBoxLayout** body, QWidget* parent) {
     if (!title.isEmpty()) {
         auto* heading =
             styledLabel(title,
-                        QStringLiteral("font-size: 18px; font-weight: 600; color: #1F2A36;"
+                        QStringLiteral("font-size: 18px; font-weight: 600; color: " FC_TEXT ";"
                                        "padding-bottom: 6px; border-bottom: 2px solid " FC_BLUE ";"),
                         panel);
         layout->addWidget(heading);
