@@ -16,6 +16,19 @@ bool readNumber(const QString& text, double* value) {
     return true;
 }
 
+void PlotColumn::Data::append(double v) {
+    if (numbers.empty()) {
+        minimum = maximum = v;
+    } else {
+        if (v < numbers.back())
+            nonDecreasing = false;
+        minimum = std::min(minimum, v);
+        maximum = std::max(maximum, v);
+    }
+    numbers.push_back(v);
+    readable = static_cast<int>(numbers.size());
+}
+
 std::shared_ptr<const PlotColumn::Data> PlotColumn::convert(QStringList texts) {
     auto d = std::make_shared<Data>();
     d->texts = std::move(texts);
@@ -25,17 +38,8 @@ std::shared_ptr<const PlotColumn::Data> PlotColumn::convert(QStringList texts) {
         double v = 0.0;
         if (!readNumber(t, &v))
             break;
-        if (d->numbers.empty()) {
-            d->minimum = d->maximum = v;
-        } else {
-            if (v < d->numbers.back())
-                d->nonDecreasing = false;
-            d->minimum = std::min(d->minimum, v);
-            d->maximum = std::max(d->maximum, v);
-        }
-        d->numbers.push_back(v);
+        d->append(v);
     }
-    d->readable = static_cast<int>(d->numbers.size());
     return d;
 }
 
@@ -53,19 +57,9 @@ PlotColumn PlotColumn::fromNumbers(const std::vector<double>& values) {
     for (const double v : values) {
         d->texts.append(formatNumber(v));
         readable = readable && std::isfinite(v);
-        if (!readable)
-            continue;
-        if (d->numbers.empty()) {
-            d->minimum = d->maximum = v;
-        } else {
-            if (v < d->numbers.back())
-                d->nonDecreasing = false;
-            d->minimum = std::min(d->minimum, v);
-            d->maximum = std::max(d->maximum, v);
-        }
-        d->numbers.push_back(v);
+        if (readable)
+            d->append(v);
     }
-    d->readable = static_cast<int>(d->numbers.size());
     return PlotColumn(std::shared_ptr<const Data>(std::move(d)));
 }
 

@@ -71,6 +71,8 @@ private:
         double minimum = 0.0;
         double maximum = 0.0;
         bool nonDecreasing = true;
+        // Appends the next readable number, keeping the extremes and the order flag.
+        void append(double v);
     };
     static std::shared_ptr<const Data> convert(QStringList texts);
     explicit PlotColumn(std::shared_ptr<const Data> d) : d_(std::move(d)) {}
