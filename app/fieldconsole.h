@@ -52,6 +52,7 @@ class ConnectionMonitor;
 class DashboardPage;
 class RunScheduler;
 class SettingsPage;
+class Summariser;
 enum class RunButtonAction;
 class StationNetwork;
 struct ArchiveStatus;
@@ -233,6 +234,9 @@ public:
     void clearPreviousRun();
     void setRunButtonAction(fc::RunButtonAction action);
     void updateDashStartRunBtnEnabledStatus();
+    // The daily summaries (kept by the run scheduler): each measurement checked once its files are
+    // written; `summarised` is where the rest of the program hears of a measurement's result.
+    fc::Summariser& summariser();
     // The preview's refresh; set by the preview when it is built.
     std::function<void()> updateDashGraph;
 
@@ -271,7 +275,8 @@ public:
     void showArchiveStatus(const fc::ArchiveStatus& status);
     void networkHooks(fc::SettingsPageHooks& hooks);
     // Around each measurement: no upload starts while its files are being written; at its end it is
-    // counted ("ok", "failed"; empty: stopped, not counted) and its files are sent.
+    // counted by its summary's result ("good", "suspect", "bad"; "failed" when it wrote no file; empty:
+    // stopped, not counted) and its files are sent.
     void measurementStarting();
     void measurementEnded(const QString& result);
 

@@ -5,6 +5,7 @@
 #include "dashboard/dashboardpage.h"
 #include "dashboard/preview.h"
 #include "graph/data_vis_graph_widget.h"
+#include "logic/summariser.h"
 
 #include <QPushButton>
 
@@ -19,6 +20,11 @@ void installLatestPreview(FieldConsole& window, graphWidget& graphTool) {
     preview->setLabels(dashboard->lastmeasGHIBtn, dashboard->lastmeasDHIBtn, dashboard->lastmeasDNIBtn);
     dashboard->setPreviewWidget(preview);
     window.canvases_.append(preview->lastmeasImg);
+    // The summary of each measurement beside its preview; one already made before the page was built
+    // is shown at once.
+    QObject::connect(&window.summariser(), &Summariser::summarised, dashboard, &DashboardPage::showSummary);
+    if (const auto& latest = window.summariser().latest())
+        dashboard->showSummary(*latest);
 
     FieldConsole* w = &window;
     window.updateDashGraph = [w, preview] {

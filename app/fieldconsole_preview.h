@@ -1,4 +1,5 @@
-// Puts the latest-measurement preview into the dashboard and binds "OPEN IN DATA" to the graph tool.
+// Puts the latest-measurement preview and its summary into the dashboard and binds "OPEN IN DATA" to
+// the graph tool.
 #pragma once
 
 class FieldConsole;

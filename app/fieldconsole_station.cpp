@@ -18,6 +18,9 @@ void FieldConsole::oneshotMeasurement() {
 void FieldConsole::dashWaitTimeUpdate(const QDateTime& startTime) {
     scheduler_->dashWaitTimeUpdate(startTime);
 }
+fc::Summariser& FieldConsole::summariser() {
+    return scheduler_->summariser();
+}
 void FieldConsole::enableStart() {
     scheduler_->enableStart();
 }

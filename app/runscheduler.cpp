@@ -72,7 +72,7 @@ bool showSunWindow(FieldConsole& w, const fc::SunWindow& window, int offset) {
 
 namespace fc {
 
-RunScheduler::RunScheduler(FieldConsole& window) : w_(window) {}
+RunScheduler::RunScheduler(FieldConsole& window) : w_(window), summariser_(window.programDir) {}
 
 void RunScheduler::armWait(const QDateTime& target) {
     const QDateTime now = w_.clock().utcNow();
@@ -238,6 +238,7 @@ void RunScheduler::oneshotMeasurement() {
         measurementNextSeen_ = false;
         measurementErrorSeen_ = false;
         measurementStopRequested_ = false;
+        measurementResult_.reset();
         // Notices of a measurement that was stopped, or of an earlier one, change nothing any more.
         const auto stale = [this, number] {
             return number != measurementNumber_ || measurementStopRequested_;
@@ -259,6 +260,13 @@ void RunScheduler::oneshotMeasurement() {
         handlers.progress = [this, number](int percent, const QString& step) {
             if (number == measurementNumber_ && !measurementErrorSeen_ && !measurementStopRequested_)
                 w_.dashboardPage->updateProgressWheel(percent, step);
+        };
+        // What a measurement wrote is summarised even when it was stopped afterwards: the file stays.
+        handlers.filesWritten = [this, number](const QString& path, const QVector<int>& peaks) {
+            const summary::Row row =
+                summariser_.measurementWritten(path, std::vector<int>(peaks.begin(), peaks.end()));
+            if (number == measurementNumber_)
+                measurementResult_ = quality::resultName(row.result);
         };
         handlers.newData = [this, number] {
             // A good measurement replaces the last failure on the dashboard.
@@ -416,10 +424,11 @@ RunState RunScheduler::runStateNow() const {
 void RunScheduler::measurementEnded(int number) {
     if (number != measurementNumber_)
         return;
-    // A stopped measurement is no result; what it wrote before the stop still goes up.
+    // A stopped measurement is no result; what it wrote before the stop still goes up. One that wrote
+    // its file counts as its summary says, even when a later step failed; one that wrote none failed.
     w_.measurementEnded(measurementStopRequested_ ? QString()
-                        : measurementErrorSeen_   ? QStringLiteral("failed")
-                                                  : QStringLiteral("ok"));
+                        : measurementResult_      ? *measurementResult_
+                                                  : QStringLiteral("failed"));
 }
 
 bool RunScheduler::scheduledRunOn() const {

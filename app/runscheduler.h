@@ -4,14 +4,18 @@
 //
 // The window keeps the run's named flags, the schedule, the timers and the dashboard widgets; the
 // scheduler keeps what only it needs (which measurement is current and what it has reported, the
-// entry taken last, the wait for daylight, the button's click action). It meets the connection
-// monitor only through the window's operations (`startPoll`, `nextMeasurementUpdate`, ...).
+// entry taken last, the wait for daylight, the button's click action) and the daily summaries. It meets the
+// connection monitor only through the window's operations (`startPoll`, `nextMeasurementUpdate`, ...).
 #pragma once
 
 #include "base/runstate.h"
+#include "logic/summariser.h"
 
 #include <QDateTime>
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 class FieldConsole;
 
@@ -48,6 +52,10 @@ public:
     bool scheduledRunOn() const;
     bool waitingForDaylight() const { return waitingForDaylight_; }
 
+    // Each measurement is checked and summarised as soon as its files are written; its result is what
+    // the measurement counts as when it ends.
+    Summariser& summariser() { return summariser_; }
+
 private:
     // While a scheduled run waits, the monitor polls.
     void watchBetweenMeasurements();
@@ -63,10 +71,13 @@ private:
     bool measurementNextSeen_ = false;
     bool measurementErrorSeen_ = false;
     bool measurementStopRequested_ = false;
+    // The summary's result ("good", "suspect", "bad") once the measurement has written its file.
+    std::optional<QString> measurementResult_;
     // The entry measured last (so none is measured twice) and whether the run waits for a day with a
     // sunrise.
     QDateTime lastEntryTaken_;
     bool waitingForDaylight_ = false;
+    Summariser summariser_;
 };
 
 } // namespace fc

@@ -6,10 +6,13 @@
 #include "base/errorlog.h"
 #include "base/stationdir.h"
 #include "buildconfig.h"
+#include "logic/daysummary.h"
+#include "logic/summariser.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
 
@@ -45,6 +48,13 @@ QCommandLineOption programDirOption() {
                               QStringLiteral("DIR"));
 }
 
+QCommandLineOption summarizeOption() {
+    return QCommandLineOption(QStringLiteral("summarize"),
+                              QStringLiteral("Write the daily summaries (Data/Summary/YYYYMMDD.csv) of every "
+                                             "measurement file under DIR, then exit; no window."),
+                              QStringLiteral("DIR"));
+}
+
 // --help and --version must work from a terminal without a display, where the GUI application
 // cannot even be created.
 bool asksForInformation(int argc, char* argv[]) {
@@ -62,12 +72,52 @@ int answerInformation(int argc, char* argv[]) {
     QCommandLineParser parser;
     const QCommandLineOption programDir = programDirOption();
     describe(parser, programDir);
+    parser.addOption(summarizeOption());
     // Options of the GUI application (-platform, -style, ...) are unknown here; they do not matter
     // to the answer.
     parser.parse(QCoreApplication::arguments());
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
     parser.showHelp(0);
+}
+
+bool asksToSummarize(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--summarize") == 0 || std::strncmp(argv[i], "--summarize=", 12) == 0)
+            return true;
+    return false;
+}
+
+// Years of measurement files get their summaries without a window (and without the station's lock:
+// a running station rewrites only today's file, each write whole).
+int summarize(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption programDirOpt = programDirOption();
+    const QCommandLineOption summarizeOpt = summarizeOption();
+    describe(parser, programDirOpt);
+    parser.addOption(summarizeOpt);
+    parser.process(app);
+    const QString folder = parser.value(summarizeOpt);
+    if (!QFileInfo(folder).isDir()) {
+        std::fprintf(stderr, "fieldconsole: --summarize: %s is not a folder\n", qPrintable(folder));
+        return 2;
+    }
+    const ProgramDirChoice choice = chooseProgramDir(
+        {parser.value(programDirOpt), qEnvironmentVariable(qPrintable(kProgramDirVariable)),
+         qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath(),
+         installedTemplateDir(QCoreApplication::applicationDirPath()), ProgramDir::defaultRoot()});
+    const ProgramDir dir(choice.root);
+    if (!choice.templateDir.isEmpty())
+        seedProgramDir(choice.templateDir, dir);
+    Summariser summariser(dir);
+    const Summariser::Counts counts = summariser.summarizeFolder(folder, [&dir](const QDate& day, int rows) {
+        std::printf("%s: %d measurement(s)\n", qPrintable(summary::dayFilePath(dir, day)), rows);
+        std::fflush(stdout);
+    });
+    std::printf("Summarised %d measurement file(s) into %d day file(s): %d good, %d suspect, %d bad\n",
+                counts.files, counts.days, counts.good, counts.suspect, counts.bad);
+    return 0;
 }
 
 // The operator started the program from a menu or at login, with no terminal to read: what stops the
@@ -84,6 +134,8 @@ void tell(const QString& text) {
 int runStation(int argc, char* argv[]) {
     if (asksForInformation(argc, argv))
         return answerInformation(argc, argv);
+    if (asksToSummarize(argc, argv))
+        return summarize(argc, argv);
 
     QApplication app(argc, argv);
     QCommandLineParser parser;

@@ -44,8 +44,8 @@ public:
 
     // A measurement begins: no upload starts while it writes its files.
     void measurementStarting();
-    // A measurement has ended ("ok" or "failed", or the quality result; empty: stopped, not counted);
-    // its files, if any, go up.
+    // A measurement has ended: its summary's result ("good", "suspect", "bad"), or "failed" when it
+    // wrote no file (empty: stopped, not counted); its files, if any, go up.
     void measurementEnded(const QString& result);
     void uploadNow();
     // The window's part of the health changed (instrument found or lost, a run started or stopped).

@@ -1,6 +1,6 @@
 # Lays out the program directory: installation data from data/programdir, the empty data folders,
 # and the pictures drawn by tools/make_images.
-set(FC_EMPTY_DIRS Data/RawDataFromSensor Data/CORVANE_Spectra Data/CORVANE_Constants Logs graphs Images)
+set(FC_EMPTY_DIRS Data/RawDataFromSensor Data/Summary Data/CORVANE_Spectra Data/CORVANE_Constants Logs graphs Images)
 string(REPLACE ";" "|" FC_EMPTY_DIRS_PIPED "${FC_EMPTY_DIRS}")
 set(FC_IMAGES_DIR ${CMAKE_BINARY_DIR}/generated/Images)
 # The desktop icons of both programs (not part of the program directory) are drawn in the same run,

@@ -4,6 +4,7 @@
 #include "base/errorlog.h"
 #include "base/failure.h"
 #include "logic/schedule.h"
+#include "logic/summarytexts.h"
 #include "logic/sunrise_sunset.h"
 #include "logic/timefields.h"
 #include "widgets/palette.h"
@@ -318,7 +319,8 @@ QWidget* DashboardPage::buildLatestPanel() {
     side->addWidget(styledLabel(QStringLiteral("KX-929:"),
                                 QStringLiteral("font-size: 15px; font-weight: 600; color: " FC_TEXT ";"),
                                 panel));
-    const auto curveLabel = [&](const QString& text, const char* colour) {
+    const QString valueStyle = QStringLiteral("color: " FC_TEXT "; font-size: 13px; font-weight: 500;");
+    const auto curveLabel = [&](const QString& text, const char* colour, QLabel*& value) {
         auto* label = new QPushButton(text, panel);
         label->setFlat(true);
         label->setEnabled(false);
@@ -326,19 +328,62 @@ QWidget* DashboardPage::buildLatestPanel() {
         label->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 15px; font-weight: 600;"
                                             "text-align: left; border: none; padding: 4px 0; }")
                                  .arg(QLatin1String(colour)));
-        side->addWidget(label);
+        value = styledLabel(QString(), valueStyle, panel);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(4);
+        line->addWidget(label, 1);
+        line->addWidget(value);
+        side->addLayout(line);
         return label;
     };
-    lastmeasGHIBtn = curveLabel(QStringLiteral("GHI"), FC_GHI);
-    lastmeasDHIBtn = curveLabel(QStringLiteral("DHI"), FC_DHI);
-    lastmeasDNIBtn = curveLabel(QStringLiteral("DNI"), FC_DNI);
+    lastmeasGHIBtn = curveLabel(QStringLiteral("GHI"), FC_GHI, lastmeasGHIValueLbl);
+    lastmeasDHIBtn = curveLabel(QStringLiteral("DHI"), FC_DHI, lastmeasDHIValueLbl);
+    lastmeasDNIBtn = curveLabel(QStringLiteral("DNI"), FC_DNI, lastmeasDNIValueLbl);
+    side->addSpacing(6);
+    lastmeasPPFDLbl = styledLabel(QString(), valueStyle, panel);
+    lastmeasAPELbl = styledLabel(QString(), valueStyle, panel);
+    lastmeasResultLbl = styledLabel(QString(), QString(), panel);
+    lastmeasResultLbl->setObjectName(QStringLiteral("lastmeasResultLbl"));
+    lastmeasResultLbl->setAlignment(Qt::AlignCenter);
+    lastmeasFlagsLbl =
+        styledLabel(QString(), QStringLiteral("color: " FC_TEXT_MUTED "; font-size: 12px;"), panel);
+    lastmeasFlagsLbl->setWordWrap(true);
+    side->addWidget(lastmeasPPFDLbl);
+    side->addWidget(lastmeasAPELbl);
+    side->addSpacing(4);
+    side->addWidget(lastmeasResultLbl, 0, Qt::AlignLeft);
+    side->addWidget(lastmeasFlagsLbl);
+    lastmeasResultLbl->hide();
     side->addStretch(1);
     auto* sideBox = new QWidget(panel);
     sideBox->setLayout(side);
-    sideBox->setFixedWidth(180);
+    sideBox->setFixedWidth(230);
     row->addWidget(sideBox);
     body->addLayout(row);
     return panel;
+}
+
+void DashboardPage::showSummary(const fc::summary::Row& row) {
+    const fc::summary::SummaryTexts t = fc::summary::summaryTexts(row);
+    lastmeasGHIValueLbl->setText(t.ghi);
+    lastmeasDHIValueLbl->setText(t.dhi);
+    lastmeasDNIValueLbl->setText(t.dni);
+    lastmeasPPFDLbl->setText(t.ppfd);
+    lastmeasAPELbl->setText(t.ape);
+    lastmeasResultLbl->setText(t.result);
+    const char* colour = row.result == fc::quality::Result::Good      ? FC_RESULT_GOOD
+                         : row.result == fc::quality::Result::Suspect ? FC_RESULT_SUSPECT
+                                                                      : FC_RESULT_BAD;
+    lastmeasResultLbl->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: white; font-size: 13px;"
+                       " font-weight: 700; border-radius: 10px; padding: 3px 14px; }")
+            .arg(QLatin1String(colour)));
+    const QString tip = t.flagReasons.isEmpty() ? QStringLiteral("No check raised a flag.") : t.flagReasons;
+    lastmeasResultLbl->setToolTip(tip);
+    lastmeasFlagsLbl->setText(t.flagNames);
+    lastmeasFlagsLbl->setToolTip(tip);
+    lastmeasResultLbl->show();
 }
 
 void DashboardPage::setPreviewWidget(QWidget* preview) {

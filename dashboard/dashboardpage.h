@@ -8,6 +8,7 @@
 // for the preview to drive.
 #pragma once
 
+#include "logic/daysummary.h"
 #include "logic/monitor_rules.h"
 #include "logic/screentiers.h"
 
@@ -68,6 +69,16 @@ public:
     QPushButton* lastmeasGHIBtn = nullptr;
     QPushButton* lastmeasDHIBtn = nullptr;
     QPushButton* lastmeasDNIBtn = nullptr;
+    // The latest measurement's summary: the band integrals beside the curve labels, PPFD, APE and the
+    // result badge (its tooltip lists the flags with their reasons) below them.
+    QLabel* lastmeasGHIValueLbl = nullptr;
+    QLabel* lastmeasDHIValueLbl = nullptr;
+    QLabel* lastmeasDNIValueLbl = nullptr;
+    QLabel* lastmeasPPFDLbl = nullptr;
+    QLabel* lastmeasAPELbl = nullptr;
+    QLabel* lastmeasResultLbl = nullptr;
+    QLabel* lastmeasFlagsLbl = nullptr;
+    void showSummary(const fc::summary::Row& row);
 
     // Validation state of the three time fields.
     bool startTimeError = true;

@@ -11,6 +11,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace fc::commands_instrument {
 
 namespace {
@@ -184,6 +186,10 @@ void oneShotMeasurement::run() {
         file.irradiance = texts(irradiance(data.counts, exposureSeconds(am.response), factors));
     file.station = StationValues::fromSettings();
     writeRawFiles(dir_, spectrumPath, file, *services.clock);
+    QVector<int> peaks;
+    if (!data.counts.empty())
+        peaks << *std::max_element(data.counts.begin(), data.counts.end());
+    emit filesWritten(spectrumPath, peaks);
 
     const qint64 elapsed = started.msecsTo(clock.utcNow()) / 1000;
     log_ << QStringLiteral("runtime: %1s").arg(elapsed);

@@ -12,6 +12,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace fc::commands_instrument_rsb {
 
 // What the log and the header say while the band moves to one of its shading positions, and the status
@@ -110,6 +112,14 @@ ExchangeResult oneShotMeasurement::commandRSB(const QString& command) {
     return r;
 }
 
+QVector<int> oneShotMeasurement::peaksOf(std::initializer_list<const Reading*> readings) {
+    QVector<int> peaks;
+    for (const Reading* r : readings)
+        if (r->peakCounts >= 0)
+            peaks << r->peakCounts;
+    return peaks;
+}
+
 void oneShotMeasurement::recordFailure(const QString& cause) {
     log_ << cause;
     ErrorLog::error(cause);
@@ -149,6 +159,8 @@ oneShotMeasurement::takeSpectrum(const QString& begin, const QString& readEntry,
         const auto irr = irradiance(data.counts, exposureSeconds(am.response), factors);
         reading.texts = texts(irr);
         reading.values = values(irr);
+        if (!data.counts.empty())
+            reading.peakCounts = *std::max_element(data.counts.begin(), data.counts.end());
     }
     return reading;
 }
@@ -316,6 +328,7 @@ void oneShotMeasurement::runStandard() {
             file.station = StationValues::fromSettings();
             writeBandFiles(dir_, spectrumPath_, file, *services.clock);
             filesWritten_ = true;
+            emit filesWritten(spectrumPath_, peaksOf({&*ghi, &*minus, &*full, &*plus}));
         }();
     } else {
         [&] {
@@ -336,6 +349,7 @@ void oneShotMeasurement::runStandard() {
             file.station = StationValues::fromSettings();
             writeBandFiles(dir_, spectrumPath_, file, *services.clock);
             filesWritten_ = true;
+            emit filesWritten(spectrumPath_, peaksOf({&*ghi, &*full}));
         }();
     }
 
@@ -420,6 +434,7 @@ void oneShotMeasurement::runTextTransfer() {
     file.station = StationValues::fromSettings();
     writeBandFiles(dir_, spectrumPath_, file, *services.clock);
     filesWritten_ = true;
+    emit filesWritten(spectrumPath_, {});
 
     nextStep();
     log_ << QStringLiteral("Moving RSB to Origin Position.");

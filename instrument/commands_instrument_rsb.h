@@ -55,7 +55,9 @@ private:
         QString exposure;
         QStringList texts;          // as written in the file
         std::vector<double> values; // for DNI
+        int peakCounts = -1;        // the largest raw count; -1 without counts (text-transfer build)
     };
+    static QVector<int> peaksOf(std::initializer_list<const Reading*> readings);
 
     // Clears the flag and the log and reports the start; the run's start time.
     QDateTime beginRun();

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,9 @@ public:
         std::function<void()> newData;                                  // the latest files were written
         std::function<void()> finished;                                 // end of every run
         std::function<void()> nextMeasurement; // after finished, unless stopped or failed
+        // The time-stamped spectrum file was written: its path and the largest raw count of each
+        // spectrum taken (none in the text-transfer build).
+        std::function<void(const QString& spectrumPath, const QVector<int>& peakCounts)> filesWritten;
     };
 
     // Any of the five workers is running.

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <QVector>
 
 #include <atomic>
 #include <functional>
@@ -105,6 +106,10 @@ public:
 signals:
     // At the start of every step of a run, and 100 once a run has done all of them.
     void updateProgressWheel(int percentage, QString step);
+    // The time-stamped spectrum file and its latest copy are written: the file's path and the largest
+    // raw count of each spectrum taken (none in the text-transfer build, which reads no counts). For
+    // the measurement's summary; connected once, beside the notifications that are rebound per run.
+    void filesWritten(QString spectrumPath, QVector<int> peakCounts);
 
 protected:
     void announce(const ProgressPoint& point);

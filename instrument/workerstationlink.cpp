@@ -121,6 +121,11 @@ private:
             if (f)
                 f();
         });
+        QObject::connect(&worker, &Worker::filesWritten, &context,
+                         [f = h.filesWritten](const QString& path, const QVector<int>& peaks) {
+                             if (f)
+                                 f(path, peaks);
+                         });
         QObject::connect(&worker, &Worker::finished, &context, [f = h.finished] {
             if (f)
                 f();

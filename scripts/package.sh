@@ -39,7 +39,8 @@ listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/fieldconsole ./usr/bin/kx929sim \
          ./usr/share/fieldconsole/Settings/default.txt ./usr/share/fieldconsole/Settings/settings.txt \
          ./usr/share/fieldconsole/Settings/timezones.txt ./usr/share/fieldconsole/Style/fieldconsole.stylesheet \
-         ./usr/share/fieldconsole/Data/ReferenceData/astm_standard.txt \
+         ./usr/share/fieldconsole/Data/ReferenceData/astm_standard.txt ./usr/share/fieldconsole/Data/ReferenceData/ASTMG173.csv \
+         ./usr/share/fieldconsole/Data/Summary/ \
          ./usr/share/fieldconsole/Images/veyraToolbarIcon.png ./usr/share/fieldconsole/Data/RawDataFromSensor/ \
          ./usr/share/fieldconsole/Logs/ ./usr/share/applications/fieldconsole.desktop \
          ./usr/share/metainfo/org.fieldconsole.fieldconsole.metainfo.xml \

@@ -1,16 +1,20 @@
 // The run scheduler in the window, with scripted instruments and a fake clock: single runs,
 // schedules, continuous runs, STOP, a restored run, and the recoveries after failed measurements.
 #include "app/fieldconsole.h"
+#include "app/stationnetwork.h"
 #include "base/runstate.h"
 #include "dashboard/dashboardpage.h"
+#include "logic/summariser.h"
 #include "settings/settingspage.h"
 #include "support/scriptedwindow.h"
+#include "support/spectrumfiles.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +64,8 @@ private Q_SLOTS:
     void failedMeasurementStaysInView();
     void progressUnderButton_clearedAtEnd_data();
     void progressUnderButton_clearedAtEnd();
+    void measurementCountsAsItsSummary_data();
+    void measurementCountsAsItsSummary();
 
 private:
     void start(const fc::RunState* restored = nullptr);
@@ -630,6 +636,59 @@ void RunSchedulerTest::progressUnderButton_clearedAtEnd() {
         QCOMPARE(step->text(), after);
         QVERIFY(bar->isHidden());
     }
+}
+
+void RunSchedulerTest::measurementCountsAsItsSummary_data() {
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QByteArray>("file");    // what the measurement wrote; empty: no file
+    QTest::addColumn<QVector<int>>("peaks"); // the largest raw count of each spectrum
+    QTest::addColumn<bool>("stop");          // STOP pressed while it ran
+    QTest::addColumn<QString>("counted");    // the health counter's result; "summary": the row's; empty: none
+    const QByteArray spectrum = fc::test::singleSpectrumFile(400);
+    QTest::newRow("file written") << int(End::Good) << spectrum << QVector<int>{20000} << false << "summary";
+    QTest::newRow("saturated spectrum")
+        << int(End::Good) << spectrum << QVector<int>{32767} << false << "bad";
+    QTest::newRow("unreadable file") << int(End::Good) << QByteArray("garbage") << QVector<int>{} << false
+                                     << "bad";
+    QTest::newRow("failed after its file")
+        << int(End::Failed) << spectrum << QVector<int>{32767} << false << "bad";
+    QTest::newRow("failed, no file") << int(End::Failed) << QByteArray() << QVector<int>{} << false
+                                     << "failed";
+    QTest::newRow("ended unexpectedly, no file")
+        << int(End::Unexpected) << QByteArray() << QVector<int>{} << false << "failed";
+    QTest::newRow("stopped after its file")
+        << int(End::Good) << spectrum << QVector<int>{20000} << true << "";
+}
+
+void RunSchedulerTest::measurementCountsAsItsSummary() {
+    QFETCH(int, end);
+    QFETCH(QByteArray, file);
+    QFETCH(QVector<int>, peaks);
+    QFETCH(bool, stop);
+    QFETCH(QString, counted);
+    connectInstrument();
+    QSignalSpy summarised(&w_->summariser(), &fc::Summariser::summarised);
+    QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QTRY_COMPARE(link_->measurementsStarted.size(), 1);
+    if (stop)
+        QTest::mouseClick(w_->dashStartRunBtn, Qt::LeftButton);
+    QString path;
+    if (!file.isEmpty()) {
+        const QString name = QStringLiteral("Data/RawDataFromSensor/20260310-084000.raw.txt");
+        dir_->write(name, file);
+        path = dir_->path(name);
+    }
+    link_->endMeasurement(End(end), path, peaks);
+    QVERIFY(link_->settle());
+
+    // Every written file is summarised, a stopped measurement's too.
+    QCOMPARE(summarised.size(), file.isEmpty() ? 0 : 1);
+    if (counted == QLatin1String("summary"))
+        counted = fc::quality::resultName(summarised.at(0).at(0).value<fc::summary::Row>().result);
+    QMap<QString, quint64> expected;
+    if (!counted.isEmpty())
+        expected[counted] = 1;
+    QCOMPARE(w_->stationNetwork->metrics().counters().measurements, expected);
 }
 
 QTEST_MAIN(RunSchedulerTest)

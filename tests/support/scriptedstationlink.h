@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 
 namespace fc::test {
 
@@ -65,16 +66,20 @@ public:
         measuring = true;
     }
 
-    // Ends the running measurement as a worker would: a status text, new data, `finished`, and the
-    // next-measurement notice unless it failed or was stopped. `unexpected` sends `finished` only.
+    // Ends the running measurement as a worker would: the notice of its written file when
+    // `writtenFile` is given, a status text, new data, `finished`, and the next-measurement notice
+    // unless it failed or was stopped. `unexpected` sends `finished` only (after the file's notice).
     enum class End { Good, Failed, Unexpected };
-    void endMeasurement(End how) {
+    void endMeasurement(End how, const QString& writtenFile = QString(),
+                        const QVector<int>& peakCounts = {}) {
         const MeasurementHandlers h = measurement;
         const bool stopped = stopRequests > 0;
         ++queued;
-        QTimer::singleShot(0, &context, [this, h, how, stopped] {
+        QTimer::singleShot(0, &context, [this, h, how, stopped, writtenFile, peakCounts] {
             --queued;
             measuring = false;
+            if (!writtenFile.isEmpty() && h.filesWritten)
+                h.filesWritten(writtenFile, peakCounts);
             if (how == End::Good && h.returnResponse)
                 h.returnResponse({QStringLiteral("Measurement complete."), false, QString()});
             if (how == End::Failed && h.returnResponse)

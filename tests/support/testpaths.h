@@ -10,5 +10,6 @@ namespace fc::test {
 QString sourceProgramDir(); // the repository's installation data
 QString imagesDir();        // the pictures the build draws
 QString simulatorProgram(); // kx929sim
+QString stationProgram();   // fieldconsole
 
 } // namespace fc::test

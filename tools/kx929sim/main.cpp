@@ -35,12 +35,13 @@ void onSignal(int) {
     stopRequested = 1;
 }
 
-enum class Fault { Silence, Err, Garbage, InvalidUtf8, Truncated, Slow, HangUp };
+enum class Fault { Silence, Err, Garbage, InvalidUtf8, Truncated, Slow, HangUp, Saturated, Misaligned };
 
-const QHash<QString, Fault> kFaults{{"silence", Fault::Silence},     {"err", Fault::Err},
-                                    {"garbage", Fault::Garbage},     {"invalid-utf8", Fault::InvalidUtf8},
-                                    {"truncated", Fault::Truncated}, {"slow", Fault::Slow},
-                                    {"hangup", Fault::HangUp}};
+const QHash<QString, Fault> kFaults{{"silence", Fault::Silence},      {"err", Fault::Err},
+                                    {"garbage", Fault::Garbage},      {"invalid-utf8", Fault::InvalidUtf8},
+                                    {"truncated", Fault::Truncated},  {"slow", Fault::Slow},
+                                    {"hangup", Fault::HangUp},        {"saturated", Fault::Saturated},
+                                    {"misaligned", Fault::Misaligned}};
 
 // 8 data bits, no parity, 1 stop bit: ten bit times per byte.
 constexpr double kSecondsPerByte = 10.0 / 38400.0;
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption faultOpt(
         "fault",
         "Misbehave on COMMAND (as sent, \"#\" included for the band): silence, err, "
-        "garbage, invalid-utf8, truncated, slow, hangup. Repeatable.",
+        "garbage, invalid-utf8, truncated, slow, hangup; saturated (\"RB,0\": the middle pixel at full "
+        "scale), misaligned (a band move: the band stops beside the sun). Repeatable.",
         "command=kind");
     const QCommandLineOption slowOpt("slow-ms", "Delay of a slow reply's second half (default 3000).", "ms",
                                      "3000");
@@ -228,9 +230,18 @@ int main(int argc, char** argv) {
             pending.remove(0, cr + 1);
             if (command.isEmpty())
                 continue;
-            QByteArray reply = sim.reply(command);
             const auto fault = faults.constFind(command);
-            if (fault == faults.constEnd()) {
+            if (fault != faults.constEnd() && *fault == Fault::Misaligned)
+                sim.setBandMisaligned(true);
+            QByteArray reply = sim.reply(command);
+            if (fault != faults.constEnd() && *fault == Fault::Saturated &&
+                reply.size() >= 2 * options.pixels) {
+                // 16-bit little-endian counts: the middle pixel at the detector's full scale.
+                const int at = 2 * (options.pixels / 2);
+                reply[at] = char(0xFF);
+                reply[at + 1] = char(0x7F);
+            }
+            if (fault == faults.constEnd() || *fault == Fault::Saturated || *fault == Fault::Misaligned) {
                 logLine(command + "  -> " + describe(reply));
                 port.send(reply);
                 continue;
@@ -261,6 +272,9 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
                 port.send(reply.mid(reply.size() / 2));
                 break;
+            case Fault::Saturated:
+            case Fault::Misaligned:
+                break; // answered above
             case Fault::HangUp:
                 logLine(command + "  -> (hang-up)");
                 port.send(reply.left(reply.size() / 2));

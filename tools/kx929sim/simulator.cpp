@@ -137,7 +137,8 @@ QVector<double> Simulator::irradianceNow() const {
             out[i] = ghi;
             break;
         case Band::FullShade:
-            out[i] = diffuse;
+            // A misaligned band shades only part of the sun's disc.
+            out[i] = misaligned_ ? diffuse + 0.5 * dni * s : diffuse;
             break;
         case Band::FirstPartial:
             out[i] = diffuse + 0.04 * dni * s;

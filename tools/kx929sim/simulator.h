@@ -25,6 +25,9 @@ public:
     // The reply to one command as it arrived (CR removed), "#" in front for the band.
     QByteArray reply(const QString& command);
 
+    // From now on the band's full-shade position misses the sun: a band left misaligned.
+    void setBandMisaligned(bool misaligned) { misaligned_ = misaligned; }
+
     // The band's clock (UTC), which "TM," sets.
     QDateTime bandClock() const;
 
@@ -60,4 +63,5 @@ private:
     double exposure_ = 0.1;
     QString exposureText_ = QStringLiteral("0.1");
     quint32 noiseSeed_ = 12345;
+    bool misaligned_ = false;
 };
