@@ -24,6 +24,9 @@ void installDayView(FieldConsole& window, graphWidget& graphTool, QStackedWidget
         [w](int offsetSeconds) { return w->clock().utcNow().addSecs(offsetSeconds).date(); },
         window.clock().localOffsetSeconds(), programDir, &views);
     view->setObjectName(QStringLiteral("dayView"));
+    view->rowsCsv = [programDir](const series::TimeFrame& frame, qint64 fromUtc, qint64 toUtc) {
+        return series::rowsCsv(programDir, frame, fromUtc, toUtc);
+    };
     views.addWidget(view);
     window.canvases_.append(view->canvas);
 

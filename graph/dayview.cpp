@@ -1,6 +1,7 @@
 #include "graph/dayview.h"
 
 #include "base/errorlog.h"
+#include "base/failure.h"
 #include "canvas/plotexport.h"
 #include "canvas/plotmodel.h"
 #include "graph/graphui.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -198,6 +200,7 @@ QWidget* DayView::buildToolBar() {
     undoBtn = button(QStringLiteral("Undo"), QStringLiteral("undoBtn.png"));
     undoBtn->setEnabled(false);
     saveBtn = button(QStringLiteral("Save"), QStringLiteral("SaveBtn.png"));
+    exportBtn = button(QStringLiteral("Export data…"), QStringLiteral("ExportDataBtn.png"));
     row->addWidget(zoomInBtn);
     row->addWidget(zoomOutBtn);
     row->addWidget(panBtn);
@@ -207,6 +210,7 @@ QWidget* DayView::buildToolBar() {
     row->addWidget(graph::toolBarDivider(toolBar));
     row->addWidget(undoBtn);
     row->addWidget(saveBtn);
+    row->addWidget(exportBtn);
 
     connect(zoomInBtn, &QPushButton::clicked, this, [this] { pointer->setMode(graph::PointerMode::ZoomIn); });
     connect(lassoBtn, &QPushButton::clicked, this, [this] { pointer->setMode(graph::PointerMode::Lasso); });
@@ -224,6 +228,7 @@ QWidget* DayView::buildToolBar() {
     connect(autoscaleBtn, &QPushButton::clicked, this, &DayView::autoscale);
     connect(undoBtn, &QPushButton::clicked, this, &DayView::undo);
     connect(saveBtn, &QPushButton::clicked, this, &DayView::savePicture);
+    connect(exportBtn, &QPushButton::clicked, this, &DayView::exportRows);
     return toolBar;
 }
 
@@ -252,6 +257,37 @@ void DayView::autoscale() {
     fitView();
 }
 
+QString DayView::fileStem() const {
+    const series::TimeFrame& f = model_.frame();
+    const QString first = f.first().toString(QStringLiteral("yyyyMMdd"));
+    return f.days() == 1
+               ? QStringLiteral("day-") + first
+               : QStringLiteral("days-%1-%2").arg(first, f.last().toString(QStringLiteral("yyyyMMdd")));
+}
+
+void DayView::exportRows() {
+    graph::guarded([&] {
+        if (!rowsCsv)
+            return;
+        const QString name = saveFileDialog
+                                 ? saveFileDialog(this, QStringLiteral("Export data"),
+                                                  programDir_.root() + QStringLiteral("/graphs/") +
+                                                      fileStem() + QStringLiteral(".csv"),
+                                                  QStringLiteral("CSV Files (*.csv);;All Files (*)"))
+                                 : QString();
+        if (name.isEmpty())
+            return;
+        // The shown window, within the shown days.
+        const series::TimeFrame& f = model_.frame();
+        const qint64 from = std::max(f.startUtc(), f.utcAt(canvas->p_xMin));
+        const qint64 to = std::min(f.endUtc() - 1, f.utcAt(canvas->p_xMax));
+        QSaveFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(rowsCsv(f, from, to)) < 0 || !file.commit())
+            throw FileError(QStringLiteral("the measurements could not be written to '%1': %2")
+                                .arg(name, file.errorString()));
+    });
+}
+
 void DayView::savePicture() {
     graph::guarded([&] {
         QString filter;
@@ -259,12 +295,7 @@ void DayView::savePicture() {
             filter += QStringLiteral("%1 Files (*.%2);;")
                           .arg(QString::fromLatin1(kind).toUpper(), QLatin1String(kind));
         filter += QStringLiteral("All Files (*)");
-        const series::TimeFrame& f = model_.frame();
-        const QString stem = f.days() == 1
-                                 ? QStringLiteral("day-") + f.first().toString(QStringLiteral("yyyyMMdd"))
-                                 : QStringLiteral("days-%1-%2")
-                                       .arg(f.first().toString(QStringLiteral("yyyyMMdd")),
-                                            f.last().toString(QStringLiteral("yyyyMMdd")));
+        const QString stem = fileStem();
         const QString name = saveFileDialog ? saveFileDialog(this, QStringLiteral("Save As"),
                                                              programDir_.root() + QStringLiteral("/graphs/") +
                                                                  stem + QStringLiteral(".png"),

@@ -12,6 +12,7 @@
 #include "graph/canvasview.h"
 #include "logic/seriesmodel.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QWidget>
 
@@ -40,6 +41,9 @@ public:
     // Asks for the name to save under: (parent, caption, suggested path, filter); empty when cancelled.
     using SaveDialog = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
 
+    // The shown measurements from `fromUtc` to `toUtc` (both included) as a summary table.
+    using RowsCsv = std::function<QByteArray(const series::TimeFrame&, qint64 fromUtc, qint64 toUtc)>;
+
     // `programDir` holds the tool bar's pictures and the "graphs" folder pictures are saved in.
     DayView(int screenWidth, int screenHeight, Loader loader, Today today, int localOffsetSeconds,
             ProgramDir programDir = ProgramDir(), QWidget* parent = nullptr);
@@ -61,8 +65,10 @@ public:
     QPushButton* lassoBtn = nullptr;
     QPushButton* undoBtn = nullptr;
     QPushButton* saveBtn = nullptr;
+    QPushButton* exportBtn = nullptr;
     graph::PointerInteraction* pointer = nullptr;
     SaveDialog saveFileDialog;
+    RowsCsv rowsCsv; // what "Export data…" writes; without one it writes nothing
 
     // The colour of a result's marker.
     static QColor resultColor(series::Result result);
@@ -88,6 +94,9 @@ public:
     void undo();
     // Asks for a file name and saves the plot there: PNG, SVG or PDF by its extension.
     void savePicture();
+    // Asks for a file name and writes the measurements within the shown time window there as a CSV
+    // table in the daily summary's format.
+    void exportRows();
 
     // The pointer text over a pixel of the canvas; empty when no point lies within reach.
     QString hoverTextAt(QPoint pixel) const;
@@ -109,6 +118,7 @@ private:
     void buildLayout(int screenWidth);
     QWidget* buildToolBar();
     void takeUndoSnapshot();
+    QString fileStem() const;
     void reload(bool keepView);
     void fitView();
     void refreshCurves();

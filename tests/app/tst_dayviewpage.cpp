@@ -4,6 +4,7 @@
 #include "dashboard/dashboardpage.h"
 #include "graph/data_vis_graph_widget.h"
 #include "graph/dayview.h"
+#include "logic/daysummary.h"
 #include "support/fakeclock.h"
 #include "support/spectrumfiles.h"
 #include "support/testprogramdir.h"
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -41,9 +43,12 @@ private Q_SLOTS:
     void headerClock_isTheViewsClock();
     void chosenPoint_addsThatFilesCurves_data();
     void chosenPoint_addsThatFilesCurves();
+    void export_writesTheShownRowsAsTheSummaryHoldsThem();
 
 private:
     QWidget* shownView() const { return views_->currentWidget(); }
+    // Two band files (GHI 2 : 1) and a single spectrum of today, 10:20, 10:30 and 10:40 UTC.
+    void writeTodaysMeasurements();
 
     std::unique_ptr<fc::test::TestProgramDir> dir_;
     std::unique_ptr<fc::test::FakeClock> clock_;
@@ -124,6 +129,37 @@ void DayViewPageTest::headerClock_isTheViewsClock() {
     }
 }
 
+void DayViewPageTest::writeTodaysMeasurements() {
+    const QString date = QStringLiteral("12/16/2026");
+    dir_->write("Data/RawDataFromSensor/20261216-102000.rsb.txt",
+                fc::test::shadowBandFile(20, date, QStringLiteral("10:20:00"), 2.0));
+    dir_->write("Data/RawDataFromSensor/20261216-103000.rsb.txt",
+                fc::test::shadowBandFile(20, date, QStringLiteral("10:30:00"), 1.0));
+    dir_->write("Data/RawDataFromSensor/20261216-104000.raw.txt",
+                fc::test::singleSpectrumFile(20, date, QStringLiteral("10:40:00")));
+}
+
+// "Export data…" of the window's day view writes today's rows in the daily summary's format.
+void DayViewPageTest::export_writesTheShownRowsAsTheSummaryHoldsThem() {
+    writeTodaysMeasurements();
+    QTemporaryDir out;
+    QTest::mouseClick(w_->dashboardPage->dayViewBtn, Qt::LeftButton);
+    day_->saveFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return out.filePath(QStringLiteral("today.csv"));
+    };
+    QTest::mouseClick(day_->exportBtn, Qt::LeftButton);
+    QFile file(out.filePath(QStringLiteral("today.csv")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray csv = file.readAll();
+    const auto rows = fc::summary::parseDayCsv(csv);
+    QVERIFY2(rows, csv.constData());
+    QCOMPARE(rows->size(), 3);
+    QCOMPARE(rows->at(0).file, QStringLiteral("20261216-102000.rsb.txt"));
+    QCOMPARE(rows->at(2).file, QStringLiteral("20261216-104000.raw.txt"));
+    // The same bytes as the day's summary file the view rebuilt on its way.
+    QCOMPARE(csv, dir_->read("Data/Summary/20261216.csv"));
+}
+
 void DayViewPageTest::chosenPoint_addsThatFilesCurves_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("legends");
@@ -142,21 +178,16 @@ void DayViewPageTest::chosenPoint_addsThatFilesCurves_data() {
                                      << QStringLiteral("Dec 16, 2026 - 10:40 UTC") << 0.0;
 }
 
-// Three measurement files of one day, two band files differing by a factor of 2: the chosen one's
-// curves (and only they) join what the graph tool already shows, named after its time stamp, and the
-// page switches to the spectra.
+// Three measurement files of today, two band files differing by a factor of 2: a click on the chosen
+// one's point in the day view adds its curves (and only they) to what the graph tool already shows,
+// named after its time stamp, and the page switches to the spectra.
 void DayViewPageTest::chosenPoint_addsThatFilesCurves() {
     QFETCH(QString, file);
     QFETCH(QStringList, legends);
     QFETCH(QString, dateTime);
     QFETCH(double, scale);
+    writeTodaysMeasurements();
     const QString date = QStringLiteral("12/16/2026");
-    dir_->write("Data/RawDataFromSensor/20261216-102000.rsb.txt",
-                fc::test::shadowBandFile(20, date, QStringLiteral("10:20:00"), 2.0));
-    dir_->write("Data/RawDataFromSensor/20261216-103000.rsb.txt",
-                fc::test::shadowBandFile(20, date, QStringLiteral("10:30:00"), 1.0));
-    dir_->write("Data/RawDataFromSensor/20261216-104000.raw.txt",
-                fc::test::singleSpectrumFile(20, date, QStringLiteral("10:40:00")));
     dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", fc::test::singleSpectrumFile(10));
 
     // Something shown already, which stays.
@@ -166,7 +197,15 @@ void DayViewPageTest::chosenPoint_addsThatFilesCurves() {
     switchButton(*w_, QStringLiteral("DAY VIEW"))->click();
     QCOMPARE(shownView(), day_);
 
-    Q_EMIT day_->measurementChosen(file);
+    // Today's view, read from the measurement files (no summary yet), and a click on the file's point.
+    QTest::mouseClick(w_->dashboardPage->dayViewBtn, Qt::LeftButton);
+    QCOMPARE(shownView(), day_);
+    QCOMPARE(day_->model().data().size(), 3);
+    const int i = int(day_->model().data().files.indexOf(file));
+    QVERIFY(i >= 0);
+    day_->canvas->resize(1000, 600);
+    const QPointF value(day_->model().x(i), day_->model().data().value(fc::series::Quantity::Ghi, i));
+    QTest::mouseClick(day_->canvas, Qt::LeftButton, {}, day_->canvas->toPixel(value).toPoint());
     QCOMPARE(shownView(), tool_);
     QVERIFY(switchButton(*w_, QStringLiteral("SPECTRA"))->isChecked());
     QCOMPARE(tool_->pGraph->p_legendArray, QStringList{"Irradiance"} + legends);

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void viewTools_changeTheViewAndUndoBringsItBack();
     void save_picturesOfThePlot_data();
     void save_picturesOfThePlot();
+    void export_rowsOfTheShownWindow();
 
 private:
     std::unique_ptr<fc::DayView> makeView();
@@ -370,6 +371,39 @@ void DayViewTest::save_picturesOfThePlot() {
     QFile::remove(dir.filePath(name));
     QTest::mouseClick(v->saveBtn, Qt::LeftButton);
     QVERIFY(!QFile::exists(dir.filePath(name)));
+}
+
+// "Export data…" writes what the window gives for the shown time window, held to the shown days: the
+// zoomed half hour, or the whole day when the view reaches past its midnights.
+void DayViewTest::export_rowsOfTheShownWindow() {
+    QTemporaryDir dir;
+    auto v = makeView();
+    QVector<std::pair<qint64, qint64>> asked;
+    v->rowsCsv = [&](const TimeFrame& f, qint64 from, qint64 to) {
+        asked.append({from, to});
+        return QByteArray("rows of ") + f.first().toString(Qt::ISODate).toLatin1() + "\r\n";
+    };
+    QString suggested;
+    v->saveFileDialog = [&](QWidget*, const QString&, const QString& path, const QString&) {
+        suggested = path;
+        return dir.filePath(QStringLiteral("rows.csv"));
+    };
+    QTest::mouseClick(v->exportBtn, Qt::LeftButton); // the view shows 09:54 to 10:36
+    QVERIFY2(suggested.endsWith(QStringLiteral("/graphs/day-20261216.csv")), qPrintable(suggested));
+    QFile file(dir.filePath(QStringLiteral("rows.csv")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("rows of 2026-12-16\r\n"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).first, at(9, 54));
+    QCOMPARE(asked.at(0).second, at(10, 36));
+
+    QTest::mouseClick(v->zoomOutBtn, Qt::LeftButton);
+    v->canvas->p_xMin = -5;
+    v->canvas->p_xMax = 30;
+    QTest::mouseClick(v->exportBtn, Qt::LeftButton);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(1).first, at(0, 0));
+    QCOMPARE(asked.at(1).second, at(0, 0) + kSecondsPerDay - 1);
 }
 
 QTEST_MAIN(DayViewTest)

@@ -1,0 +1,112 @@
+// The day view on a month of 10 s measurements (31 daily summary files, 267,840 rows): opening one day
+// and all 31 (reading the files, the columns, the summary line, the fitted view) and painting the 31
+// days (curves thinned per pixel column, markers). Targets: a day opens and paints within one 60 Hz
+// frame (16 ms); 31 days open in under 1 s and paint in under 16 ms.
+#include "base/directories.h"
+#include "graph/dayview.h"
+#include "logic/daysummary.h"
+#include "logic/summaryseries.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QDate kFirst(2026, 12, 1);
+constexpr int kDays = 31;
+constexpr int kStepSeconds = 10;
+
+// A clear-sky-like day: irradiance from 06:00 to 18:00 UTC, a few passing clouds, every 97th
+// measurement suspect and every 1201st bad; night rows have their irradiance at zero.
+QVector<fc::summary::Row> generatedDay(const QDate& day) {
+    QVector<fc::summary::Row> rows;
+    const QDateTime midnight(day, QTime(0, 0), Qt::UTC);
+    for (int s = 0; s < 24 * 3600; s += kStepSeconds) {
+        const int n = s / kStepSeconds;
+        fc::summary::Row r;
+        r.timeUtc = midnight.addSecs(s);
+        r.file = r.timeUtc.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".rsb.txt");
+        r.kind = fc::quality::Kind::BandFourPosition;
+        const double hour = s / 3600.0;
+        const double sun = std::max(0.0, std::sin((hour - 6.0) / 12.0 * M_PI));
+        const double cloud = (n / 30) % 11 == 3 ? 0.4 : 1.0;
+        r.solarZenithDegrees = 90.0 - 70.0 * sun;
+        r.ghi = 1000.0 * sun * cloud;
+        r.dhi = 100.0 * sun + (cloud < 1 ? 150.0 * sun : 0.0);
+        r.dni = 900.0 * sun * cloud;
+        r.par = 430.0 * sun * cloud;
+        r.ppfd = 2000.0 * sun * cloud;
+        if (sun > 0) {
+            r.apeGhi = 1.85 + 0.05 * sun;
+            r.apeDni = 1.80 + 0.05 * sun;
+            r.diffuseFraction = *r.dhi / std::max(1.0, *r.ghi);
+        }
+        r.exposureSeconds = 0.1;
+        if (n % 1201 == 0) {
+            r.result = fc::quality::Result::Bad;
+            r.flags = {{fc::quality::flag::kSaturated, QStringLiteral("counts at the top")}};
+        } else if (n % 97 == 0) {
+            r.result = fc::quality::Result::Suspect;
+            r.flags = {{fc::quality::flag::kSidesDiffer, QStringLiteral("the two partial shades differ")}};
+        }
+        rows.append(r);
+    }
+    return rows;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
+    QTemporaryDir root;
+    const fc::ProgramDir dir(root.path());
+    int rows = 0;
+    for (int d = 0; d < kDays; ++d) {
+        const QVector<fc::summary::Row> day = generatedDay(kFirst.addDays(d));
+        rows += day.size();
+        fc::summary::writeDayFile(fc::summary::dayFilePath(dir, kFirst.addDays(d)), day);
+    }
+
+    fc::DayView view(
+        1920, 1080, [dir](const fc::series::TimeFrame& f) { return fc::series::loadSummaries(dir, f); },
+        [](int) { return kFirst; }, 0, dir);
+    view.resize(1600, 800);
+    view.show();
+    QApplication::processEvents();
+
+    const fc::series::TimeFrame oneDay(kFirst.addDays(15), 1, 0);
+    const fc::series::TimeFrame month(kFirst, kDays, 0);
+    const auto timed = [](auto&& work) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        return clock.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> openDay, paintDay, openMonth, paintMonth;
+    for (int i = 0; i < 5; ++i) {
+        openDay.push_back(timed([&] { view.showFrame(oneDay); }));
+        paintDay.push_back(timed([&] { view.canvas->repaint(); }));
+        openMonth.push_back(timed([&] { view.showFrame(month); }));
+        paintMonth.push_back(timed([&] { view.canvas->repaint(); }));
+    }
+    std::printf("series rows: %d\n", rows);
+    std::printf("series shown rows 31 days: %d\n", view.model().data().size());
+    std::printf("series canvas: %d x %d px\n", view.canvas->width(), view.canvas->height());
+    std::printf("series open 1 day: %.1f ms\n", median(openDay));
+    std::printf("series paint 1 day: %.1f ms\n", median(paintDay));
+    std::printf("series open 31 days: %.1f ms\n", median(openMonth));
+    std::printf("series paint 31 days: %.1f ms\n", median(paintMonth));
+    return 0;
+}
