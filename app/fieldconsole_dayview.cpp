@@ -5,6 +5,7 @@
 #include "dashboard/dashboardpage.h"
 #include "graph/data_vis_graph_widget.h"
 #include "graph/dayview.h"
+#include "logic/summariser.h"
 #include "logic/summaryseries.h"
 
 #include <QFileInfo>
@@ -61,6 +62,11 @@ void installDayView(FieldConsole& window, graphWidget& graphTool, QStackedWidget
             tool->addMeasurementCurves(path, stamp);
             showSpectra();
         });
+
+    // Each measurement, once summarised, reaches the view; it reloads when it shows that moment.
+    QObject::connect(&window.summariser(), &Summariser::summarised, view, [view](const summary::Row& row) {
+        view->measurementWritten(row.timeUtc.toSecsSinceEpoch());
+    });
 
     if (DashboardPage* dashboard = window.dashboardPage) {
         if (dashboard->dayViewBtn) {

@@ -5,6 +5,7 @@
 #include "graph/data_vis_graph_widget.h"
 #include "graph/dayview.h"
 #include "logic/daysummary.h"
+#include "logic/summariser.h"
 #include "support/fakeclock.h"
 #include "support/spectrumfiles.h"
 #include "support/testprogramdir.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void chosenPoint_addsThatFilesCurves_data();
     void chosenPoint_addsThatFilesCurves();
     void export_writesTheShownRowsAsTheSummaryHoldsThem();
+    void todaysView_followsEachMeasurementSummarised();
 
 private:
     QWidget* shownView() const { return views_->currentWidget(); }
@@ -158,6 +160,30 @@ void DayViewPageTest::export_writesTheShownRowsAsTheSummaryHoldsThem() {
     QCOMPARE(rows->at(2).file, QStringLiteral("20261216-104000.raw.txt"));
     // The same bytes as the day's summary file the view rebuilt on its way.
     QCOMPARE(csv, dir_->read("Data/Summary/20261216.csv"));
+}
+
+// A measurement summarised while today is shown appears at once, the user's zoom kept; one of another
+// day does not reload the view.
+void DayViewPageTest::todaysView_followsEachMeasurementSummarised() {
+    writeTodaysMeasurements();
+    QTest::mouseClick(w_->dashboardPage->dayViewBtn, Qt::LeftButton);
+    QCOMPARE(day_->model().data().size(), 3);
+    day_->canvas->p_xMin = 10;
+    day_->canvas->p_xMax = 11;
+    const QString later = QStringLiteral("Data/RawDataFromSensor/20261216-105000.rsb.txt");
+    dir_->write(later,
+                fc::test::shadowBandFile(20, QStringLiteral("12/16/2026"), QStringLiteral("10:50:00")));
+    w_->summariser().measurementWritten(dir_->path(later));
+    QCOMPARE(day_->model().data().size(), 4);
+    QCOMPARE(day_->model().data().files.last(), QStringLiteral("20261216-105000.rsb.txt"));
+    QVERIFY(day_->summaryLbl->text().startsWith(QStringLiteral("4 measurements")));
+    QCOMPARE(day_->canvas->p_xMin, 10.0);
+
+    const QString yesterday = QStringLiteral("Data/RawDataFromSensor/20261215-120000.rsb.txt");
+    dir_->write(yesterday,
+                fc::test::shadowBandFile(20, QStringLiteral("12/15/2026"), QStringLiteral("12:00:00")));
+    w_->summariser().measurementWritten(dir_->path(yesterday));
+    QCOMPARE(day_->model().data().size(), 4);
 }
 
 void DayViewPageTest::chosenPoint_addsThatFilesCurves_data() {
