@@ -34,6 +34,32 @@ constexpr Member kNumbers[] = {&Row::solarZenithDegrees,
                                &Row::exposureSeconds,
                                &Row::peakFraction};
 
+// A time cell as written by kTimeFormat ("2026-12-16T00:19:17Z"). The cell is UTC and is read as
+// UTC: QDateTime::fromString would read it on the local clock first, which does not know the hour a
+// spring clock change skips, and asks the system's zone file at every cell.
+std::optional<QDateTime> readUtcTime(const QString& text) {
+    static constexpr char kShape[] = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != qsizetype(sizeof(kShape) - 1))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (kShape[i] == 'd' ? !(c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                             : c != QLatin1Char(kShape[i]))
+            return std::nullopt;
+    }
+    const auto number = [&text](int from, int digits) {
+        int v = 0;
+        for (int i = from; i < from + digits; ++i)
+            v = v * 10 + (text.at(i).unicode() - '0');
+        return v;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
 QString cell(const std::optional<double>& v) {
     return v ? formatNumber(*v) : QString();
 }
@@ -111,19 +137,20 @@ std::optional<QVector<Row>> parseDayCsv(const QByteArray& bytes, QString* proble
     QVector<Row> rows;
     for (qsizetype i = 1; i < records->size(); ++i) {
         const QStringList& f = records->at(i);
-        const QString where = QStringLiteral("row %1: ").arg(i + 1);
+        // Made only for a failure: a day file has thousands of rows.
+        const auto where = [i] { return QStringLiteral("row %1: ").arg(i + 1); };
         if (f.size() != columns().size())
-            return fail(where + QStringLiteral("%1 fields, not %2").arg(f.size()).arg(columns().size()));
+            return fail(where() + QStringLiteral("%1 fields, not %2").arg(f.size()).arg(columns().size()));
         Row r;
-        r.timeUtc = QDateTime::fromString(f.at(0), kTimeFormat);
-        r.timeUtc.setTimeSpec(Qt::UTC);
-        if (!r.timeUtc.isValid())
-            return fail(where + QStringLiteral("time '%1' does not read").arg(f.at(0)));
+        const auto time = readUtcTime(f.at(0));
+        if (!time)
+            return fail(where() + QStringLiteral("time '%1' does not read").arg(f.at(0)));
+        r.timeUtc = *time;
         r.file = f.at(1);
         if (!f.at(2).isEmpty()) {
             r.kind = quality::kindFromName(f.at(2));
             if (!r.kind)
-                return fail(where + QStringLiteral("kind '%1' is not known").arg(f.at(2)));
+                return fail(where() + QStringLiteral("kind '%1' is not known").arg(f.at(2)));
         }
         int c = 3;
         for (Member m : kNumbers) {
@@ -132,12 +159,12 @@ std::optional<QVector<Row>> parseDayCsv(const QByteArray& bytes, QString* proble
                 continue;
             const auto v = readFinite(text);
             if (!v)
-                return fail(where + QStringLiteral("'%1' is not a number").arg(text));
+                return fail(where() + QStringLiteral("'%1' is not a number").arg(text));
             r.*m = *v;
         }
         const auto result = quality::resultFromName(f.at(c++));
         if (!result)
-            return fail(where + QStringLiteral("result '%1' is not known").arg(f.at(c - 1)));
+            return fail(where() + QStringLiteral("result '%1' is not known").arg(f.at(c - 1)));
         r.result = *result;
         const QString flags = f.at(c);
         if (!flags.isEmpty())

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void frame_localDayReadsTwoUtcFiles();
     void toSeries_columnsResultsAndEmptyCells();
     void rowsCsv_theShownWindowInTheSummaryFormat();
+    void dayFile_timesReadAsUtcInAnyLocalZone();
 
 private:
     // A band measurement of `t` (header and name), its GHI `scale` times the fixture's.
@@ -197,6 +199,38 @@ void SummarySeriesTest::rowsCsv_theShownWindowInTheSummaryFormat() {
     QCOMPARE(*back->at(0).ghi, 103.0);
     QCOMPARE(*back->at(2).ghi, 105.0);
     QCOMPARE(csv, fc::summary::dayCsv(day.mid(3, 3))); // byte for byte the day file's format
+}
+
+// The time cells are UTC. Read through the local clock, an hour that the local clock skips in spring
+// (02:00-03:00 in Berlin on 29 March 2026) would not read, and the whole day file would count as
+// damaged and be rebuilt at every look.
+void SummarySeriesTest::dayFile_timesReadAsUtcInAnyLocalZone() {
+    const QByteArray zoneBefore = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QDate spring(2026, 3, 29);
+    const QVector<Row> rows{handRow(at(spring, 1, 30), 1), handRow(at(spring, 2, 30), 2),
+                            handRow(at(spring, 23, 59), 3)};
+    QString problem;
+    const auto back = fc::summary::parseDayCsv(fc::summary::dayCsv(rows), &problem);
+    if (zoneBefore.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zoneBefore);
+    tzset();
+    QVERIFY2(back, qPrintable(problem));
+    QCOMPARE(back->size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(back->at(i).timeUtc, rows.at(i).timeUtc);
+        QCOMPARE(back->at(i).timeUtc.timeSpec(), Qt::UTC);
+    }
+    // What does not read still does not.
+    for (const char* bad : {"2026-02-30T10:00:00Z", "2026-03-29T24:00:00Z", "2026-03-29 10:00:00Z",
+                            "2026-03-29T10:00:00", "2026-3-29T10:00:00Z", "+026-03-29T10:00:00Z"}) {
+        QByteArray csv = fc::summary::dayCsv({handRow(at(spring, 10, 0), 1)});
+        csv.replace("2026-03-29T10:00:00Z", bad);
+        QVERIFY2(!fc::summary::parseDayCsv(csv), bad);
+    }
 }
 
 QTEST_MAIN(SummarySeriesTest)
