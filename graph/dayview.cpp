@@ -139,6 +139,8 @@ void DayView::buildLayout(int screenWidth) {
     summaryLbl = new QLabel(this);
     summaryLbl->setObjectName(QStringLiteral("daySummaryLbl"));
     summaryLbl->setStyleSheet(QStringLiteral("color: " FC_BLUE "; font-weight: 500;"));
+    // A range's line names dates and grows long: it wraps rather than widen the page past the screen.
+    summaryLbl->setWordWrap(true);
     legendLbl = new QLabel(this);
     legendLbl->setTextFormat(Qt::RichText);
     lines->addWidget(summaryLbl, 1);

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void save_picturesOfThePlot_data();
     void save_picturesOfThePlot();
     void export_rowsOfTheShownWindow();
+    void longSummaryLine_keepsTheViewWithinASmallScreen();
 
 private:
     std::unique_ptr<fc::DayView> makeView();
@@ -404,6 +405,17 @@ void DayViewTest::export_rowsOfTheShownWindow() {
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked.at(1).first, at(0, 0));
     QCOMPARE(asked.at(1).second, at(0, 0) + kSecondsPerDay - 1);
+}
+
+// A month's summary line names dates at both ends and the longest gap; it must not make the view
+// (and with it the page) wider than a 1366 px screen leaves for it.
+void DayViewTest::longSummaryLine_keepsTheViewWithinASmallScreen() {
+    auto v = makeView();
+    v->toDateEdit->setDate(kDay.addDays(kMaxDays - 1));
+    QCOMPARE(v->model().frame().days(), kMaxDays);
+    QVERIFY(v->summaryLbl->text().contains(QStringLiteral("2026-12-16 10:29:00")));
+    QVERIFY2(v->minimumSizeHint().width() <= 1366 - 400,
+             qPrintable(QString::number(v->minimumSizeHint().width())));
 }
 
 QTEST_MAIN(DayViewTest)
