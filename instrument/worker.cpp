@@ -8,7 +8,12 @@
 namespace fc {
 
 InstrumentWorker::InstrumentWorker(Services services, QObject* parent)
-    : QObject(parent), services(std::move(services)) {}
+    : QObject(parent), services(std::move(services)) {
+    // A notice reaches the GUI thread queued, and a queued call finds its arguments' types by name:
+    // QString and bool are known to Qt from the start, the peak counts' QVector<int> only once
+    // registered (without it filesWritten is dropped with a warning and no summary is made).
+    qRegisterMetaType<QVector<int>>();
+}
 
 // Worker<T> has ended the run before T's members went; nothing may run on past this point.
 InstrumentWorker::~InstrumentWorker() {
