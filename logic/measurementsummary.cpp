@@ -251,15 +251,22 @@ QVector<Row> summarizeDay(const QDate& utcDay, const QStringList& paths,
     return rows;
 }
 
-bool needsRebuild(const QString& dayFile, const QStringList& paths) {
+std::optional<QVector<Row>> upToDateRows(const QString& dayFile, const QStringList& paths) {
     const QFileInfo info(dayFile);
-    if (!info.exists() || !readDayFile(dayFile))
-        return true;
+    if (!info.exists())
+        return std::nullopt;
+    auto rows = readDayFile(dayFile);
+    if (!rows)
+        return std::nullopt;
     const QDateTime written = info.lastModified();
     for (const QString& p : paths)
         if (QFileInfo(p).lastModified() > written)
-            return true;
-    return false;
+            return std::nullopt;
+    return rows;
+}
+
+bool needsRebuild(const QString& dayFile, const QStringList& paths) {
+    return !upToDateRows(dayFile, paths);
 }
 
 } // namespace fc::summary

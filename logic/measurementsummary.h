@@ -52,5 +52,7 @@ QVector<Row> summarizeDay(const QDate& utcDay, const QStringList& paths,
 
 // Whether the day file must be rebuilt: missing, damaged, or older than one of `paths`.
 bool needsRebuild(const QString& dayFile, const QStringList& paths);
+// The day file's rows when it need not be rebuilt, read once; nothing when it must be.
+std::optional<QVector<Row>> upToDateRows(const QString& dayFile, const QStringList& paths);
 
 } // namespace fc::summary

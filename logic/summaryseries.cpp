@@ -37,10 +37,8 @@ Result resultOf(quality::Result r) {
 QVector<summary::Row> dayRows(const ProgramDir& dir, const QDate& utcDay) {
     const QString dayFile = summary::dayFilePath(dir, utcDay);
     const QStringList paths = summary::candidatesForDay(dir.path(folders::kSpectra), utcDay);
-    if (!summary::needsRebuild(dayFile, paths)) {
-        if (auto rows = summary::readDayFile(dayFile))
-            return *rows;
-    }
+    if (auto rows = summary::upToDateRows(dayFile, paths))
+        return *rows;
     const QVector<summary::Row> known = summary::readDayFile(dayFile).value_or(QVector<summary::Row>());
     if (paths.isEmpty() && known.isEmpty())
         return {}; // nothing measured that day: no file to write
