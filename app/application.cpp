@@ -1,8 +1,8 @@
 #include "app/application.h"
 
 #include "app/closesignals.h"
-#include "base/errorlog.h"
 #include "app/fieldconsole.h"
+#include "base/errorlog.h"
 #include "base/stalefiles.h"
 #include "logic/ASTM_Standards.h"
 
@@ -25,7 +25,8 @@ std::vector<StartupStep> startupSteps() {
 }
 
 int runApplication(int argc, char* argv[], const ProgramDir& programDir, const WindowServices& services,
-                   const std::function<void(FieldConsole&)>& onStarted, const std::vector<StartupStep>& steps) {
+                   const std::function<void(FieldConsole&)>& onStarted,
+                   const std::vector<StartupStep>& steps) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fieldconsole"));
     return runWindow(programDir, services, onStarted, steps);
@@ -33,8 +34,8 @@ int runApplication(int argc, char* argv[], const ProgramDir& programDir, const W
 
 int runWindow(const ProgramDir& programDir, const WindowServices& services,
               const std::function<void(FieldConsole&)>& onStarted, const std::vector<StartupStep>& steps) {
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                          : QRect(0, 0, 1920, 1080);
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1920, 1080);
     CloseOnSignals closeOnSignals;
     // The steps log into the program directory's error log, which the window then keeps using.
     ErrorLog::configure(programDir.root() + QStringLiteral("/errorLog.log"));
@@ -42,6 +43,11 @@ int runWindow(const ProgramDir& programDir, const WindowServices& services,
         step(programDir);
     FieldConsole window(screen.width(), screen.height(), programDir, services);
     closeOnSignals.setWindow(&window);
+    // A window manager maximises the window; without one (a kiosk session, a bare X server) the
+    // request goes unanswered and the window would keep its first, small size with CONNECT off
+    // screen. It is given the work area first, so it fills the screen either way.
+    if (primary)
+        window.setGeometry(primary->availableGeometry());
     window.showMaximized();
     if (onStarted)
         QTimer::singleShot(0, &window, [&window, &onStarted] { onStarted(window); });

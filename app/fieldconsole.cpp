@@ -108,7 +108,16 @@ FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir
     previewLoaded_ = true;
     guarded([&] { latestGraphData = fc::readPreview(programDir); });
     // The store holds usable values even when loading fails (see Preferences::init).
-    guarded([&] { fc::Preferences::instance().init(programDir); });
+    guarded([&] { fc::Preferences::instance().init(programDir, clock().utcNow()); });
+    if (const std::optional<fc::DamagedSettings> damaged = fc::Preferences::instance().damagedSettings()) {
+        // Told once, when the window is up: the damaged file has been moved aside, so the next start
+        // finds no damaged file to tell about.
+        const QString message =
+            QStringLiteral("The settings file could not be read, so the default settings are in use. "
+                           "Your file was kept as:\n%1")
+                .arg(QDir::toNativeSeparators(damaged->keptAs));
+        QTimer::singleShot(0, this, [this, message] { errorPopup(message); });
+    }
     // Upload and health run from the start, whichever screen shows: files left from before go up.
     guarded([&] { startStationNetwork(); });
     guarded([&] { buildWelcomeScreen(); });

@@ -1,10 +1,12 @@
 #include "base/preferences.h"
 
 #include "base/dialect.h"
+#include "base/errorlog.h"
 #include "base/failure.h"
 #include "base/numberform.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSaveFile>
 
@@ -157,7 +159,43 @@ QVariant savedValue(const QString& key, const QString& text) {
     return text;
 }
 
+QString reasonOf(const std::exception& e) {
+    if (const auto* failure = dynamic_cast<const Failure*>(&e))
+        return failure->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Moves a settings.txt that could not be used out of the way, so the operator's values survive the
+// next save (which writes a whole new settings.txt from the defaults) and the next start does not
+// report the same file again.
+DamagedSettings keepDamagedSettings(const ProgramDir& dir, const QString& relative, const QString& reason,
+                                    const QDateTime& nowUtc) {
+    const QString path = dir.path(relative);
+    const QString folder = QFileInfo(path).absolutePath();
+    QString kept = folder + u'/' + damagedSettingsName(nowUtc);
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = folder + u'/' + damagedSettingsName(nowUtc) + QStringLiteral("-%1").arg(n);
+    DamagedSettings damaged{reason, kept};
+    const QString defaults = folders::kSettings + QStringLiteral("/default.txt");
+    if (QFile::rename(path, kept)) {
+        ErrorLog::warning(QStringLiteral("The settings file could not be read: %1. It was kept as %2; the "
+                                         "values of %3 are in use.")
+                              .arg(reason, kept, defaults));
+    } else {
+        damaged.keptAs = path;
+        ErrorLog::warning(QStringLiteral("The settings file could not be read: %1. It could not be moved "
+                                         "aside either; the values of %2 are in use.")
+                              .arg(reason, defaults));
+    }
+    return damaged;
+}
+
 } // namespace
+
+QString damagedSettingsName(const QDateTime& utc) {
+    return QStringLiteral("settings.txt.damaged-") + utc.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+           u'Z';
+}
 
 const QStringList& settingsKeys() {
     static const QStringList keys = {"wifi_networkType",
@@ -250,16 +288,21 @@ Preferences& Preferences::instance() {
     return store;
 }
 
-void Preferences::init(const ProgramDir& dir) {
+void Preferences::init(const ProgramDir& dir, const QDateTime& nowUtc) {
     // The store is filled whatever fails, so that a station whose settings files are damaged still
     // starts with safe values (no port, nothing to measure with) instead of an empty store; the first
     // failure is then raised for the caller to report.
     std::exception_ptr failure;
     QVariantHash values;
+    std::optional<DamagedSettings> damaged;
+    const QString settingsFile = folders::kSettings + QStringLiteral("/settings.txt");
     try {
-        values = loadSettingsFile(dir, folders::kSettings + QStringLiteral("/settings.txt"));
-    } catch (const std::exception&) {
-        // An unusable settings.txt is not reported: default.txt supplies every value.
+        values = loadSettingsFile(dir, settingsFile);
+    } catch (const std::exception& e) {
+        // default.txt supplies every value. A missing settings.txt is a station that has never saved;
+        // one that exists but cannot be used held the operator's values, and is kept.
+        if (QFileInfo(dir.path(settingsFile)).isFile())
+            damaged = keepDamagedSettings(dir, settingsFile, reasonOf(e), nowUtc);
         try {
             values = loadSettingsFile(dir, folders::kSettings + QStringLiteral("/default.txt"));
         } catch (const std::exception&) {
@@ -276,8 +319,17 @@ void Preferences::init(const ProgramDir& dir) {
             failure = std::current_exception();
     }
     replace(values, timezones);
+    {
+        QMutexLocker lock(&mutex_);
+        damaged_ = damaged;
+    }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+std::optional<DamagedSettings> Preferences::damagedSettings() const {
+    QMutexLocker lock(&mutex_);
+    return damaged_;
 }
 
 void Preferences::replace(const QVariantHash& values, const QStringList& timezones) {

@@ -6,6 +6,7 @@
 #include "base/directories.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -44,13 +45,26 @@ struct SettingsPageValues {
     std::optional<QString> boxNetworkType, boxNetwork, boxPassword, boxAddress, boxPort;
 };
 
+// A settings.txt that exists but could not be used: why, and where it was kept.
+struct DamagedSettings {
+    QString reason; // what could not be read ("Settings/settings.txt: key C1: ...")
+    QString keptAs; // absolute path of the file moved aside; the original path when it could not be moved
+};
+
+// The name the damaged file is kept under, beside it: "settings.txt.damaged-20261216-004102Z".
+QString damagedSettingsName(const QDateTime& utc);
+
 class Preferences {
 public:
     static Preferences& instance();
 
     // Loads the store from the program directory (settings.txt, else default.txt, then timezones.txt).
-    // Throws FileError/KeyError/ValueError when default.txt or timezones.txt cannot be used.
-    void init(const ProgramDir& dir);
+    // Throws FileError/KeyError/ValueError when default.txt or timezones.txt cannot be used. A
+    // settings.txt that exists but cannot be used is moved aside under damagedSettingsName(nowUtc),
+    // logged at WARNING and left in damagedSettings() for the window to tell the operator.
+    void init(const ProgramDir& dir, const QDateTime& nowUtc = QDateTime::currentDateTimeUtc());
+    // What the last init found wrong with settings.txt; nothing when it was used or missing.
+    std::optional<DamagedSettings> damagedSettings() const;
 
     // Replaces the whole store (tests, and the loader itself).
     void replace(const QVariantHash& values, const QStringList& timezones);
@@ -75,6 +89,7 @@ private:
     mutable QMutex mutex_;
     QVariantHash values_;
     QStringList timezones_;
+    std::optional<DamagedSettings> damaged_;
 };
 
 // Boolean values as the settings file writes them.

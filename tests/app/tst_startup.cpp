@@ -12,8 +12,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 class StartupTest : public QObject {
@@ -26,6 +28,8 @@ private slots:
     void damagedStartFile_loggedAndWindowUsable_data();
     void damagedStartFile_loggedAndWindowUsable();
     void damagedSettings_storeStillUsable();
+    void damagedSettingsFile_toldOnceWithWhereItIsKept();
+    void firstShow_givenTheScreensWorkArea();
     void previewLine_notNumbers_skippedAndLogged();
     void previewWithOneRow_emptiedAtClose();
     void stationStartupSteps_loadTheTable();
@@ -184,6 +188,48 @@ void StartupTest::damagedSettings_storeStillUsable() {
     QCOMPARE(store.text(QStringLiteral("serialNo")), QStringLiteral("unknown"));
     QTest::mouseClick(w.connectBtn, Qt::LeftButton);
     QVERIFY(w.mainScreenBuilt);
+}
+
+void StartupTest::damagedSettingsFile_toldOnceWithWhereItIsKept() {
+    fc::test::TestProgramDir dir;
+    QByteArray damaged = dir.read(QStringLiteral("Settings/default.txt"));
+    damaged.replace("serial_929_comport = None", "serial_929_comport = /dev/ttyUSB3");
+    damaged.replace("C1 = 0\r", "C1 = 0.0o1\r");
+    dir.write(QStringLiteral("Settings/settings.txt"), damaged);
+    {
+        FieldConsole w(1366, 768, dir.dir(), services());
+        QTRY_COMPARE(popups_.size(), 1);
+        const std::optional<fc::DamagedSettings> kept = fc::Preferences::instance().damagedSettings();
+        QVERIFY(kept);
+        QVERIFY2(popups_.first().contains(QStringLiteral("default settings are in use")),
+                 qPrintable(popups_.first()));
+        QVERIFY2(popups_.first().endsWith(QDir::toNativeSeparators(kept->keptAs)),
+                 qPrintable(popups_.first()));
+        QCOMPARE(dir.read(QStringLiteral("Settings/") + QFileInfo(kept->keptAs).fileName()), damaged);
+        QCOMPARE(fc::Preferences::instance().text(QStringLiteral("serial_929_comport")),
+                 QStringLiteral("None"));
+    }
+    // The next start runs on what was saved since (here nothing): no second popup.
+    popups_.clear();
+    FieldConsole again(1366, 768, dir.dir(), services());
+    QCoreApplication::processEvents();
+    QVERIFY(!fc::Preferences::instance().damagedSettings());
+    QVERIFY(popups_.isEmpty());
+}
+
+void StartupTest::firstShow_givenTheScreensWorkArea() {
+    // Without a window manager nobody answers the maximise request: what the window is shown with
+    // before it is maximised (its normal geometry) is what the operator gets.
+    fc::test::TestProgramDir dir;
+    QRect normal;
+    const int rc = fc::runWindow(dir.dir(), services(),
+                                 [&](FieldConsole& w) {
+                                     normal = w.normalGeometry();
+                                     w.close();
+                                 },
+                                 {});
+    QCOMPARE(rc, 0);
+    QCOMPARE(normal, QGuiApplication::primaryScreen()->availableGeometry());
 }
 
 void StartupTest::previewLine_notNumbers_skippedAndLogged() {

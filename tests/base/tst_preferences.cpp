@@ -1,4 +1,5 @@
 #include "base/dialect.h"
+#include "base/errorlog.h"
 #include "base/failure.h"
 #include "base/preferences.h"
 #include "base/stalefiles.h"
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void load_data();
     void load();
     void loadFailsWithoutDefaults();
+    void damagedSettings_keptBesideAndLogged_data();
+    void damagedSettings_keptBesideAndLogged();
     void save_data();
     void save();
     void savedCoefficient_data();
@@ -130,6 +133,59 @@ void PreferencesTest::loadFailsWithoutDefaults() {
     TestProgramDir noZones;
     noZones.remove("Settings/timezones.txt");
     QVERIFY_EXCEPTION_THROWN(Preferences::instance().init(noZones.dir()), fc::FileError);
+}
+
+void PreferencesTest::damagedSettings_keptBesideAndLogged_data() {
+    QTest::addColumn<QByteArray>("settings"); // "missing": no settings.txt at all
+    QTest::addColumn<QString>("reason");      // what the warning and the report say; empty: nothing to tell
+    const QByteArray whole = settingsWith("rsb_edgeAngle", "10");
+    QTest::newRow("truncated") << whole.left(whole.indexOf("rsb_edgeAngle") + 5)
+                               << "Settings/settings.txt lacks the key 'rsb_edgeAngle'";
+    QTest::newRow("garbage in C1")
+        << settingsWith("C1", "0.0o1")
+        << "Settings/settings.txt: key C1: could not convert string to float: '0.0o1'";
+    QTest::newRow("cut by a power cut") << settingsWith("rsb_edgeAngle", QByteArray("7.5\0\0", 5))
+                                        << "Settings/settings.txt: line 26 holds NUL bytes";
+    QTest::newRow("missing file is no damage") << QByteArray("missing") << QString();
+    QTest::newRow("usable file") << settingsWith("rsb_edgeAngle", "7.5") << QString();
+}
+
+void PreferencesTest::damagedSettings_keptBesideAndLogged() {
+    // Before: the operator's file was silently replaced by the defaults at the next save, with no
+    // word in the log.
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, reason);
+    TestProgramDir dir;
+    fc::ErrorLog::configure(dir.path("errorLog.log"));
+    if (settings == "missing")
+        dir.remove("Settings/settings.txt");
+    else
+        dir.write("Settings/settings.txt", settings);
+    const QDateTime now(QDate(2026, 12, 16), QTime(0, 41, 2), Qt::UTC);
+    Preferences::instance().init(dir.dir(), now);
+    const std::optional<fc::DamagedSettings> damaged = Preferences::instance().damagedSettings();
+    const QByteArray log = dir.read("errorLog.log");
+    if (reason.isEmpty()) {
+        QVERIFY(!damaged);
+        QVERIFY2(!log.contains("WARNING"), log.constData());
+        return;
+    }
+    QVERIFY(damaged);
+    QCOMPARE(damaged->reason, reason);
+    QCOMPARE(damaged->keptAs, dir.path("Settings/settings.txt.damaged-20261216-004102Z"));
+    QCOMPARE(dir.read("Settings/settings.txt.damaged-20261216-004102Z"), settings);
+    QVERIFY(!QFile::exists(dir.path("Settings/settings.txt")));
+    QVERIFY2(log.contains("- WARNING: The settings file could not be read: " + reason.toLatin1() +
+                          ". It was kept as " + damaged->keptAs.toLatin1()),
+             log.constData());
+    QCOMPARE(Preferences::instance().text("rsb_longit"), QString("-105.178")); // default.txt's
+
+    // Damaged again within the same second: the first copy is not overwritten.
+    dir.write("Settings/settings.txt", "damaged again");
+    Preferences::instance().init(dir.dir(), now);
+    QCOMPARE(Preferences::instance().damagedSettings()->keptAs,
+             dir.path("Settings/settings.txt.damaged-20261216-004102Z-2"));
+    QCOMPARE(dir.read("Settings/settings.txt.damaged-20261216-004102Z"), settings);
 }
 
 void PreferencesTest::save_data() {
@@ -255,6 +311,7 @@ void PreferencesTest::staleSaveFiles_removedAtStart() {
                             "Data/RawDataFromSensor/20260307-150509.rsb.txt.kL0pQ2",
                             "Logs/20260307-150509.log.txt.abcdef"};
     const QStringList kept{"Settings/settings.txt", "Settings/notes.txt.backup",
+                           "Settings/settings.txt.damaged-20261216-004102Z",
                            "Data/RawDataFromSensor/20260307-150509.rsb.txt",
                            "Data/RawDataFromSensor/20260307-150509.raw.txt.AbC12"};
     for (const QString& name : stale + kept)
