@@ -72,6 +72,9 @@ struct WindowServices {
     // Modal popups report here instead of showing when it is set (unattended runs, tests).
     using PopupObserver = std::function<void(const QString& message)>;
     PopupObserver popupObserver;
+    // Opens a web address in the system browser; false when no browser could be started. Unset: the
+    // desktop's own (QDesktopServices).
+    std::function<bool(const QString& address)> openInBrowser;
 };
 
 class FieldConsole : public QMainWindow {

@@ -201,8 +201,14 @@ void FieldConsole::toggleMenu() {
 }
 
 void FieldConsole::openContactPage() {
-    if (!contactAddress.isEmpty())
-        QDesktopServices::openUrl(QUrl(contactAddress));
+    if (contactAddress.isEmpty())
+        return;
+    const bool opened = services.openInBrowser ? services.openInBrowser(contactAddress)
+                                               : QDesktopServices::openUrl(QUrl(contactAddress));
+    // A station PC often has no browser at all: the address is shown instead, selectable for copying.
+    if (!opened)
+        errorPopup(QStringLiteral("No web browser could be opened on this PC. You can reach us at:\n") +
+                   contactAddress);
 }
 
 QWidget* FieldConsole::buildHeader() {

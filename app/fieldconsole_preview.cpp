@@ -1,6 +1,8 @@
 #include "app/fieldconsole_preview.h"
 
 #include "app/fieldconsole.h"
+#include "base/errorlog.h"
+#include "base/failure.h"
 #include "canvas/data_vis_popupGraph.h"
 #include "dashboard/dashboardpage.h"
 #include "dashboard/preview.h"
@@ -36,6 +38,19 @@ void installLatestPreview(FieldConsole& window, graphWidget& graphTool) {
             w->reportFailure(e);
         }
     };
+    // The preview starts with what the last measurement left, taken in an earlier run of the program
+    // or not, and "OPEN IN DATA" opens the same kind until the next measurement. A station that has
+    // never measured has no latest copy: the preview stays empty, and only a file that is there but
+    // unreadable is logged.
+    try {
+        window.applyCanvasSettings();
+        if (const std::optional<bool> band = preview->showNewestLatest())
+            window.lastRunWithRSB = *band;
+    } catch (const std::exception& e) {
+        preview->reset();
+        ErrorLog::warning(QStringLiteral("The latest measurement could not be shown at start: ") +
+                          errorText(e));
+    }
     // "OPEN IN DATA": the page change may be refused by the unsaved-settings prompt; the graph tool
     // is loaded with the latest measurement either way.
     QPointer<graphWidget> tool = &graphTool;

@@ -7,6 +7,7 @@
 #include "instrument/datafiles.h"
 #include "logic/screentiers.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -121,6 +122,16 @@ void LatestPreview::refresh(bool lastRunWithRSB) {
         g.legendWidth = width;
     g.autoscale();
     fitTickLabelMargin();
+}
+
+std::optional<bool> LatestPreview::showNewestLatest() {
+    const QFileInfo band(programDir_.path(datafiles::kLatestBand));
+    const QFileInfo single(programDir_.path(datafiles::kLatestRaw));
+    if (!band.isFile() && !single.isFile())
+        return std::nullopt;
+    const bool showBand = band.isFile() && (!single.isFile() || band.lastModified() > single.lastModified());
+    refresh(showBand);
+    return showBand;
 }
 
 void LatestPreview::fitTickLabelMargin() {

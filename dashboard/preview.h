@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class popupGraph;
 class QPushButton;
 
@@ -30,6 +32,10 @@ public:
     // Starts from an empty canvas and shows the latest shadow band or single-spectrum file. Throws when
     // the file cannot be read; the canvas then stays empty.
     void refresh(bool lastRunWithRSB);
+    // At start: shows the newer of the two latest copies, as the last measurement of an earlier run
+    // left them, and returns its kind (true: shadow band); nothing, and an empty canvas, when neither
+    // exists. Throws as refresh does when the file cannot be read.
+    std::optional<bool> showNewestLatest();
 
     // The canvas's left margin, widened only when the y tick labels need more room; and the room
     // kept between the y axis title's baseline and the labels.

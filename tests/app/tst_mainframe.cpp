@@ -57,6 +57,8 @@ private slots:
     void contactPage_data();
     void contactPage();
     void contactPage_chosenFromStoredLongitude();
+    void contactWithoutBrowser_showsTheAddress_data();
+    void contactWithoutBrowser_showsTheAddress();
     void badLongitude_reportedWithItsKeyAndMainScreenBuilt();
     void dashboard_startsPollOnlyWithPort_data();
     void dashboard_startsPollOnlyWithPort();
@@ -186,6 +188,33 @@ void MainFrameTest::contactPage_chosenFromStoredLongitude() {
     QCOMPARE(w.contactAddress, QString::fromLatin1(fc::kContactAmericas));
     QVERIFY_EXCEPTION_THROWN(fc::contactPageForText(QStringLiteral("abc")), fc::ValueError);
     QVERIFY_EXCEPTION_THROWN(fc::contactPageForText(QString()), fc::ValueError);
+}
+
+void MainFrameTest::contactWithoutBrowser_showsTheAddress_data() {
+    QTest::addColumn<bool>("browserOpens");
+    QTest::newRow("browser opens: no popup") << true;
+    QTest::newRow("no browser: the address in a popup") << false;
+}
+
+void MainFrameTest::contactWithoutBrowser_showsTheAddress() {
+    QFETCH(bool, browserOpens);
+    WindowServices s = services();
+    QStringList opened;
+    s.openInBrowser = [&](const QString& address) {
+        opened << address;
+        return browserOpens;
+    };
+    FieldConsole& w = mainScreen(s);
+    popups_.clear();
+    w.contactMenuBtn->click();
+    const QString americas = QString::fromLatin1(fc::kContactAmericas);
+    QCOMPARE(opened, QStringList{americas});
+    if (browserOpens) {
+        QVERIFY(popups_.isEmpty());
+    } else {
+        QCOMPARE(popups_.size(), 1);
+        QVERIFY2(popups_.first().endsWith(americas), qPrintable(popups_.first()));
+    }
 }
 
 void MainFrameTest::badLongitude_reportedWithItsKeyAndMainScreenBuilt() {

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void cleanup();
     void refreshAndOpenInData_shadowBandThenSingle();
     void missingLatestFile_showsErrorAndEmptyPreview();
+    void restart_previewShowsNewestLatestCopy_data();
+    void restart_previewShowsNewestLatestCopy();
     void wavelengthDecimalsSetting_reachesBothCanvases();
 
 private:
@@ -66,6 +68,50 @@ void OpenInDataTest::refreshAndOpenInData_shadowBandThenSingle() {
     QCOMPARE(tool->pGraph->p_legendArray, QStringList{"Irradiance"});
     QCOMPARE(tool->curveList->count(), 1);
     QVERIFY(popups_.isEmpty());
+}
+
+void OpenInDataTest::restart_previewShowsNewestLatestCopy_data() {
+    QTest::addColumn<int>("bandAge");   // seconds since the band copy was written; -1: none
+    QTest::addColumn<int>("singleAge"); // the same for the single-spectrum copy
+    QTest::addColumn<int>("curves");    // curves on the preview after the start
+    QTest::newRow("band only") << 60 << -1 << 3;
+    QTest::newRow("single only") << -1 << 60 << 1;
+    QTest::newRow("band newer") << 60 << 3600 << 3;
+    QTest::newRow("single newer") << 3600 << 60 << 1;
+    QTest::newRow("never measured") << -1 << -1 << 0;
+}
+
+void OpenInDataTest::restart_previewShowsNewestLatestCopy() {
+    // Before: the preview stayed empty after every start until the next measurement.
+    QFETCH(int, bandAge);
+    QFETCH(int, singleAge);
+    QFETCH(int, curves);
+    w_.reset();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto place = [&](const QString& name, const QByteArray& bytes, int age) {
+        if (age < 0)
+            return;
+        dir_->write(name, bytes);
+        QFile file(dir_->path(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+    };
+    place("Data/RawDataFromSensor/latest_data.rsb.txt", fc::test::shadowBandFile(20), bandAge);
+    place("Data/RawDataFromSensor/latest_raw.raw.txt", fc::test::singleSpectrumFile(20), singleAge);
+    WindowServices services;
+    services.popupObserver = [this](const QString& m) { popups_ << m; };
+    w_ = std::make_unique<FieldConsole>(1920, 1080, dir_->dir(), services);
+    QTest::mouseClick(w_->connectBtn, Qt::LeftButton);
+    auto* preview = w_->findChild<fc::LatestPreview*>();
+    QVERIFY(preview);
+    QCOMPARE(preview->lastmeasImg->p_graphx.size(), curves);
+    QVERIFY(popups_.isEmpty());
+    if (curves == 0)
+        return;
+    // "OPEN IN DATA" opens what the preview shows.
+    auto* tool = w_->findChild<graphWidget*>();
+    w_->viewLastMeasGraphBtn->click();
+    QCOMPARE(tool->pGraph->p_graphx.size(), curves);
 }
 
 void OpenInDataTest::missingLatestFile_showsErrorAndEmptyPreview() {
