@@ -5,6 +5,7 @@
 #include "dashboard/dashboardpage.h"
 #include "widgets/stackedwidget.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -30,6 +31,13 @@ void FieldConsole::buildDashboardPage() {
         showArchiveStatus(stationNetwork->archiveStatus());
     // One click handler; what it does follows the button's state (start, stop, abandon).
     connect(dashStartRunBtn, &QPushButton::clicked, this, [this] { scheduler_->runButtonClicked(); });
+    // Ticking "Run with RSB" with the KX-929 connected: the band check begins with the next poll, up
+    // to a poll interval and its exchanges away. The row says at once that it is on its way.
+    connect(dashMeasRSB_CB, &QCheckBox::clicked, this, [this](bool on) {
+        if (on && kx929Connected && dashboardPage->kx929Status() == QLatin1String("Connected") &&
+            dashboardPage->rsbStatus().isEmpty())
+            dashboardPage->setRsbStatusText(QStringLiteral("Detecting"));
+    });
     connect(kx929ConnectionTimer, &QTimer::timeout, this, &FieldConsole::commStatusUpdate);
     connect(runWaitTimer, &QTimer::timeout, this, [this] { dashWaitTimeUpdate(startingTime); });
     connect(autoRunTimer, &QTimer::timeout, this, [this] { scheduler_->takeScheduledMeasurement(); });

@@ -10,6 +10,7 @@
 #include "dashboard/dashboardpage.h"
 #include "logic/contact.h"
 #include "logic/measurementfailure.h"
+#include "settings/settingspage.h"
 #include "widgets/dropshadow.h"
 #include "widgets/palette.h"
 #include "widgets/stackedwidget.h"
@@ -378,6 +379,8 @@ void FieldConsole::dataPageInit() {
 
 void FieldConsole::settingsPageInit() {
     switchMainPage(QStringLiteral("Settings"), mainStackedWidget::preferencesPageIndex());
+    if (settingsPage)
+        settingsPage->refreshPortList();
 }
 
 bool FieldConsole::showLocalTime() const {

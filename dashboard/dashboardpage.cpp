@@ -35,6 +35,37 @@ const QString kCheckStyle = QStringLiteral("QCheckBox::indicator { width: 20px; 
 QLabel* rowLabel(const QString& text, QWidget* parent) {
     return styledLabel(text, kRowLabelStyle, parent);
 }
+
+// A time field whose "hh:mm" is selected whole however it gets the focus, so what the operator types
+// replaces it instead of landing in the middle of it ("hh:m07:30m"). Tab already selects all.
+class TimeField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        selectPlaceholder();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        QLineEdit::mousePressEvent(event);
+        selectPlaceholder();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        QLineEdit::mouseMoveEvent(event);
+        selectPlaceholder();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QLineEdit::mouseDoubleClickEvent(event);
+        selectPlaceholder();
+    }
+
+private:
+    void selectPlaceholder() {
+        if (text() == kTimePlaceholder)
+            selectAll();
+    }
+};
 } // namespace
 
 QString DashboardPage::validTimeStyle() {
@@ -181,7 +212,7 @@ QWidget* DashboardPage::buildStatusPanel() {
 }
 
 QLineEdit* DashboardPage::makeTimeField() {
-    auto* field = new QLineEdit(kTimePlaceholder);
+    auto* field = new TimeField(kTimePlaceholder);
     field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     field->setMaximumWidth(70);
     field->setMinimumWidth(60);
@@ -282,6 +313,12 @@ QWidget* DashboardPage::buildMeasurePanel() {
     body->addWidget(dashRunProgressBar, 0, Qt::AlignHCenter);
     body->addSpacing(4);
     body->addWidget(dashRunProgressLbl);
+    dashMeasureReasonLbl =
+        styledLabel(QString(), QStringLiteral("font-size: 12px; color: " FC_RESULT_BAD ";"), panel);
+    dashMeasureReasonLbl->setObjectName(QStringLiteral("dashMeasureReasonLbl"));
+    dashMeasureReasonLbl->setAlignment(Qt::AlignCenter);
+    dashMeasureReasonLbl->setWordWrap(true);
+    body->addWidget(dashMeasureReasonLbl);
     clearProgress();
     return panel;
 }
@@ -470,9 +507,29 @@ void DashboardPage::rsbIntervalToggleChanged() {
 }
 
 void DashboardPage::updateDashStartRunBtnEnabledStatus() {
-    dashStartRunBtn->setEnabled(
-        measureButtonEnabled({dashStartRunBtn->text(), kx929Status(), dashMeasRSB_CB->isChecked(),
-                              rsbStatus(), dashMeasIntvlToggle_CB->isChecked(), invalidInputFlag}));
+    const MeasureRuleInputs inputs{dashStartRunBtn->text(),
+                                   kx929Status(),
+                                   dashMeasRSB_CB->isChecked(),
+                                   rsbStatus(),
+                                   dashMeasIntvlToggle_CB->isChecked(),
+                                   invalidInputFlag};
+    dashStartRunBtn->setEnabled(measureButtonEnabled(inputs));
+    showMeasureBlockedReasons(inputs);
+}
+
+void DashboardPage::showMeasureBlockedReasons(const MeasureRuleInputs& inputs) {
+    // A greyed MEASURE says why, under it and as its tooltip.
+    QStringList invalid;
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {startTimeDashLE, "Starts at"}, {measIntervalLE, "Intervals"}, {endTimeDashLE, "Ends at"}};
+    for (const auto& [field, name] : fields) {
+        if (errorFlagOf(field))
+            invalid << QLatin1String(name);
+    }
+    const QString reasons = measureBlockedReasons(inputs, invalid).join(u' ');
+    dashMeasureReasonLbl->setText(reasons);
+    dashMeasureReasonLbl->setVisible(!reasons.isEmpty());
+    dashStartRunBtn->setToolTip(reasons);
 }
 
 void DashboardPage::updateProgressWheel(int percent, const QString& step) {

@@ -11,6 +11,7 @@
 #include "logic/daysummary.h"
 #include "logic/monitor_rules.h"
 #include "logic/screentiers.h"
+#include "logic/timefields.h"
 
 #include <QString>
 #include <QWidget>
@@ -49,6 +50,8 @@ public:
     // Under the button: how far the running measurement has got, or the wait for the next one.
     QProgressBar* dashRunProgressBar = nullptr;
     QLabel* dashRunProgressLbl = nullptr;
+    // Under those, while MEASURE is greyed: why (also its tooltip).
+    QLabel* dashMeasureReasonLbl = nullptr;
 
     // Status panel
     QLabel* statGBInst1Dot = nullptr;
@@ -129,6 +132,7 @@ private:
     QLineEdit* makeTimeField();
     QPushButton* makeZoneButton();
     void setIcon(QLabel* dot, StatusIcon icon);
+    void showMeasureBlockedReasons(const MeasureRuleInputs& inputs);
     bool& errorFlagOf(QLineEdit* field);
 
     QString imageDir_;

@@ -44,4 +44,16 @@ bool edgeAngleInvalid(const QString& text) {
     return floatTestInvalid(text, 0.0, 0.0);
 }
 
+QStringList invalidSettingsFields(const SettingsFieldErrors& errors) {
+    // The ranges are the checks' above.
+    QStringList fields;
+    if (errors.latitude)
+        fields << QStringLiteral("Latitude (a number from 0 to 90)");
+    if (errors.longitude)
+        fields << QStringLiteral("Longitude (a number from 0 to 180)");
+    if (errors.edgeAngle)
+        fields << QStringLiteral("Edge Angle (0, or a number from 5 to 15)");
+    return fields;
+}
+
 } // namespace fc

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace fc {
 
@@ -15,5 +16,13 @@ bool longitudeInvalid(const QString& text); // 0 to 180
 
 // Edge angle: 5 to 15 degrees, or exactly 0 (band edges not used).
 bool edgeAngleInvalid(const QString& text);
+
+// The fields at fault with what each must hold, for the operator: "Latitude (a number from 0 to 90)".
+struct SettingsFieldErrors {
+    bool latitude = false;
+    bool longitude = false;
+    bool edgeAngle = false;
+};
+QStringList invalidSettingsFields(const SettingsFieldErrors& errors);
 
 } // namespace fc

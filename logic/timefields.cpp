@@ -61,4 +61,27 @@ bool measureButtonEnabled(const MeasureRuleInputs& in) {
     return instrumentsReady && (!in.measureIntervals || !in.invalidInput);
 }
 
+QStringList measureBlockedReasons(const MeasureRuleInputs& in, const QStringList& invalidFields) {
+    if (measureButtonEnabled(in))
+        return {};
+    QStringList reasons;
+    if (in.kx929Status != QLatin1String("Connected"))
+        reasons << (in.kx929Status.isEmpty()
+                        ? QStringLiteral("The KX-929 is not connected yet.")
+                        : QStringLiteral("The KX-929 is not connected (%1).").arg(in.kx929Status));
+    if (in.runWithRsb && in.rsbStatus != QLatin1String("Connected"))
+        reasons << QStringLiteral("The RSB is not connected yet; untick \"Run with RSB\" to measure "
+                                  "without it.");
+    if (in.measureIntervals && in.invalidInput) {
+        QStringList names = invalidFields;
+        if (names.isEmpty())
+            names << QStringLiteral("the times");
+        const QString last = names.takeLast();
+        const QString list =
+            names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+        reasons << QStringLiteral("Enter %1 as hh:mm (00:00 to 23:59).").arg(list);
+    }
+    return reasons;
+}
+
 } // namespace fc

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -51,5 +52,10 @@ struct MeasureRuleInputs {
     bool invalidInput = true;
 };
 bool measureButtonEnabled(const MeasureRuleInputs& in);
+
+// Why the MEASURE rule keeps the button disabled, one sentence per reason in the rule's order, in
+// the operator's words; empty when the rule enables it. `invalidFields` names the schedule fields
+// that hold no valid time ("Starts at", "Intervals", "Ends at").
+QStringList measureBlockedReasons(const MeasureRuleInputs& in, const QStringList& invalidFields);
 
 } // namespace fc

@@ -61,6 +61,15 @@ QLineEdit* readOnlyText(const QString& text, QWidget* parent) {
     field->setFocusPolicy(Qt::NoFocus);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setStyleSheet(kReadOnlyStyle);
+    // Never narrower than what it shows ("SN-929102", "2.1.7"): a narrow window scrolls the page
+    // instead of cutting the text.
+    const auto fitText = [field] {
+        field->ensurePolished();
+        const int margins = field->textMargins().left() + field->textMargins().right() + 8;
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(field->text()) + margins);
+    };
+    QObject::connect(field, &QLineEdit::textChanged, field, fitText);
+    fitText();
     return field;
 }
 
@@ -146,7 +155,7 @@ SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, 
             &SettingsPage::latLongCB_Changed);
     connect(RSB_Longit_CB, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &SettingsPage::latLongCB_Changed);
-    connect(set_tab1_saveBtn, &QPushButton::clicked, this, &SettingsPage::savePreferences);
+    connect(set_tab1_saveBtn, &QPushButton::clicked, this, &SettingsPage::saveClicked);
     connect(edgeAngleInfoBtn, &QPushButton::clicked, this, &SettingsPage::showEdgeAngleExplanation);
     connect(archiveSection, &ArchiveSection::edited, this, [this] { enablePrefSave(); });
     connect(archiveSection, &ArchiveSection::uploadNowClicked, this, [this] {
@@ -221,7 +230,9 @@ QGridLayout* SettingsPage::sectionGrid(QWidget* body, const QString& left, const
     // Every section body: two columns of label and field pairs under their sub-titles.
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(0, 10, 0, 0);
-    grid->setHorizontalSpacing(60);
+    // On the narrowest screens (1024 px) the two columns fit beside the menu only with a narrower
+    // gap; wider screens keep the generous one.
+    grid->setHorizontalSpacing(subtitleWidth_ <= 300 ? 20 : 60);
     grid->setVerticalSpacing(14);
     grid->addWidget(subtitle(left, body), 0, 0, 1, 2);
     grid->addWidget(subtitle(right, body), 0, 2, 1, 2);
@@ -298,6 +309,9 @@ QWidget* SettingsPage::buildBandSection(QWidget* parent) {
 
     RSB_Time_Lbl = fieldLabel(QStringLiteral("Time:\t"), section);
     RSB_Time_Lbl->setStyleSheet(QStringLiteral("font-size: 15px; color: " FC_TEXT_MUTED ";"));
+    // The band's clock line is long ("Current RSB Time & Date: ... | ..."): it wraps rather than
+    // widen its column past a narrow window.
+    RSB_Time_Lbl->setWordWrap(true);
     grid->addWidget(fieldLabel(QStringLiteral("Sync with Internet Time"), section), 1, 2);
     grid->addWidget(pair(RSB_timeSync_Chk, nullptr), 1, 3);
     grid->addWidget(RSB_Time_Lbl, 2, 2, 1, 2);
@@ -404,6 +418,12 @@ void SettingsPage::fillPortList(QComboBox* box, const QString& saved) {
         index = box->count() - 1;
     }
     box->setCurrentIndex(index > 0 ? index : 0);
+}
+
+void SettingsPage::refreshPortList() {
+    const QString chosen = KX929comportCB->currentIndex() <= 0 ? QStringLiteral("None")
+                                                               : KX929comportCB->currentData().toString();
+    fillPortList(KX929comportCB, chosen);
 }
 
 void SettingsPage::restoreFromStore() {
@@ -589,6 +609,18 @@ void SettingsPage::savePreferences() {
     }
 }
 
+QStringList SettingsPage::invalidFields() const {
+    return invalidSettingsFields({latitudeError, longitudeError, edgeAngleError});
+}
+
+void SettingsPage::saveClicked() {
+    const QStringList invalid = invalidFields();
+    if (!invalid.isEmpty() && hooks_.showMessage)
+        hooks_.showMessage(QStringLiteral("The settings were not saved. Please correct:\n") +
+                           invalid.join(u'\n'));
+    savePreferences();
+}
+
 void SettingsPage::wantToSaveChangesPopup() {
     cancelScreenChange = false;
     // Owned here and deleted when answered, whichever way; prompt_ only marks it open.
@@ -629,6 +661,14 @@ void SettingsPage::wantToSaveChangesPopup() {
     buttons->addWidget(discard);
     buttons->addWidget(save);
     column->addLayout(buttons);
+    if (anyFieldInvalid()) {
+        // "Invalid Inputs" alone leaves the operator guessing which.
+        auto* which = styledLabel(QStringLiteral("To save, correct:\n") + invalidFields().join(u'\n'),
+                                  QStringLiteral("font-size: 14px; color: red;"), prompt_);
+        which->setObjectName(QStringLiteral("invalidFieldsLbl"));
+        which->setAlignment(Qt::AlignCenter);
+        column->addWidget(which);
+    }
     auto* cancel = new QPushButton(prompt_);
     cancel->setObjectName(QStringLiteral("cancelBtn"));
     cancel->setFlat(true);

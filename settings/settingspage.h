@@ -121,6 +121,13 @@ public:
 
     // Writes the settings file from the page and applies it; starts or stops the poll.
     void savePreferences();
+    // The Save button: as savePreferences, and when a field is invalid the operator is told which.
+    void saveClicked();
+    // The fields that keep a save from writing, with what each must hold; empty when none.
+    QStringList invalidFields() const;
+    // The port list as the system reports it now, the port chosen on the page kept chosen; marks no
+    // change. Run whenever the page is shown, so a port that has come or gone since is seen.
+    void refreshPortList();
 
     // The values the page would save.
     SettingsPageValues pageValues() const;

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void portAbsentAtStart_headerNamesIt();
     void lostPortIsLostForBothRows_data();
     void lostPortIsLostForBothRows();
+    void tickingRunWithRsb_saysTheBandCheckIsOnItsWay();
 
 private:
     void start(const QByteArray& port = "ttySIM");
@@ -480,6 +481,26 @@ void MonitorTest::lostPortIsLostForBothRows() {
     QCOMPARE(w_->statGBInst2MeasLbl->text(), rsbAfter);
     QCOMPARE(w_->rsbConnectedFlag, !portGone);
     QVERIFY(!w_->dashStartRunBtn->isEnabled());
+}
+
+void MonitorTest::tickingRunWithRsb_saysTheBandCheckIsOnItsWay() {
+    // Before: the RSB row stayed blank until the next poll began the band check, up to ~16 s later.
+    start();
+    QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));
+    QVERIFY(link_->settle());
+    w_->dashMeasRSB_CB->click();
+    QCOMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Detecting"));
+    QVERIFY(!w_->dashStartRunBtn->isEnabled());
+    link_->sent.clear();
+    w_->commStatusUpdate();
+    QTRY_VERIFY(link_->sent.contains(QStringLiteral("#GPM")));
+    // Unticked, the row is empty again; without a connected KX-929 no check is on its way.
+    w_->dashMeasRSB_CB->click();
+    QCOMPARE(w_->statGBInst2MeasLbl->text(), QString());
+    QVERIFY(link_->settle());
+    w_->kx929Connected = false;
+    w_->dashMeasRSB_CB->click();
+    QCOMPARE(w_->statGBInst2MeasLbl->text(), QString());
 }
 
 QTEST_MAIN(MonitorTest)

@@ -31,6 +31,10 @@ private Q_SLOTS:
     void typedFieldsDriveMeasure();
     void placeholderKeepsInvalidStyle();
     void bandMustBeConnected();
+    void clickIntoPlaceholder_typingReplacesIt_data();
+    void clickIntoPlaceholder_typingReplacesIt();
+    void greyedMeasure_saysWhy_data();
+    void greyedMeasure_saysWhy();
     void zoneSwitch_data();
     void zoneSwitch();
     void sunriseFill();
@@ -140,6 +144,85 @@ void DashboardTest::bandMustBeConnected() {
     QTest::mouseClick(page_->dashMeasRSB_CB, Qt::LeftButton);
     QCOMPARE(page_->statGBInst2MeasLbl->text(), QString());
     QVERIFY(page_->dashStartRunBtn->isEnabled());
+}
+
+void DashboardTest::clickIntoPlaceholder_typingReplacesIt_data() {
+    QTest::addColumn<double>("where"); // across the field, 0 left edge to 1 right edge
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("click at the start") << 0.05 << false;
+    QTest::newRow("click in the middle") << 0.4 << false;
+    QTest::newRow("click after the text") << 0.95 << false;
+    QTest::newRow("double click on a word") << 0.2 << true;
+}
+
+void DashboardTest::clickIntoPlaceholder_typingReplacesIt() {
+    // Before: the click put the cursor into "hh:mm" and typing landed inside it ("hh:m25:99m").
+    QFETCH(double, where);
+    QFETCH(bool, doubleClick);
+    page_->dashMeasIntvlToggle_CB->setChecked(true);
+    page_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page_.get()));
+    QLineEdit* field = page_->startTimeDashLE;
+    const QPoint at(int(field->width() * where), field->height() / 2);
+    QTest::mouseClick(field, Qt::LeftButton, {}, at);
+    if (doubleClick)
+        QTest::mouseDClick(field, Qt::LeftButton, {}, at);
+    QTest::keyClicks(field, "07:30");
+    QCOMPARE(field->text(), QStringLiteral("07:30"));
+    // A real time is edited where clicked, as any field.
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 2, field->height() / 2));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(field->text(), QStringLiteral("07:3"));
+}
+
+void DashboardTest::greyedMeasure_saysWhy_data() {
+    QTest::addColumn<QString>("kx");
+    QTest::addColumn<QString>("rsb");       // empty: "Run with RSB" off
+    QTest::addColumn<QStringList>("times"); // start, interval, end typed with "Measure intervals" on
+    QTest::addColumn<QString>("why");
+    const QString bandWhy =
+        QStringLiteral("The RSB is not connected yet; untick \"Run with RSB\" to measure without it.");
+    QTest::newRow("nothing connected yet") << ""
+                                           << "" << QStringList() << "The KX-929 is not connected yet.";
+    QTest::newRow("spectroradiometer lost")
+        << "Not Connected"
+        << "" << QStringList() << "The KX-929 is not connected (Not Connected).";
+    QTest::newRow("band still checked") << "Connected"
+                                        << "Detecting" << QStringList() << bandWhy;
+    QTest::newRow("two fields at fault") << "Connected"
+                                         << "" << QStringList{"08:00", "hh:mm", "24:00"}
+                                         << "Enter Intervals and Ends at as hh:mm (00:00 to 23:59).";
+    QTest::newRow("every reason") << "Error"
+                                  << "Not Connected" << QStringList{"7:30", "hh:mm", "hh:mm"}
+                                  << "The KX-929 is not connected (Error). " + bandWhy +
+                                         " Enter Starts at, Intervals and Ends at as hh:mm (00:00 to 23:59).";
+    QTest::newRow("ready: nothing to say") << "Connected"
+                                           << "Connected" << QStringList{"08:00", "00:30", "18:00"} << "";
+}
+
+void DashboardTest::greyedMeasure_saysWhy() {
+    QFETCH(QString, kx);
+    QFETCH(QString, rsb);
+    QFETCH(QStringList, times);
+    QFETCH(QString, why);
+    page_->setKx929Status(StatusIcon::None, kx);
+    if (!rsb.isEmpty()) {
+        QTest::mouseClick(page_->dashMeasRSB_CB, Qt::LeftButton);
+        page_->setRsbStatus(StatusIcon::None, rsb);
+    }
+    if (!times.isEmpty()) {
+        page_->dashMeasIntvlToggle_CB->setChecked(true);
+        const QList<QLineEdit*> fields{page_->startTimeDashLE, page_->measIntervalLE, page_->endTimeDashLE};
+        for (int i = 0; i < fields.size(); ++i) {
+            if (times[i] != fc::kTimePlaceholder)
+                typeInto(fields[i], times[i]);
+        }
+    }
+    page_->updateDashStartRunBtnEnabledStatus();
+    QCOMPARE(page_->dashStartRunBtn->isEnabled(), why.isEmpty());
+    QCOMPARE(page_->dashMeasureReasonLbl->text(), why);
+    QCOMPARE(page_->dashMeasureReasonLbl->isVisible(), !why.isEmpty());
+    QCOMPARE(page_->dashStartRunBtn->toolTip(), why);
 }
 
 void DashboardTest::zoneSwitch_data() {

@@ -7,12 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 using fc::SettingsPage;
 using fc::test::TestProgramDir;
@@ -47,6 +49,10 @@ private Q_SLOTS:
     void cleanup();
     void startValues();
     void absentPortIsKeptAndMarked();
+    void shownAgain_portListFollowsTheSystem();
+    void saveWithInvalidFields_namesThem_data();
+    void saveWithInvalidFields_namesThem();
+    void identityTexts_neverNarrowerThanTheirText();
     void gpsClearsStaleLocationErrors();
     void fieldChecks_data();
     void fieldChecks();
@@ -64,6 +70,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<SettingsPage> makePage(QStringList ports = {"ttyS0", "ttyUSB0"});
+    std::function<QStringList()> listPorts_; // when set, the page's port list asks it
+    QStringList messages_;
     std::unique_ptr<TestProgramDir> dir_;
     QTimer poll_;
     int afterWrite_ = 0;
@@ -81,6 +89,8 @@ void SettingsPageTest::init() {
     afterWrite_ = 0;
     networkSaved_.clear();
     uploadNowClicks_ = 0;
+    listPorts_ = {};
+    messages_.clear();
 }
 
 void SettingsPageTest::cleanup() {
@@ -89,7 +99,8 @@ void SettingsPageTest::cleanup() {
 
 std::unique_ptr<SettingsPage> SettingsPageTest::makePage(QStringList ports) {
     fc::SettingsPageHooks hooks;
-    hooks.listPorts = [ports] { return ports; };
+    hooks.listPorts = [this, ports] { return listPorts_ ? listPorts_() : ports; };
+    hooks.showMessage = [this](const QString& m) { messages_ << m; };
     hooks.pollTimer = &poll_;
     hooks.afterWrite = [this] { ++afterWrite_; };
     hooks.networkSettings = [this] { return fc::readNetworkSettings(dir_->dir()); };
@@ -138,6 +149,92 @@ void SettingsPageTest::absentPortIsKeptAndMarked() {
     // A port that is listed shows by its name alone.
     auto listed = makePage({"ttyS0", "ttyUSB0"});
     QCOMPARE(listed->KX929comportCB->currentText(), QStringLiteral("ttyUSB0"));
+}
+
+void SettingsPageTest::shownAgain_portListFollowsTheSystem() {
+    // Before: a port that appeared after the page was built kept its "(not present)" beside a
+    // "Connected" status.
+    QStringList system{"ttyS0"};
+    listPorts_ = [&] { return system; };
+    auto page = makePage();
+    QCOMPARE(page->KX929comportCB->currentText(), QStringLiteral("ttyUSB0 (not present)"));
+    system = QStringList{"ttyS0", "ttyUSB0", "ttyACM0"};
+    page->refreshPortList();
+    QCOMPARE(page->KX929comportCB->currentText(), QStringLiteral("ttyUSB0"));
+    QCOMPARE(page->KX929comportCB->count(), 4); // "- Select -" and the three
+    QVERIFY(!page->settingsChangedFlag);
+    QVERIFY(!page->set_tab1_saveBtn->isEnabled());
+    // A choice not yet saved stays chosen; one that has gone is marked again.
+    page->KX929comportCB->setCurrentIndex(page->KX929comportCB->findText("ttyACM0"));
+    system = QStringList{"ttyS0"};
+    page->refreshPortList();
+    QCOMPARE(page->KX929comportCB->currentText(), QStringLiteral("ttyACM0 (not present)"));
+    QVERIFY(page->settingsChangedFlag);
+    page->savePreferences();
+    QVERIFY(dir_->read("Settings/settings.txt").contains("serial_929_comport = ttyACM0\r\n"));
+}
+
+void SettingsPageTest::saveWithInvalidFields_namesThem_data() {
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("edgeAngle");
+    QTest::addColumn<QStringList>("named"); // empty: valid, saved without a word
+    QTest::newRow("latitude") << "90.1"
+                              << "10" << QStringList{"Latitude (a number from 0 to 90)"};
+    QTest::newRow("latitude and edge angle")
+        << "x"
+        << "4" << QStringList{"Latitude (a number from 0 to 90)", "Edge Angle (0, or a number from 5 to 15)"};
+    QTest::newRow("all valid") << "45"
+                               << "0" << QStringList();
+}
+
+void SettingsPageTest::saveWithInvalidFields_namesThem() {
+    // Before: Save did nothing visible, and the leave prompt said only "Invalid Inputs".
+    QFETCH(QString, latitude);
+    QFETCH(QString, edgeAngle);
+    QFETCH(QStringList, named);
+    auto page = makePage();
+    typeInto(page->RSB_Latit_LE, latitude);
+    typeInto(page->RSB_edgeAngle_LE, edgeAngle);
+    QTest::mouseClick(page->set_tab1_saveBtn, Qt::LeftButton);
+    if (named.isEmpty()) {
+        QVERIFY(messages_.isEmpty());
+        QVERIFY(!page->settingsChangedFlag);
+        return;
+    }
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_.first(), "The settings were not saved. Please correct:\n" + named.join('\n'));
+    QVERIFY(page->settingsChangedFlag);
+    // The monitor's own saves stay silent.
+    page->savePreferences();
+    QCOMPARE(messages_.size(), 1);
+
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* prompt = page->findChild<QDialog*>(QStringLiteral("saveChangesPrompt"));
+        QVERIFY(prompt);
+        QCOMPARE(prompt->findChild<QPushButton*>("saveBtn")->text(), QStringLiteral("Invalid Inputs"));
+        if (auto* which = prompt->findChild<QLabel*>("invalidFieldsLbl"))
+            shown = which->text();
+        QTest::mouseClick(prompt->findChild<QPushButton*>("cancelBtn"), Qt::LeftButton);
+    });
+    page->wantToSaveChangesPopup();
+    QCOMPARE(shown, "To save, correct:\n" + named.join('\n'));
+}
+
+void SettingsPageTest::identityTexts_neverNarrowerThanTheirText() {
+    // At 1024x768 the model, serial number and firmware were cut ("KX-92", "SN-929102", "2.1.").
+    auto page = makePage();
+    page->resize(700, 500);
+    page->set_T1G1_instModelLE->setText("KX-929");
+    page->set_T1G1_instSerialLE->setText("SN-92910234");
+    page->set_T1G1_instFirmVerLE->setText("2.1.7-build.1234");
+    QTRY_VERIFY(page->set_T1G1_instFirmVerLE->isVisible());
+    for (QLineEdit* field :
+         {page->set_T1G1_instModelLE, page->set_T1G1_instSerialLE, page->set_T1G1_instFirmVerLE}) {
+        QCoreApplication::processEvents();
+        const int needed = field->fontMetrics().horizontalAdvance(field->text());
+        QVERIFY2(field->width() > needed, qPrintable(field->text()));
+    }
 }
 
 void SettingsPageTest::gpsClearsStaleLocationErrors() {
