@@ -71,6 +71,8 @@ FieldConsole::FieldConsole(int screenWidth, int screenHeight, fc::ProgramDir dir
     windowScrollArea->setFrameShape(QFrame::NoFrame);
     windowScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     windowScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll areas only frame the pages: a Tab stop on one shows nothing and seems lost.
+    windowScrollArea->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(windowScrollArea);
 
     // Every file read here may be missing or damaged on a station PC. Each step that fails is logged
@@ -197,6 +199,7 @@ void FieldConsole::buildWelcomeScreen() {
         "border: none; border-radius: 24px; padding: 0 24px; }"
         "QPushButton:hover { background-color: " FC_BLUE_HOVER "; }"
         "QPushButton:pressed { background-color: " FC_MENU_BLUE "; }"
+        "QPushButton:focus { border: 3px solid " FC_FOCUS "; }"
         "QPushButton:disabled { background-color: " FC_BLUE_DISABLED "; }"));
     connectBtn->setCursor(Qt::PointingHandCursor);
     connectBtn->setDefault(true);

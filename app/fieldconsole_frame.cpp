@@ -279,6 +279,7 @@ void FieldConsole::mainScreenInit() {
         // A page that cannot shrink to the window scrolls, and shows that it does.
         pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         pageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        pageArea->setFocusPolicy(Qt::NoFocus);
         pageArea->setWidget(mainStack);
         grid->addWidget(pageArea, 2, 1);
         grid->setColumnStretch(1, 1);

@@ -30,7 +30,10 @@ const QString kRowLabelStyle = QStringLiteral("font-size: 15px; color: " FC_TEXT
 const QString kGreyHeadStyle =
     QStringLiteral("background: " FC_RULE "; font-size: 12px; font-weight: 600; color: " FC_TEXT_MUTED
                    "; padding: 8px 10px;");
-const QString kCheckStyle = QStringLiteral("QCheckBox::indicator { width: 20px; height: 20px; }");
+// A box without text has no focus rectangle of its own: the ring shows where Tab went.
+const QString kCheckStyle = QStringLiteral("QCheckBox::indicator { width: 20px; height: 20px; }"
+                                           "QCheckBox { border: 2px solid transparent; border-radius: 4px; }"
+                                           "QCheckBox:focus { border-color: " FC_FOCUS "; }");
 
 QLabel* rowLabel(const QString& text, QWidget* parent) {
     return styledLabel(text, kRowLabelStyle, parent);
@@ -89,6 +92,8 @@ DashboardPage::DashboardPage(QString imageDir, WindowTier metrics, const Clock& 
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the controls; the page scrolls to the one that has the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
 
     auto* content = new QWidget;
@@ -224,10 +229,11 @@ QPushButton* DashboardPage::makeZoneButton() {
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(QStringLiteral("Switch between UTC and the PC's local time"));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: " FC_BLUE
-                                         "; font-size: 13px; font-weight: 600;"
-                                         "border: none; padding: 2px 6px; }"
-                                         "QPushButton:disabled { color: " FC_GREY_LINE "; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: " FC_BLUE "; font-size: 13px; font-weight: 600;"
+                       "border: 2px solid transparent; border-radius: 4px; padding: 0 4px; }"
+                       "QPushButton:focus { border-color: " FC_FOCUS "; }"
+                       "QPushButton:disabled { color: " FC_GREY_LINE "; }"));
     return button;
 }
 
@@ -283,6 +289,7 @@ QWidget* DashboardPage::buildMeasurePanel() {
         "QPushButton { background: " FC_BLUE "; color: white; font-size: 18px; font-weight: 500;"
         "border: none; border-radius: 24px; padding: 0 36px; }"
         "QPushButton:hover { background: " FC_BLUE_BRIGHT_HOVER "; }"
+        "QPushButton:focus { border: 3px solid " FC_FOCUS "; }"
         "QPushButton:disabled { background: " FC_GREY_LINE "; }"));
     dashStartRunBtn->setEnabled(false);
     auto* buttonRow = new QHBoxLayout;
@@ -344,7 +351,8 @@ QWidget* DashboardPage::buildLatestPanel() {
     viewLastMeasGraphBtn->setStyleSheet(QStringLiteral(
         "QPushButton { background: white; color: " FC_BLUE "; font-size: 14px; font-weight: 600;"
         "border: 1px solid " FC_BLUE "; border-radius: 18px; padding: 0 22px; }"
-        "QPushButton:hover { background: " FC_TINT_HOVER "; }"));
+        "QPushButton:hover { background: " FC_TINT_HOVER "; }"
+        "QPushButton:focus { border: 2px solid " FC_FOCUS "; }"));
     side->addWidget(viewLastMeasGraphBtn);
     dayViewBtn = new QPushButton(QStringLiteral("DAY VIEW"), panel);
     dayViewBtn->setToolTip(QStringLiteral("Today's measurements over time"));

@@ -40,7 +40,7 @@ ArchiveSection::ArchiveSection(QString imageDir, int subtitleWidth, QWidget* par
         QStringLiteral("Letters, digits, \".\", \"_\" and \"-\"; empty: this PC's name"));
     uploadEnabledChk = new QCheckBox(this);
     uploadEnabledChk->setCursor(Qt::PointingHandCursor);
-    uploadEnabledChk->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 20px; height: 20px; }"));
+    uploadEnabledChk->setStyleSheet(kCheckBoxStyle);
     uploadRemoteLE = textField(this, 220);
     uploadRemoteLE->setPlaceholderText(QStringLiteral("archive:stations"));
     uploadRemoteLE->setToolTip(QStringLiteral("An rclone remote and path, set up with \"rclone config\""));
@@ -80,6 +80,7 @@ ArchiveSection::ArchiveSection(QString imageDir, int subtitleWidth, QWidget* par
     uploadNowBtn->setStyleSheet(QStringLiteral("QPushButton { background: " FC_BLUE
                                                "; color: white; font-size: 15px;"
                                                "font-weight: 600; border: none; padding: 8px 24px; }"
+                                               "QPushButton:focus { border: 3px solid " FC_FOCUS "; }"
                                                "QPushButton:disabled { background: " FC_GREY_LINE "; }"));
     grid->addWidget(uploadNowBtn, 3, 3, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);

@@ -15,5 +15,10 @@ inline QString invalidFieldStyle() {
     return QStringLiteral("color: red; border:1px solid red;");
 }
 inline const QString kFieldLabelStyle = QStringLiteral("font-size: 15px; color: " FC_TEXT ";");
+// A check box without text has no focus rectangle of its own: the ring shows where Tab went.
+inline const QString kCheckBoxStyle =
+    QStringLiteral("QCheckBox::indicator { width: 20px; height: 20px; }"
+                   "QCheckBox { border: 2px solid transparent; border-radius: 4px; }"
+                   "QCheckBox:focus { border-color: " FC_FOCUS "; }");
 
 } // namespace fc

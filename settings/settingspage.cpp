@@ -45,7 +45,12 @@ const QString kReadOnlyStyle = QStringLiteral(
     "QLineEdit { border: none; background: transparent; color: " FC_TEXT_MUTED "; font-size: 15px; }");
 const QString kComboStyle =
     QStringLiteral("QComboBox { font-size: 15px; color: " FC_BLUE "; border: none;"
-                   "border-bottom: 1px solid " FC_BLUE "; padding: 2px 6px; min-width: 60px; }");
+                   "border-bottom: 1px solid " FC_BLUE "; padding: 2px 6px; min-width: 60px; }"
+                   "QComboBox:focus { border: 2px solid " FC_FOCUS "; }");
+// Flat picture buttons (section collapse, edge-angle information) show the keyboard focus.
+const QString kIconButtonStyle =
+    QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 4px; padding: 2px; }"
+                   "QPushButton:focus { border-color: " FC_FOCUS "; }");
 
 QStringList systemPorts() {
     return availableSerialPorts();
@@ -86,7 +91,7 @@ QLineEdit* numberField(QWidget* parent) {
 QCheckBox* checkBox(QWidget* parent) {
     auto* box = new QCheckBox(parent);
     box->setCursor(Qt::PointingHandCursor);
-    box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 20px; height: 20px; }"));
+    box->setStyleSheet(kCheckBoxStyle);
     return box;
 }
 } // namespace
@@ -114,6 +119,8 @@ SettingsPage::SettingsPage(ProgramDir dir, QString imageDir, int subtitleWidth, 
     scroll->setFrameShape(QFrame::NoFrame);
     // Narrower than its rows (below 1280 px) the body scrolls sideways instead of cutting them off.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab goes to the controls; the page scrolls to the one that has the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
     auto* shadow = new QGraphicsDropShadowEffect(scroll);
     shadow->setBlurRadius(20);
@@ -211,6 +218,7 @@ QWidget* SettingsPage::sectionTitle(const QString& text, int index, QWidget* par
     button->setIcon(QIcon(imageDir_ + QStringLiteral("/minusBtn.png")));
     button->setIconSize(QSize(24, 24));
     button->setToolTip(QStringLiteral("Show or hide this section"));
+    button->setStyleSheet(kIconButtonStyle);
     connect(button, &QPushButton::clicked, this, [this, index] { collapse(index); });
     collapseButtons[index] = button;
     row->addWidget(button);
@@ -324,6 +332,7 @@ QWidget* SettingsPage::buildBandSection(QWidget* parent) {
     edgeAngleInfoBtn->setIcon(QIcon(imageDir_ + QStringLiteral("/infoBtnImg.png")));
     edgeAngleInfoBtn->setIconSize(QSize(24, 24));
     edgeAngleInfoBtn->setToolTip(QStringLiteral("What is the edge angle?"));
+    edgeAngleInfoBtn->setStyleSheet(kIconButtonStyle);
     auto* angleRow = new QWidget(section);
     auto* angleLayout = new QHBoxLayout(angleRow);
     angleLayout->setContentsMargins(0, 0, 0, 0);
@@ -571,8 +580,12 @@ void SettingsPage::savePreferences() {
                                 boxComportCB->currentText() == KX929comportCB->currentText();
             const QString border = shared ? QStringLiteral("border-bottom: 1px solid red;")
                                           : QStringLiteral("border-bottom: 1px solid " FC_BLUE ";");
-            KX929comportCB->setStyleSheet(border);
-            boxComportCB->setStyleSheet(border);
+            // The port lists keep their focus ring under the shared-port mark.
+            const QString style =
+                QStringLiteral("QComboBox { %1 } QComboBox:focus { border: 2px solid " FC_FOCUS "; }")
+                    .arg(border);
+            KX929comportCB->setStyleSheet(style);
+            boxComportCB->setStyleSheet(style);
             if (shared) {
                 write = false;
                 if (hooks_.showMessage)

@@ -36,3 +36,5 @@
 #define FC_GHI "#0333FF"               // GHI curves and labels; the first colour of the curve palette
 #define FC_DHI "#01DE83"               // DHI curves and labels; the second colour of the curve palette
 #define FC_DNI "#FF40FF"               // DNI curves and labels; the third colour of the curve palette
+// The keyboard focus ring: orange, seen at once on white and on the blue of a button.
+#define FC_FOCUS "#FF8A00"

@@ -11,8 +11,10 @@
 #include "logic/contact.h"
 #include "support/fakeclock.h"
 #include "support/testprogramdir.h"
+#include "widgets/palette.h"
 #include "widgets/stackedwidget.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -74,6 +76,7 @@ private slots:
     void pages_laidOutForTheWindow_data();
     void pages_laidOutForTheWindow();
     void close_writesPreviewAndRunState();
+    void tabChain_stopsOnlyWhereTheFocusShows();
     void close_whileErrorPopupOpen_closesItAndWrites();
 
 private:
@@ -526,6 +529,59 @@ void MainFrameTest::pages_laidOutForTheWindow() {
                                     .arg(textWidth)));
         }
     }
+}
+
+void MainFrameTest::tabChain_stopsOnlyWhereTheFocusShows() {
+    // Before: Tab stopped on the scroll areas around the pages (seemingly in the side menu) and on
+    // controls that draw no focus at all (the hemisphere choices, the information icon), and
+    // CONNECT's focus could hardly be seen.
+    window_ = std::make_unique<FieldConsole>(1366, 768, dir_->dir(), services());
+    FieldConsole& w = *window_;
+    w.resize(1366, 768);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const auto orangePixels = [](QWidget* widget) {
+        const QImage image = widget->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == QColor(QStringLiteral(FC_FOCUS));
+        return count;
+    };
+    w.connectBtn->clearFocus();
+    QCOMPARE(orangePixels(w.connectBtn), 0);
+    w.connectBtn->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(w.connectBtn->hasFocus());
+    QVERIFY2(orangePixels(w.connectBtn) > 2 * w.connectBtn->width(), "no focus ring on CONNECT");
+
+    w.connectBtn->click();
+    QVERIFY(w.mainScreenBuilt);
+    w.dashMeasIntvlToggle_CB->setChecked(true);
+    const auto walk = [&](const char* page) {
+        QWidget* first = nullptr;
+        for (int step = 0; step < 60; ++step) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Tab);
+            QWidget* stop = QApplication::focusWidget();
+            QVERIFY2(stop, page);
+            if (stop == first)
+                return;
+            if (!first)
+                first = stop;
+            const QString name = QStringLiteral("%1: %2 '%3'")
+                                     .arg(QLatin1String(page), QLatin1String(stop->metaObject()->className()),
+                                          stop->property("text").toString());
+            QVERIFY2(stop->isVisible(), qPrintable(name));
+            QVERIFY2(!qobject_cast<QAbstractScrollArea*>(stop), qPrintable(name));
+            // A text field shows its cursor; every other stop draws a focus ring.
+            if (!qobject_cast<QLineEdit*>(stop))
+                QVERIFY2(stop->styleSheet().contains(QLatin1String(":focus")), qPrintable(name));
+        }
+        QFAIL("the Tab chain does not come round");
+    };
+    walk("dashboard");
+    w.settingsPageInit();
+    QTRY_COMPARE(w.mainStack->currentIndex(), int(mainStackedWidget::preferencesPageIndex()));
+    walk("settings");
 }
 
 void MainFrameTest::close_writesPreviewAndRunState() {
