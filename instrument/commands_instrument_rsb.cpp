@@ -107,6 +107,8 @@ ExchangeResult oneShotMeasurement::commandRSB(const QString& command) {
     ExchangeResult r = exchange(services, Variant::B2, command);
     if (r.errorFlag) {
         recordFailure(failureRecord(Variant::B2, command, r));
+        // The run ends without a next measurement: the operator is told, not only the error log.
+        respond(bandFailureText(r.response), true, r.detailedResponse);
         exitFlag.store(true);
     }
     return r;

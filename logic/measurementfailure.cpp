@@ -14,6 +14,10 @@ QString unexpectedFailureText(const std::exception& e, ReplySource source) {
     return kUnexpectedEnd;
 }
 
+QString bandFailureText(const QString& response) {
+    return response.startsWith(QLatin1String("The serial port ")) ? response : kBandNoAnswer;
+}
+
 namespace {
 // A sentence as a clause after a colon: no "Error: " in front, no full stop, a small first letter
 // (names such as "KX-929" and "RSB" keep theirs).

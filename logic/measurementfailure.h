@@ -20,6 +20,11 @@ inline const QString kFilesNotWritten = QStringLiteral("Error: The measurement f
 inline const QString kUnexpectedEnd =
     QStringLiteral("Error: The measurement ended unexpectedly; see the error log for the cause.");
 
+// Reported by the shadow band measurement when the band did not answer (the run then ends without a
+// next measurement). A port that is absent keeps the port's own text.
+inline const QString kBandNoAnswer = QStringLiteral("Error: The RSB did not answer.");
+QString bandFailureText(const QString& response);
+
 // Whose reply was being read when the failure came.
 enum class ReplySource { Spectroradiometer, Band };
 

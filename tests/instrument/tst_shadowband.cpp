@@ -73,6 +73,7 @@ private Q_SLOTS:
     void unexpectedFailure_onlyFinished();
     void unexpectedFailure_toldInOperatorWords_data();
     void unexpectedFailure_toldInOperatorWords();
+    void bandSilent_toldAsAFailure();
     void bandLeftAway_homedBeforeFirstSpectrum_data();
     void bandLeftAway_homedBeforeFirstSpectrum();
     void unreadableNumber_errorNamesWhatWasRead_data();
@@ -456,6 +457,20 @@ void ShadowBandTest::unexpectedFailure_toldInOperatorWords() {
     QVERIFY(runLoggingErrors(w));
     QCOMPARE(log.entries().filter(QStringLiteral("returnResponse: ") + told + "|true|").size(), 1);
     QCOMPARE(log.names().mid(log.names().size() - 2), (QStringList{"returnResponse", "finished"}));
+}
+
+void ShadowBandTest::bandSilent_toldAsAFailure() {
+    serveCompleteRun("180.2,35.0,2.5");
+    line->replace("#MB, -5", FakeReply::silence());
+    Worker w(services(), dir->dir());
+    record(w);
+    QVERIFY(runLoggingErrors(w));
+    // Before: only the error log knew; the dashboard saw the run end as if it had gone well.
+    const QStringList told = log.entries().filter("|true|");
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.constFirst().startsWith("returnResponse: " + fc::kBandNoAnswer + "|true|"),
+             qPrintable(told.constFirst()));
+    QCOMPARE(log.count("nextMeasurementUpdate"), 0);
 }
 
 void ShadowBandTest::bandLeftAway_homedBeforeFirstSpectrum_data() {

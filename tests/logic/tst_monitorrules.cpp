@@ -301,6 +301,10 @@ void MonitorRulesTest::failureInOperatorWords_data() {
                                                << "the KX-929 is not connected";
     QTest::newRow("band not connected") << "Error: The RSB is not connected."
                                         << "the RSB is not connected";
+    QTest::newRow("band silent") << fc::bandFailureText("Timeout Occurred.") << "the RSB did not answer";
+    QTest::newRow("band's port gone")
+        << fc::bandFailureText("The serial port /dev/ttyV9 is absent: this PC has no such port.")
+        << "the serial port /dev/ttyV9 is absent";
 }
 
 void MonitorRulesTest::failureInOperatorWords() {
