@@ -8,6 +8,7 @@
 #include "instrument/datafiles.h"
 #include "logic/datasources.h"
 #include "logic/screentiers.h"
+#include "logic/spectrumreaders.h"
 #include "widgets/modalbackdrop.h"
 #include "widgets/palette.h"
 #include "widgets/stackedwidget.h"
@@ -21,6 +22,12 @@
 
 namespace {
 using fc::graph::guarded;
+
+QString unplottableText(const fc::BadDataLine& bad) {
+    if (bad.line > 0)
+        return QStringLiteral("Cannot plot this file: line %1 %2").arg(bad.line).arg(bad.problem);
+    return QStringLiteral("Cannot plot this file: it %1").arg(bad.problem);
+}
 
 QPushButton* cancelButton(QWidget* parent, const QString& text, const QIcon& icon) {
     auto* b = new QPushButton(text, parent);
@@ -165,6 +172,7 @@ QWidget* AddCurveDialog::buildVariableScreen() {
     variableStatusImg->setAlignment(Qt::AlignHCenter);
     variableStatusLbl = new QLabel(variables);
     variableStatusLbl->setAlignment(Qt::AlignHCenter);
+    variableStatusLbl->setWordWrap(true); // a refused file's line and value
     variableStatusLbl->setStyleSheet(
         QStringLiteral("font-size: 16px; font-weight: 600; color: " FC_TEXT ";"));
     variableFileNameLbl = new QLabel(variables);
@@ -289,6 +297,11 @@ void AddCurveDialog::fillVariableList(const QString& path) {
     if (kind == fc::graph::FileKind::Unknown) {
         showStatus(QStringLiteral("XBtnRed.png"), QStringLiteral("Did not recognize that data file type"),
                    QString());
+        return;
+    }
+    // Read now with the reader that will plot it: a file Done could not draw gets no rows to tick.
+    if (const auto bad = fc::firstUnplottableLine(path, kind == fc::graph::FileKind::ShadowBand)) {
+        showStatus(QStringLiteral("XBtnRed.png"), unplottableText(*bad), QString());
         return;
     }
     showStatus(QStringLiteral("doneCheck.png"), QStringLiteral("Name of the uploaded file"),

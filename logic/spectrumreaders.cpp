@@ -49,6 +49,16 @@ QStringList readLines(const QString& path) {
     return splitFileLines(file.readAll());
 }
 
+// A reader's failure that names the file line it stopped at, so that a check can tell the operator;
+// it is still the IndexError or ValueError the error log names.
+template <class Kind> class LineFailure : public Kind {
+public:
+    LineFailure(BadDataLine bad, const QString& message,
+                std::source_location where = std::source_location::current())
+        : Kind(message, where), bad(std::move(bad)) {}
+    BadDataLine bad;
+};
+
 bool damaged(const QString& line) {
     return line.contains(QChar(0));
 }
@@ -64,22 +74,27 @@ QString withoutLineEnd(QString field) {
 RsbColumns readRsbColumns(const QString& path) {
     const QStringList lines = readLines(path);
     QStringList columns[6];
+    QVector<int> lineNumbers;
+    const QString name = QFileInfo(path).fileName();
+    const auto where = [&](const BadDataLine& bad) {
+        return QStringLiteral("line %1 of '%2' %3").arg(bad.line).arg(name, bad.problem);
+    };
     for (int i = firstDataLine(lines); i < lines.size(); ++i) {
-        if (damaged(lines.at(i)))
-            throw ValueError(QStringLiteral("line %1 of '%2' holds NUL bytes: the file was cut off while it "
-                                            "was written")
-                                 .arg(i + 1)
-                                 .arg(QFileInfo(path).fileName()));
+        if (damaged(lines.at(i))) {
+            const BadDataLine bad{
+                i + 1, QStringLiteral("holds NUL bytes: the file was cut off while it was written")};
+            throw LineFailure<ValueError>(bad, where(bad));
+        }
         const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
-        if (fields.size() < 6)
-            throw IndexError(QStringLiteral("list index out of range: line %1 of '%2' holds %3 of 6 fields")
-                                 .arg(i + 1)
-                                 .arg(QFileInfo(path).fileName())
-                                 .arg(fields.size()));
+        if (fields.size() < 6) {
+            const BadDataLine bad{i + 1, QStringLiteral("holds %1 of 6 fields").arg(fields.size())};
+            throw LineFailure<IndexError>(bad, QStringLiteral("list index out of range: ") + where(bad));
+        }
         for (int c = 0; c < 6; ++c)
             columns[c].append(fields.at(c));
+        lineNumbers.append(i + 1);
     }
-    return {columns[0], columns[1], columns[2], columns[3], columns[4], columns[5]};
+    return {columns[0], columns[1], columns[2], columns[3], columns[4], columns[5], lineNumbers};
 }
 
 RawColumns readRawColumns(const QString& path) {
@@ -87,6 +102,7 @@ RawColumns readRawColumns(const QString& path) {
         throw ValueError(QStringLiteral("not a single-spectrum file: '%1'").arg(path));
     const QStringList lines = readLines(path);
     QStringList wavelength, irradiance;
+    QVector<int> lineNumbers;
     int skipped = 0, firstSkipped = 0;
     for (int i = firstDataLine(lines); i < lines.size(); ++i) {
         const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
@@ -105,6 +121,7 @@ RawColumns readRawColumns(const QString& path) {
         }
         wavelength.append(fields.at(0));
         irradiance.append(value);
+        lineNumbers.append(i + 1);
     }
     if (skipped > 0)
         ErrorLog::warning(
@@ -113,7 +130,45 @@ RawColumns readRawColumns(const QString& path) {
                 .arg(QFileInfo(path).fileName())
                 .arg(skipped)
                 .arg(firstSkipped));
-    return {wavelength, irradiance};
+    return {wavelength, irradiance, lineNumbers};
+}
+
+std::optional<BadDataLine> firstUnplottableLine(const QString& path, bool shadowBand) {
+    try {
+        QVector<PlotColumn> columns;
+        QVector<int> lineNumbers;
+        if (shadowBand) {
+            const RsbColumns c = readRsbColumns(path);
+            columns = {c.wavelength, c.ghi, c.dhiMinus, c.dhi, c.dhiPlus, c.dni};
+            lineNumbers = c.lines;
+        } else {
+            const RawColumns c = readRawColumns(path);
+            columns = {c.wavelength, c.irradiance};
+            lineNumbers = c.lines;
+        }
+        if (lineNumbers.isEmpty())
+            return BadDataLine{0, QStringLiteral("holds no values")};
+        // A curve is drawn up to its first value that does not read: the earliest such entry of any
+        // column is the line to name.
+        int first = static_cast<int>(lineNumbers.size());
+        const PlotColumn* column = nullptr;
+        for (const PlotColumn& c : columns)
+            if (c.readableCount() < first) {
+                first = c.readableCount();
+                column = &c;
+            }
+        if (!column)
+            return std::nullopt;
+        return BadDataLine{
+            lineNumbers.at(first),
+            QStringLiteral("holds \"%1\" where a number belongs").arg(column->at(first).trimmed())};
+    } catch (const LineFailure<IndexError>& e) {
+        return e.bad;
+    } catch (const LineFailure<ValueError>& e) {
+        return e.bad;
+    } catch (const std::exception&) {
+        return BadDataLine{0, QStringLiteral("cannot be read")};
+    }
 }
 
 std::optional<RsbColumns> parseRsbFile(const QString& path) {

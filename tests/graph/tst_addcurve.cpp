@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void cancelledFileDialog_staysOnFirstScreen();
     void firstCurveOnly_rescales();
     void unreadableFile_addsNothingAndStops();
+    void unplottableValue_isRefusedNamingItsLine();
     void dateTimeText_underRow_data();
     void dateTimeText_underRow();
     void latestMeasurement_shadowBand();
@@ -293,9 +295,8 @@ void AddCurveTest::firstCurveOnly_rescales() {
 }
 
 void AddCurveTest::unreadableFile_addsNothingAndStops() {
-    QByteArray broken = shadowBandFile(3);
-    broken += "400\t1\t2\r\n"; // a data line with three fields ends the read
-    dir_->write("Data/RawDataFromSensor/broken.rsb.txt", broken);
+    // The file is whole when it is chosen and damaged by the time Done reads it again.
+    dir_->write("Data/RawDataFromSensor/broken.rsb.txt", shadowBandFile(3));
     g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
         return dir_->path("Data/RawDataFromSensor/broken.rsb.txt");
     };
@@ -303,10 +304,39 @@ void AddCurveTest::unreadableFile_addsNothingAndStops() {
         g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
         tick(0);
         tick(1);
+        QByteArray broken = shadowBandFile(3);
+        broken += "400\t1\t2\r\n"; // a data line with three fields ends the read
+        dir_->write("Data/RawDataFromSensor/broken.rsb.txt", broken);
         g_->newCurveDialog->doneBtn->click();
     });
     QCOMPARE(g_->pGraph->p_graphx.size(), 0);
     QCOMPARE(g_->curveList->count(), 0);
+}
+
+// A copy of a band file with one value typed over: the dialog reads it with the band reader before it
+// offers the variables, and names the line instead of giving the green tick.
+void AddCurveTest::unplottableValue_isRefusedNamingItsLine() {
+    QStringList lines = QString::fromLatin1(shadowBandFile(5)).split(QStringLiteral("\r\n"));
+    const int at = static_cast<int>(lines.indexOf(QRegularExpression(QStringLiteral("^302\\b.*"))));
+    QVERIFY(at > 0);
+    QStringList fields = lines[at].split('\t');
+    fields[1] = QStringLiteral("xyz");
+    lines[at] = fields.join('\t');
+    dir_->write("Data/RawDataFromSensor/copy.rsb.txt", lines.join(QStringLiteral("\r\n")).toLatin1());
+    g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return dir_->path("Data/RawDataFromSensor/copy.rsb.txt");
+    };
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
+        AddCurveDialog& d = *g_->newCurveDialog;
+        QCOMPARE(d.variableStatusImg->property("image").toString(), QStringLiteral("XBtnRed.png"));
+        QCOMPARE(d.variableStatusLbl->text(),
+                 QStringLiteral("Cannot plot this file: line %1 holds \"xyz\" where a number belongs")
+                     .arg(at + 1));
+        QCOMPARE(d.variableList->count(), 0);
+        d.doneBtn->click();
+    });
+    QCOMPARE(g_->pGraph->p_graphx.size(), 0);
 }
 
 void AddCurveTest::dateTimeText_underRow_data() {

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void bandFile_nulBytes_failWithLogLine();
     void bandFile_withoutNumericLine_fails();
     void missingFile_givesNoResult();
+    void unplottableLine_isNamed_data();
+    void unplottableLine_isNamed();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -214,6 +216,64 @@ void SpectrumReadersTest::missingFile_givesNoResult() {
     const QStringList log = logLines();
     QCOMPARE(log.size(), 2);
     QVERIFY(log.at(0).contains(QStringLiteral("ERROR: FileError")));
+}
+
+void SpectrumReadersTest::unplottableLine_isNamed_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line"); // -1: the file plots whole
+    QTest::addColumn<QString>("problem");
+    const QByteArray band =
+        bandHeader(true, true) + "300.0\t1.5\t0.25\t0.5\t0.75\t1.25\r\n"; // data from line 15
+    QTest::newRow("band file, whole") << "a.rsb.txt" << band + "300.5\t1.6\t0.3\t0.5\t0.7\t1.2\r\n"
+                                      << -1 << "";
+    QTest::newRow("band value that is no number")
+        << "a.rsb.txt" << band + "300.5\t1.6\txyz\t0.5\t0.7\t1.2\r\n301.0\t1\t1\t1\t1\t1\r\n"
+        << 16 << "holds \"xyz\" where a number belongs";
+    QTest::newRow("band DNI on the last line") << "a.rsb.txt" << band + "300.5\t1.6\t0.3\t0.5\t0.7\tn/a\r\n"
+                                               << 16 << "holds \"n/a\" where a number belongs";
+    QTest::newRow("band, earliest line wins")
+        << "a.rsb.txt"
+        << band + "301.0\t1\t1\t1\t1\t1\r\n3O2.0\t1.6\t0.3\t0.5\t0.7\t1.2\r\n303.0\t1\tx\t1\t1\t1\r\n"
+        << 17 << "holds \"3O2.0\" where a number belongs";
+    QTest::newRow("band line too short") << "a.rsb.txt" << band + "300.5\t1.6\t0.35\r\n"
+                                         << 16 << "holds 3 of 6 fields";
+    QTest::newRow("band line cut by a power loss")
+        << "a.rsb.txt" << band + QByteArray("300.5\t1.6\0\0\t0.3\t0.5\t0.7\t1.2\r\n", 29) << 16
+        << "holds NUL bytes: the file was cut off while it was written";
+    QTest::newRow("raw wavelength that is no number")
+        << "a.raw.txt" << kRawHeader + "300.0\t15\r\nabc\t16\r\n"
+        << 11 << "holds \"abc\" where a number belongs";
+    QTest::newRow("raw value the reader leaves out")
+        << "a.raw.txt" << kRawHeader + "300.0\t15\r\n300.5\tx\r\n"
+        << -1 << "";
+    QTest::newRow("empty file") << "a.raw.txt" << QByteArray() << 0 << "holds no values";
+    QTest::newRow("missing file") << "" << QByteArray() << 0 << "cannot be read";
+}
+
+// What the add-curve dialog checks before it offers a file's variables: the plotting reader's verdict,
+// with the line an operator can look up.
+void SpectrumReadersTest::unplottableLine_isNamed() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(QString, problem);
+    if (fc::textTransfer() && QTest::currentDataTag() == QByteArray("raw value the reader leaves out")) {
+        // This build's reader keeps the value's text: the curve would stop there.
+        line = 11;
+        problem = QStringLiteral("holds \"x\" where a number belongs");
+    }
+    const QString path =
+        name.isEmpty() ? dir_.filePath(QStringLiteral("absent.rsb.txt")) : write(name, bytes);
+    const bool shadowBand = name.isEmpty() || name.endsWith(QStringLiteral(".rsb.txt"));
+    const auto bad = fc::firstUnplottableLine(path, shadowBand);
+    if (line < 0) {
+        QVERIFY2(!bad, bad ? qPrintable(bad->problem) : "");
+        return;
+    }
+    QVERIFY(bad);
+    QCOMPARE(bad->line, line);
+    QCOMPARE(bad->problem, problem);
 }
 
 QTEST_GUILESS_MAIN(SpectrumReadersTest)
