@@ -453,10 +453,11 @@ void popupGraph::drawPointLabel(QPainter& painter, const QColor& color) {
     const double px = pointClickedAbs.x(), py = pointClickedAbs.y();
     painter.setPen(QPen(Qt::blue, 1));
     painter.drawRect(QRectF(px - 2, py - 2, 4, 4));
-    painter.fillRect(QRectF(px + 15, py - 36, text.size() * 8 - 5, 25), Qt::white);
+    const QRectF box = fc::pointLabelBox(pointClickedAbs, text.size() * 8 - 5, width());
+    painter.fillRect(box, Qt::white);
     painter.setPen(color);
     painter.setFont(labelFont_);
-    painter.drawText(QPointF(px + 20, py - 15), text);
+    painter.drawText(QPointF(box.left() + 5, py - 15), text);
 }
 
 void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle style, int width,
@@ -580,7 +581,12 @@ void popupGraph::p_graph_it(QPainter& painter, const QColor& color, Qt::PenStyle
     }
     flush();
     if (selected || clickMatched) {
-        drawPointLabel(painter, color);
+        // The label belongs to the data point: it goes where the present view puts the point, and
+        // while the point lies out of view there is none.
+        if (frame.sides(pointClicked.x(), pointClicked.y()) == fc::Inside) {
+            pointClickedAbs = QPointF(frame.column(pointClicked.x()), frame.row(pointClicked.y()));
+            drawPointLabel(painter, color);
+        }
         currentClosest_xAbs = 0;
     }
 }

@@ -20,6 +20,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
+int fc::graph::nextUnusedColour(const QList<QColor>& palette, const QList<QColor>& used) {
+    int best = 0;
+    int fewest = std::numeric_limits<int>::max();
+    for (int n = 0; n < palette.size(); ++n) {
+        const int uses = static_cast<int>(used.count(palette.at(n)));
+        if (uses < fewest) {
+            fewest = uses;
+            best = n;
+        }
+    }
+    return best + 1;
+}
+
 namespace {
 using fc::graph::guarded;
 
@@ -218,7 +233,7 @@ bool AddCurveDialog::restart() {
     const auto names = fc::graph::listFolder(folder);
     if (!names)
         return false;
-    libraryModel->setNames(*names);
+    libraryModel->setNames(fc::graph::newestFirst(*names));
     libraryList->setCurrentIndex(QModelIndex());
     variableList->clear();
     variableList->setFixedHeight(40);
@@ -282,6 +297,7 @@ void AddCurveDialog::clearVariableRows() {
     variableListStyleBtns.clear();
     variableListSelectedColor.clear();
     variableListSelectedStyle.clear();
+    variableColourChosen.clear();
     variablesSelected.clear();
     variableIndex = 0;
 }
@@ -349,6 +365,7 @@ void AddCurveDialog::addVariableItem(const QString& label, int position) {
     variableListStyleBtns.append(style);
     variableListSelectedColor.append(looks_.palette.at(0));
     variableListSelectedStyle.append(looks_.styles.at(0));
+    variableColourChosen.append(false);
     variablesSelected.append(false);
 
     auto* item = new QListWidgetItem;
@@ -362,15 +379,30 @@ void AddCurveDialog::addVariableItem(const QString& label, int position) {
 
 void AddCurveDialog::variableChecked(bool checked) {
     auto* box = qobject_cast<newVariableCB*>(sender());
-    if (box && box->variableIndex < variablesSelected.size())
-        variablesSelected[box->variableIndex] = checked;
+    if (!box || box->variableIndex >= variablesSelected.size())
+        return;
+    const int v = box->variableIndex;
+    variablesSelected[v] = checked;
+    if (!checked || variableColourChosen.value(v))
+        return;
+    // Each new curve in a colour of its own: none of the graph's curves nor another ticked row has it.
+    QList<QColor> used = coloursInUse ? coloursInUse() : QList<QColor>();
+    for (int other = 0; other < variablesSelected.size(); ++other)
+        if (other != v && variablesSelected.at(other))
+            used.append(variableListSelectedColor.at(other));
+    showVariableColour(v, fc::graph::nextUnusedColour(looks_.palette, used));
+}
+
+void AddCurveDialog::showVariableColour(int v, int n) {
+    variableListColorBtns.at(v)->setIcon(QIcon(imagePath(looks_.colorIcons.at(n - 1))));
+    variableListSelectedColor[v] = looks_.palette.at(n - 1);
 }
 
 void AddCurveDialog::setVariableColour(int v, int n) {
     if (v < 0 || v >= variableListColorBtns.size() || n < 1 || n > looks_.palette.size())
         return;
-    variableListColorBtns.at(v)->setIcon(QIcon(imagePath(looks_.colorIcons.at(n - 1))));
-    variableListSelectedColor[v] = looks_.palette.at(n - 1);
+    showVariableColour(v, n);
+    variableColourChosen[v] = true;
 }
 
 void AddCurveDialog::setVariableStyle(int v, int n) {

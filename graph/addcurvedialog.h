@@ -26,7 +26,11 @@ class newVariableStyleBtn;
 
 namespace fc::graph {
 class LibraryModel;
-}
+
+// The number (1..palette size) of the first palette colour that no entry of `used` has; when every
+// colour is used, the first of those used least often, so curves keep apart as long as they can.
+int nextUnusedColour(const QList<QColor>& palette, const QList<QColor>& used);
+} // namespace fc::graph
 
 class AddCurveDialog : public QDialog {
     Q_OBJECT
@@ -52,6 +56,8 @@ public:
 
     // The path of a file chosen in the operating system's file dialog, empty when it was cancelled.
     std::function<QString()> askForFile;
+    // The colours of the curves already on the graph; a ticked row takes a colour none of them has.
+    std::function<QList<QColor>()> coloursInUse;
 
     // ---- State of one opening
     QString dataFilePath = QStringLiteral("N/A");
@@ -62,6 +68,7 @@ public:
     QList<newVariableStyleBtn*> variableListStyleBtns;
     QList<QColor> variableListSelectedColor;
     QList<Qt::PenStyle> variableListSelectedStyle;
+    QList<bool> variableColourChosen; // the user picked the row's colour: it is kept
     QList<bool> variablesSelected;
 
     // ---- Widgets
@@ -102,6 +109,8 @@ private:
     QWidget* buildVariableScreen();
     QString imagePath(const QString& fileName) const;
     void showStatus(const QString& image, const QString& text, const QString& heading);
+    // Row v's colour button and chosen colour become palette colour n (1-based).
+    void showVariableColour(int v, int n);
 
     Looks looks_;
     QPointer<QWidget> backdrop_;

@@ -57,7 +57,8 @@ class integrationStackedWidget;
 
 namespace fc::graph {
 class PointerInteraction;
-}
+enum class PointerMode;
+} // namespace fc::graph
 
 class graphWidget : public QWidget {
     Q_OBJECT
@@ -198,6 +199,8 @@ public:
     void zoomInBtn_clicked();
     void lassoBtn_clicked();
     void dragBtn_stateChange(bool on);
+    // Marks the tool bar button of the armed pointer mode (Zoom In, Lasso, Drag) and unmarks the others.
+    void showArmedMode(fc::graph::PointerMode mode);
     void autoscale();
     void undoGChngBtnClicked();
     void grid_toggled();

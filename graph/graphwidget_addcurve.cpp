@@ -46,6 +46,7 @@ AddCurveDialog* graphWidget::buildNewCurveDialog() {
     looks.styles = styleArray;
     looks.styleIcons = styleIconArray;
     auto* dialog = new AddCurveDialog(std::move(looks), this);
+    dialog->coloursInUse = [this] { return pGraph->p_legendColor; };
     dialog->askForFile = [this] {
         return openFileDialog(this, QStringLiteral("Choose Data File"),
                               programDir.path(QStringLiteral("Data")),

@@ -173,8 +173,11 @@ QDialog* graphWidget::buildIntegrationDialog() {
             upper->setObjectName(QStringLiteral("customUpperInput"));
             lower->setPlaceholderText(QStringLiteral("400"));
             upper->setPlaceholderText(QStringLiteral("700"));
-            for (QLineEdit* e : {lower, upper})
+            for (QLineEdit* e : {lower, upper}) {
                 e->setStyleSheet(kFieldStyle);
+                // A field being corrected is no longer shown as wrong.
+                connect(e, &QLineEdit::textEdited, e, [e] { e->setStyleSheet(kFieldStyle); });
+            }
             band->addWidget(new QLabel(QStringLiteral("From (nm):"), page));
             band->addWidget(lower);
             band->addWidget(new QLabel(QStringLiteral(" to "), page));
@@ -188,6 +191,10 @@ QDialog* graphWidget::buildIntegrationDialog() {
                                              150, page);
         buttons->addWidget(select);
         col->addLayout(buttons);
+        // Enter, in the list or in a range field, is Select on the screen that is shown.
+        connect(integrationStack, &QStackedWidget::currentChanged, select, [this, select, page](int shown) {
+            select->setDefault(integrationStack->indexOf(page) == shown);
+        });
         connect(select, &QPushButton::clicked, this, [this, s, list, lower, upper, dialog] {
             guarded([&] {
                 fc::graph::Band band = s.band;

@@ -21,11 +21,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString kHeadingStyle = QStringLiteral("color: " FC_MENU_BLUE "; font-weight: 500; font-size: 15px;");
@@ -92,6 +94,14 @@ graphWidget::graphWidget(int width, int height, fc::ProgramDir dir, int workArea
         connect(pointer, &fc::graph::PointerInteraction::wantsKeyFocus, this,
                 [this] { setFocus(Qt::MouseFocusReason); });
         buildLayout();
+        connect(pointer, &fc::graph::PointerInteraction::modeChanged, this, &graphWidget::showArmedMode);
+        // The keys an operator tries first; a text field being edited keeps its own undo.
+        for (const auto& [keys, button] :
+             {std::pair{QKeySequence::Undo, undoGChngBtn}, std::pair{QKeySequence::Save, saveBtn}}) {
+            auto* shortcut = new QShortcut(keys, this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+        }
         newCurveDialog = buildNewCurveDialog();
     } catch (const std::exception& e) {
         fc::ErrorLog::error(fc::errorText(e));

@@ -139,13 +139,6 @@ void graphWidget::dragBtn_stateChange(bool on) {
         if (on)
             undoGChngBtn->setEnabled(true);
         pointer->setMode(on ? fc::graph::PointerMode::Pan : fc::graph::PointerMode::Select);
-        if (fc::textTransfer()) {
-            dragBtn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; %1 }")
-                                       .arg(on ? QStringLiteral("border: 1px solid " FC_MODE_BORDER ";")
-                                               : QStringLiteral("border: none;")));
-        } else {
-            dragBtn->setIcon(icon(on ? QStringLiteral("panBtnInverse.png") : QStringLiteral("PanBtn.png")));
-        }
         for (QWidget* w :
              std::initializer_list<QWidget*>{xMinInput, xMaxInput, yMinInput, yMaxInput, xTicksInput,
                                              yTicksInput, zoomInBtn, zoomOutBtn, lassoBtn})
@@ -155,6 +148,32 @@ void graphWidget::dragBtn_stateChange(bool on) {
         else
             floatTestCustomMinMaxValues();
     });
+}
+
+void graphWidget::showArmedMode(fc::graph::PointerMode mode) {
+    using fc::graph::PointerMode;
+    struct Tool {
+        QPushButton* button;
+        PointerMode mode;
+        const char* image;
+        const char* armedImage;
+    };
+    const Tool tools[] = {{zoomInBtn, PointerMode::ZoomIn, "ZoomInBtn.png", "ZoomInBtnInverse.png"},
+                          {lassoBtn, PointerMode::Lasso, "LassoBtn.png", "LassoBtnInverse.png"},
+                          {dragBtn, PointerMode::Pan, "PanBtn.png", "panBtnInverse.png"}};
+    for (const Tool& t : tools) {
+        const bool armed = mode == t.mode;
+        if (fc::textTransfer()) {
+            t.button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; %1 }")
+                                        .arg(armed ? QStringLiteral("border: 1px solid " FC_MODE_BORDER ";")
+                                                   : QStringLiteral("border: none;")));
+        } else {
+            const QString image = QLatin1String(armed ? t.armedImage : t.image);
+            t.button->setIcon(icon(image));
+            t.button->setProperty("image", image);
+        }
+        t.button->setProperty("armed", armed);
+    }
 }
 
 void graphWidget::autoscale() {

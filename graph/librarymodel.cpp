@@ -4,6 +4,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
+
 namespace fc::graph {
 
 std::optional<QStringList> listFolder(const QString& folder) {
@@ -16,6 +19,11 @@ std::optional<QStringList> listFolder(const QString& folder) {
         it.next();
         names.append(it.fileName());
     }
+    return names;
+}
+
+QStringList newestFirst(QStringList names) {
+    std::sort(names.begin(), names.end(), std::greater<>());
     return names;
 }
 

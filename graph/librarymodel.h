@@ -1,4 +1,4 @@
-// The library screen's list: every entry of the measurement folder, as the operating system lists it.
+// The library screen's list: every entry of the measurement folder, newest first.
 // A station measuring every minute holds a hundred thousand files there within months, so the names
 // are read in one pass into a list model; the view asks only for the rows it shows.
 #pragma once
@@ -13,6 +13,10 @@ namespace fc::graph {
 // The entries of `folder` (files and folders, without "." and ".."), unsorted; nothing when the folder
 // cannot be listed.
 std::optional<QStringList> listFolder(const QString& folder);
+
+// The names in descending order: a station's file names begin with their measurement time
+// (yyyyMMdd-HHmmss), so the newest measurement comes first (and the latest copies above them all).
+QStringList newestFirst(QStringList names);
 
 class LibraryModel : public QAbstractListModel {
     Q_OBJECT

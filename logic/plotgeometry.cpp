@@ -158,6 +158,13 @@ QString pointLabelText(QPointF value) {
            formatNumber(round2(value.y())) + QLatin1Char(']');
 }
 
+QRectF pointLabelBox(QPointF point, double width, double canvasWidth) {
+    QRectF box(point.x() + 15, point.y() - 36, width, 25);
+    if (box.right() > canvasWidth)
+        box.moveRight(point.x() - 15);
+    return box;
+}
+
 namespace {
 
 // Shared by both axes: how many ticks, how far apart, and whether to give up.

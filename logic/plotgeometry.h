@@ -5,6 +5,7 @@
 #include <QLineF>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,11 @@ QString tickLabel(double value, TickForm form);
 
 // The label of a selected point: "[x, y]" with both values rounded to 2 decimals.
 QString pointLabelText(QPointF value);
+
+// The white box of that label, `width` wide and 25 high, whose text starts 5 px inside it: up and to
+// the right of the point (15 px right, 36 px up), or as far to its left where it would run past the
+// canvas's right edge.
+QRectF pointLabelBox(QPointF point, double width, double canvasWidth);
 
 struct Tick {
     double position = 0; // column (x axis) or row (y axis)

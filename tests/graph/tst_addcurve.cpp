@@ -29,6 +29,8 @@ private Q_SLOTS:
 
     void library_listsFolderAndSelectsChosenRow();
     void library_noCurrentRowTakesLastEntry();
+    void library_newestFirst();
+    void tickedRows_takeColoursNotYetOnTheGraph();
     void shadowBand_tickedVariablesWithTheirColours();
     void unknownFile_isRefused();
     void shadowBandNameWithRaw_isStillShadowBand();
@@ -129,6 +131,43 @@ void AddCurveTest::library_noCurrentRowTakesLastEntry() {
         QCOMPARE(g_->newCurveDialog->dataFilePath, dir_->path("Data/RawDataFromSensor") + "/" +
                                                        g_->newCurveDialog->libraryModel->names().last());
     });
+}
+
+void AddCurveTest::library_newestFirst() {
+    // Written out of order: the folder's own order is no help.
+    for (const char* name : {"20260302-090000.rsb.txt", "20260228-235959.raw.txt", "latest_data.rsb.txt",
+                             "20260301-130000.raw.txt"})
+        dir_->write(QStringLiteral("Data/RawDataFromSensor/") + QLatin1String(name), shadowBandFile(3));
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
+        QCOMPARE(g_->newCurveDialog->libraryModel->names(),
+                 (QStringList{"latest_data.rsb.txt", "20260302-090000.rsb.txt", "20260301-130000.raw.txt",
+                              "20260228-235959.raw.txt"}));
+    });
+}
+
+// Each ticked row takes the first palette colour that neither a curve on the graph nor another ticked
+// row has; a colour the user picked for a row stays.
+void AddCurveTest::tickedRows_takeColoursNotYetOnTheGraph() {
+    fc::test::addCurve(*g_, "on the graph"); // palette colour 1
+    dir_->write("Data/RawDataFromSensor/20260301-120000.rsb.txt", shadowBandFile(5));
+    g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return dir_->path("Data/RawDataFromSensor/20260301-120000.rsb.txt");
+    };
+    withDialog([&] {
+        g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
+        tick(0); // GHI: colour 2
+        g_->newCurveDialog->variableListColorBtns.at(1)->click();
+        QVERIFY(fc::test::choose(*g_, "colorChoice5"));
+        tick(1); // DHI-: the user's 5
+        tick(3); // DHI+: colour 3
+        tick(3); // untick it again: its colour is free
+        tick(4); // DNI: colour 3
+        g_->newCurveDialog->doneBtn->click();
+    });
+    const QList<QColor>& palette = g_->colorArray;
+    QCOMPARE(g_->pGraph->p_legendArray, (QStringList{"on the graph", "GHI", "DHI-", "DNI"}));
+    QCOMPARE(g_->pGraph->p_legendColor, (QList<QColor>{palette[0], palette[1], palette[4], palette[2]}));
 }
 
 void AddCurveTest::shadowBand_tickedVariablesWithTheirColours() {

@@ -3,6 +3,8 @@
 #include "support/graphfixture.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "logic/spectrumreaders.h"
@@ -38,6 +40,9 @@ private Q_SLOTS:
     void integration_clearAllResetsResultListHeight();
     void integration_measuredCurve_inWattsPerSquareMetre_data();
     void integration_measuredCurve_inWattsPerSquareMetre();
+    void integration_enterSelects_data();
+    void integration_enterSelects();
+    void integration_correctedRangeIsNoLongerRed();
 
 private:
     std::unique_ptr<fc::test::TestProgramDir> dir_;
@@ -374,6 +379,79 @@ void GraphCurvesTest::integration_measuredCurve_inWattsPerSquareMetre() {
     addCurve(g, "GHI", xs, ys);
     g.integrateCurve(0, fc::graph::kParBand, QStringLiteral("PAR:\t"));
     QCOMPARE(g.functionResultList->item(0)->text(), QStringLiteral("PAR:\t420.0  W/m^2"));
+}
+
+void GraphCurvesTest::integration_enterSelects_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("PAR, Enter in the curve list") << "integrationChoice2"
+                                                  << "PAR:\t0.55  W/m^2";
+    QTest::newRow("custom range, Enter in its upper field") << "integrationChoice3"
+                                                            << "Custom Integration:\t0.25  W/m^2";
+}
+
+// Enter in the "Choose Curve" screen, in the list or in a range field, is its Select.
+void GraphCurvesTest::integration_enterSelects() {
+    QFETCH(QString, choice);
+    QFETCH(QString, result);
+    graphWidget& g = *g_;
+    addCurve(g, "A", {"300", "400", "500", "700", "800"}, {"1", "1", "2", "2", "4"});
+    bool ran = false;
+    QTimer::singleShot(0, &g, [&] {
+        ran = true;
+        // However the steps end, failed checks too, the dialog closes and the test goes on.
+        const auto closeDialog = qScopeGuard([&] {
+            if (g.integrationDialog && g.integrationDialog->isVisible())
+                g.integrationDialog->reject();
+        });
+        g.integrationDialog->findChild<QPushButton*>(choice)->click();
+        QWidget* screen = g.integrationStack->currentWidget();
+        QWidget* target = screen->findChild<QListWidget*>("integrationCurveList");
+        if (auto* upper = screen->findChild<QLineEdit*>("customUpperInput")) {
+            screen->findChild<QLineEdit*>("customLowerInput")->setText("300");
+            upper->setText("500");
+            target = upper;
+        }
+        QTest::keyClick(target, Qt::Key_Return);
+    });
+    g.integrationBtn_Clicked();
+    QVERIFY(ran);
+    QCOMPARE(g.functionResultList->count(), 1);
+    QCOMPARE(g.functionResultList->item(0)->text(), result);
+}
+
+// A custom range refused in red turns back to its normal look as soon as it is being corrected.
+void GraphCurvesTest::integration_correctedRangeIsNoLongerRed() {
+    graphWidget& g = *g_;
+    addCurve(g, "A", {"300", "400", "500"}, {"1", "1", "2"});
+    bool ran = false;
+    QTimer::singleShot(0, &g, [&] {
+        ran = true;
+        // However the steps end, failed checks too, the dialog closes and the test goes on.
+        const auto closeDialog = qScopeGuard([&] {
+            if (g.integrationDialog && g.integrationDialog->isVisible())
+                g.integrationDialog->reject();
+        });
+        g.integrationDialog->findChild<QPushButton*>("integrationChoice3")->click();
+        QWidget* screen = g.integrationStack->currentWidget();
+        auto* lower = screen->findChild<QLineEdit*>("customLowerInput");
+        auto* upper = screen->findChild<QLineEdit*>("customUpperInput");
+        const QString normal = lower->styleSheet();
+        lower->setText("abc");
+        upper->setText("500");
+        screen->findChild<QPushButton*>("integrationSelectBtn")->click();
+        QVERIFY(lower->styleSheet().contains("red"));
+        QVERIFY(upper->styleSheet().contains("red"));
+        QTest::keyClicks(lower, "300");
+        QCOMPARE(lower->styleSheet(), normal);
+        QVERIFY(upper->styleSheet().contains("red")); // not yet touched
+        QTest::keyClicks(upper, "500");
+        QCOMPARE(upper->styleSheet(), normal);
+        screen->findChild<QPushButton*>("integrationSelectBtn")->click();
+    });
+    g.integrationBtn_Clicked();
+    QVERIFY(ran);
+    QCOMPARE(g.functionResultList->count(), 1);
 }
 
 QTEST_MAIN(GraphCurvesTest)

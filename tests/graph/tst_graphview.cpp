@@ -51,6 +51,11 @@ private Q_SLOTS:
     void tabLabels_showWhole();
     void keys_rightLeftAtCurveEnds();
     void keys_upDownWrapAcrossCurves();
+    void keys_undoAndSave();
+    void armedMode_shownOnItsButton_data();
+    void armedMode_shownOnItsButton();
+    void pointLabel_followsItsPoint();
+    void pointLabel_nearRightEdge_staysWhole();
 
 private:
     QStringList inputs() const;
@@ -546,6 +551,140 @@ void GraphViewTest::keys_upDownWrapAcrossCurves() {
     QCOMPARE(p.lineContainingHighlightedPt, 1);
     p.repaint();
     QCOMPARE(p.pointClicked, QPointF(400, 1)); // the point of B nearest in x
+}
+
+// Ctrl+Z is the Undo button, Ctrl+S the Save button, wherever the focus is in the tool.
+void GraphViewTest::keys_undoAndSave() {
+    g_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(g_.get()));
+    g_->setFocus();
+    g_->zoomOutBtn->click();
+    QCOMPARE(g_->pGraph->p_xMin, 87.5);
+    QTest::keyClick(g_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(g_->pGraph->p_xMin, 200.0);
+    QVERIFY(!g_->undoGChngBtn->isEnabled());
+    QString asked;
+    g_->saveFileDialog = [&](QWidget*, const QString& caption, const QString&, const QString&) {
+        asked = caption;
+        return QString();
+    };
+    g_->curveList->setFocus();
+    QTest::keyClick(g_->curveList, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, QStringLiteral("Save As"));
+}
+
+void GraphViewTest::armedMode_shownOnItsButton_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("zoom in") << "Zoom In";
+    QTest::newRow("lasso") << "Lasso";
+    QTest::newRow("drag") << "Drag";
+}
+
+// The armed tool's button shows its armed look (the white sign on blue; a frame in the text-transfer
+// build) until the mode ends, and no other button does.
+void GraphViewTest::armedMode_shownOnItsButton() {
+    QFETCH(QString, tool);
+    struct Button {
+        QPushButton* button;
+        QString image, armedImage;
+    };
+    const QList<Button> buttons{{g_->zoomInBtn, "ZoomInBtn.png", "ZoomInBtnInverse.png"},
+                                {g_->lassoBtn, "LassoBtn.png", "LassoBtnInverse.png"},
+                                {g_->dragBtn, "PanBtn.png", "panBtnInverse.png"}};
+    const auto pixels = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage(); };
+    const auto shownArmed = [&](const Button& b) {
+        if (fc::textTransfer())
+            return b.button->styleSheet().contains(QStringLiteral("border: 1px solid"));
+        const QImage shown = pixels(b.button->icon());
+        const QImage armed = pixels(QIcon(g_->imagePath(b.armedImage)));
+        const QImage plain = pixels(QIcon(g_->imagePath(b.image)));
+        [&] { QVERIFY2(shown == armed || shown == plain, qPrintable(b.button->objectName())); }();
+        return shown == armed;
+    };
+    const auto armedButtons = [&] {
+        QStringList names;
+        for (const Button& b : buttons)
+            if (shownArmed(b))
+                names << b.button->objectName();
+        return names;
+    };
+    QCOMPARE(armedButtons(), QStringList());
+    QWidget* c = g_->pGraph;
+    const auto end = [&] {
+        if (tool == QLatin1String("Zoom In")) {
+            hover(c, {537.5, 300});
+            press(c, {537.5, 300}); // the zoom, used once
+            release(c, {537.5, 300});
+        } else if (tool == QLatin1String("Lasso")) {
+            hover(c, {300, 100});
+            press(c, {300, 100});
+            dragTo(c, {500, 300});
+            release(c, {500, 300});
+        } else {
+            g_->dragBtn->click();
+        }
+    };
+    g_->findChild<QPushButton*>(tool)->click();
+    QCOMPARE(armedButtons(), QStringList{tool});
+    end();
+    QCOMPARE(armedButtons(), QStringList());
+}
+
+// The label of a selected point goes with the point when the view changes, and is not drawn while the
+// point is out of view.
+void GraphViewTest::pointLabel_followsItsPoint() {
+    popupGraph& p = *g_->pGraph;
+    addCurve(*g_, "A", {"300", "400", "500", "600"}, {"0.5", "1", "1.5", "1"});
+    const QColor ink = g_->colorArray.at(0);
+    const auto inkIn = [&](const QRectF& area) {
+        const QImage image = p.grab().toImage();
+        int n = 0;
+        for (int y = int(area.top()); y < int(area.bottom()); ++y)
+            for (int x = int(area.left()); x < int(area.right()); ++x)
+                if (image.rect().contains(x, y) && QColor(image.pixel(x, y)) == ink)
+                    ++n;
+        return n;
+    };
+    const QPointF point = p.toPixel({500, 1.5});
+    press(g_->pGraph, point);
+    release(g_->pGraph, point);
+    p.repaint();
+    QCOMPARE(p.pointClicked, QPointF(500, 1.5));
+    const QRectF label = fc::pointLabelBox(point, 100, p.width());
+    QVERIFY(inkIn(label) > 0);
+
+    g_->zoomOutBtn->click();
+    p.repaint();
+    QCOMPARE(p.pointClickedAbs, p.toPixel({500, 1.5}));
+    QVERIFY(inkIn(fc::pointLabelBox(p.pointClickedAbs, 100, p.width())) > 0);
+
+    // The view moves right of the whole curve: nothing of it, nor of its label, is left to draw.
+    g_->xMinInput->setText("700");
+    g_->xMaxInput->setText("1100");
+    g_->updateBtn->click();
+    p.repaint();
+    QCOMPARE(p.lineContainingHighlightedPt, 0);
+    QCOMPARE(inkIn(QRectF(0, 0, p.width(), p.height())), 0);
+}
+
+// A point near the canvas's right edge gets its label on its left, whole.
+void GraphViewTest::pointLabel_nearRightEdge_staysWhole() {
+    popupGraph& p = *g_->pGraph;
+    addCurve(*g_, "A", {"300", "1080"}, {"1", "1"}); // flat: the line keeps below the label
+    const QPointF point = p.toPixel({1080, 1});
+    press(g_->pGraph, point);
+    release(g_->pGraph, point);
+    p.repaint();
+    QCOMPARE(p.pointClicked, QPointF(1080, 1));
+    const QImage image = p.grab().toImage();
+    const QColor ink = g_->colorArray.at(0);
+    int left = 0, right = 0;
+    for (int y = int(point.y()) - 36; y < int(point.y()) - 11; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)) == ink)
+                ++(x < point.x() ? left : right);
+    QVERIFY2(left > 0 && right == 0,
+             qPrintable(QStringLiteral("label ink left %1, right %2").arg(left).arg(right)));
 }
 
 QTEST_MAIN(GraphViewTest)

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void mapping_followsCanvasSize();
     void clipStep_data();
     void clipStep();
+    void pointLabelBox_keepsToTheCanvas_data();
+    void pointLabelBox_keepsToTheCanvas();
     void tickLabel_data();
     void tickLabel();
     void xTicks_labelsAndThinning();
@@ -170,6 +172,22 @@ void PlotGeometryTest::clipStep() {
                                                              .arg(step.line->y1())
                                                              .arg(step.line->x2())
                                                              .arg(step.line->y2())));
+}
+
+void PlotGeometryTest::pointLabelBox_keepsToTheCanvas_data() {
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QRectF>("box");
+    // A label 99 px wide on a canvas 1000 px wide.
+    QTest::newRow("room on the right") << QPointF(500, 300) << QRectF(515, 264, 99, 25);
+    QTest::newRow("ends on the right edge") << QPointF(886, 300) << QRectF(901, 264, 99, 25);
+    QTest::newRow("one pixel past it: left of the point") << QPointF(887, 300) << QRectF(773, 264, 99, 25);
+    QTest::newRow("point near the edge") << QPointF(990, 50) << QRectF(876, 14, 99, 25);
+}
+
+void PlotGeometryTest::pointLabelBox_keepsToTheCanvas() {
+    QFETCH(QPointF, point);
+    QFETCH(QRectF, box);
+    QCOMPARE(fc::pointLabelBox(point, 99, 1000), box);
 }
 
 void PlotGeometryTest::tickLabel_data() {

@@ -51,6 +51,8 @@ void ImagesTest::pictureLoads_data() {
                                  "dotLine.png",
                                  "PanBtn.png",
                                  "panBtnInverse.png",
+                                 "ZoomInBtnInverse.png",
+                                 "LassoBtnInverse.png",
                                  "undoBtn.png",
                                  "plusBtn.png",
                                  "minusBtn.png",

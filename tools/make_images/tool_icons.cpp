@@ -39,6 +39,32 @@ void moveArrows(QPainter& p, const QColor& colour) {
     arrowHead(p, QPointF(21.5, 12), 0, 3.6);
 }
 
+void lasso(QPainter& p, const QColor& colour) {
+    QPainterPath loop;
+    loop.addEllipse(QPointF(13, 9.5), 8.5, 6);
+    QPen dashed = strokePen(colour, 1.8);
+    dashed.setDashPattern({2.0, 1.5});
+    p.setPen(dashed);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(loop);
+    QPainterPath rope(QPointF(7.5, 14));
+    rope.cubicTo(QPointF(5, 17), QPointF(9, 18.5), QPointF(6.5, 21.5));
+    p.setPen(strokePen(colour, 1.8));
+    p.drawPath(rope);
+    p.setBrush(colour);
+    p.drawEllipse(QPointF(7.6, 14.2), 1.3, 1.3);
+}
+
+// A tool's look while it is armed: its sign in white on the blue tile.
+QImage armedTool(const std::function<void(QPainter&, const QColor&)>& sign) {
+    return gridIcon(kToolPixels, [&sign](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawRoundedRect(QRectF(0, 0, 24, 24), 4, 4);
+        sign(p, kWhite);
+    });
+}
+
 void eye(QPainter& p, const QColor& colour, bool open) {
     QPainterPath lid(QPointF(2, 12));
     lid.quadTo(QPointF(12, 1.5), QPointF(22, 12));
@@ -84,33 +110,12 @@ void drawToolIcons(Writer& out) {
              QStringLiteral("ZoomInBtn.png"));
     out.save(gridIcon(kToolPixels, [](QPainter& p) { magnifier(p, kBlue, false); }),
              QStringLiteral("ZoomOutBtn.png"));
+    out.save(armedTool([](QPainter& p, const QColor& c) { magnifier(p, c, true); }),
+             QStringLiteral("ZoomInBtnInverse.png"));
     out.save(gridIcon(kToolPixels, [](QPainter& p) { moveArrows(p, kBlue); }), QStringLiteral("PanBtn.png"));
-    out.save(gridIcon(kToolPixels,
-                      [](QPainter& p) {
-                          p.setPen(Qt::NoPen);
-                          p.setBrush(kBlue);
-                          p.drawRoundedRect(QRectF(0, 0, 24, 24), 4, 4);
-                          moveArrows(p, kWhite);
-                      }),
-             QStringLiteral("panBtnInverse.png"));
-
-    out.save(gridIcon(kToolPixels,
-                      [](QPainter& p) {
-                          QPainterPath loop;
-                          loop.addEllipse(QPointF(13, 9.5), 8.5, 6);
-                          QPen dashed = strokePen(kBlue, 1.8);
-                          dashed.setDashPattern({2.0, 1.5});
-                          p.setPen(dashed);
-                          p.setBrush(Qt::NoBrush);
-                          p.drawPath(loop);
-                          QPainterPath rope(QPointF(7.5, 14));
-                          rope.cubicTo(QPointF(5, 17), QPointF(9, 18.5), QPointF(6.5, 21.5));
-                          p.setPen(strokePen(kBlue, 1.8));
-                          p.drawPath(rope);
-                          p.setBrush(kBlue);
-                          p.drawEllipse(QPointF(7.6, 14.2), 1.3, 1.3);
-                      }),
-             QStringLiteral("LassoBtn.png"));
+    out.save(armedTool(moveArrows), QStringLiteral("panBtnInverse.png"));
+    out.save(gridIcon(kToolPixels, [](QPainter& p) { lasso(p, kBlue); }), QStringLiteral("LassoBtn.png"));
+    out.save(armedTool(lasso), QStringLiteral("LassoBtnInverse.png"));
 
     out.save(gridIcon(kToolPixels,
                       [](QPainter& p) {
