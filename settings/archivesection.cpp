@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace fc {
 
 namespace {
@@ -25,7 +27,7 @@ ArchiveSection::ArchiveSection(QString imageDir, int subtitleWidth, QWidget* par
     : QWidget(parent), imageDir_(std::move(imageDir)) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 10, 0, 0);
-    grid->setHorizontalSpacing(60);
+    grid->setHorizontalSpacing(sectionColumnGap(subtitleWidth));
     grid->setVerticalSpacing(14);
     const QString subtitleStyle = QStringLiteral("font-size: 24px; font-weight: 600; color: " FC_TEXT ";");
     auto* upload = styledLabel(QStringLiteral("Upload"), subtitleStyle, this);
@@ -35,18 +37,19 @@ ArchiveSection::ArchiveSection(QString imageDir, int subtitleWidth, QWidget* par
     grid->addWidget(upload, 0, 0, 1, 2);
     grid->addWidget(monitoring, 0, 2, 1, 2);
 
-    stationNameLE = textField(this, 160);
+    const int longField = longFieldWidth(subtitleWidth);
+    stationNameLE = textField(this, std::min(160, longField));
     stationNameLE->setToolTip(
         QStringLiteral("Letters, digits, \".\", \"_\" and \"-\"; empty: this PC's name"));
     uploadEnabledChk = new QCheckBox(this);
     uploadEnabledChk->setCursor(Qt::PointingHandCursor);
     uploadEnabledChk->setStyleSheet(kCheckBoxStyle);
-    uploadRemoteLE = textField(this, 220);
+    uploadRemoteLE = textField(this, longField);
     uploadRemoteLE->setPlaceholderText(QStringLiteral("archive:stations"));
     uploadRemoteLE->setToolTip(QStringLiteral("An rclone remote and path, set up with \"rclone config\""));
     uploadIntervalLE = textField(this, 60);
     uploadIntervalLE->setMaximumWidth(80);
-    metricsFolderLE = textField(this, 220);
+    metricsFolderLE = textField(this, longField);
     metricsFolderLE->setPlaceholderText(QStringLiteral("the program directory"));
     metricsFolderLE->setToolTip(QStringLiteral("node_exporter's --collector.textfile.directory"));
 

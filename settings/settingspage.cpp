@@ -238,9 +238,7 @@ QGridLayout* SettingsPage::sectionGrid(QWidget* body, const QString& left, const
     // Every section body: two columns of label and field pairs under their sub-titles.
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(0, 10, 0, 0);
-    // On the narrowest screens (1024 px) the two columns fit beside the menu only with a narrower
-    // gap; wider screens keep the generous one.
-    grid->setHorizontalSpacing(subtitleWidth_ <= 300 ? 20 : 60);
+    grid->setHorizontalSpacing(sectionColumnGap(subtitleWidth_));
     grid->setVerticalSpacing(14);
     grid->addWidget(subtitle(left, body), 0, 0, 1, 2);
     grid->addWidget(subtitle(right, body), 0, 2, 1, 2);

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void saveWithInvalidFields_namesThem_data();
     void saveWithInvalidFields_namesThem();
     void identityTexts_neverNarrowerThanTheirText();
+    void narrowestScreen_noSidewaysScroll();
     void gpsClearsStaleLocationErrors();
     void fieldChecks_data();
     void fieldChecks();
@@ -69,7 +72,7 @@ private Q_SLOTS:
     void archiveSaveWritesNetworkFile();
 
 private:
-    std::unique_ptr<SettingsPage> makePage(QStringList ports = {"ttyS0", "ttyUSB0"});
+    std::unique_ptr<SettingsPage> makePage(QStringList ports = {"ttyS0", "ttyUSB0"}, int subtitleWidth = 350);
     std::function<QStringList()> listPorts_; // when set, the page's port list asks it
     QStringList messages_;
     std::unique_ptr<TestProgramDir> dir_;
@@ -97,7 +100,7 @@ void SettingsPageTest::cleanup() {
     dir_.reset();
 }
 
-std::unique_ptr<SettingsPage> SettingsPageTest::makePage(QStringList ports) {
+std::unique_ptr<SettingsPage> SettingsPageTest::makePage(QStringList ports, int subtitleWidth) {
     fc::SettingsPageHooks hooks;
     hooks.listPorts = [this, ports] { return listPorts_ ? listPorts_() : ports; };
     hooks.showMessage = [this](const QString& m) { messages_ << m; };
@@ -111,7 +114,7 @@ std::unique_ptr<SettingsPage> SettingsPageTest::makePage(QStringList ports) {
         return std::pair{std::array<QString, 6>{"300.5", "1.25", "0.001", "-1e-06", "0", "0"},
                          QStringLiteral("300.5,1.25,0.001,-1e-06,0,0")};
     };
-    auto page = std::make_unique<SettingsPage>(dir_->dir(), dir_->path("Images"), 350, hooks);
+    auto page = std::make_unique<SettingsPage>(dir_->dir(), dir_->path("Images"), subtitleWidth, hooks);
     page->show();
     return page;
 }
@@ -235,6 +238,18 @@ void SettingsPageTest::identityTexts_neverNarrowerThanTheirText() {
         const int needed = field->fontMetrics().horizontalAdvance(field->text());
         QVERIFY2(field->width() > needed, qPrintable(field->text()));
     }
+}
+
+void SettingsPageTest::narrowestScreen_noSidewaysScroll() {
+    // At 1024x768 (sub-titles of 300 px) the page beside the side menu is 796 px wide: every section,
+    // the archive's too, fits without a sideways scroll bar.
+    auto page = makePage({"ttyS0", "ttyUSB0"}, 300);
+    page->resize(1024 - 196, 700);
+    auto* scroll = page->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QTRY_VERIFY(scroll->widget()->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
 }
 
 void SettingsPageTest::gpsClearsStaleLocationErrors() {
