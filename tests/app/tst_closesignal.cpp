@@ -23,7 +23,7 @@ class CloseSignalTest : public QObject {
 private slots:
     void signalClosesWindowAndWritesFiles_data();
     void signalClosesWindowAndWritesFiles();
-    void signalBeforeWindow_closesStartupPopupThenWindow();
+    void signalBeforeWindowClosesStartupPopupThenWindow();
 };
 
 namespace {
@@ -99,7 +99,7 @@ void CloseSignalTest::signalClosesWindowAndWritesFiles() {
     QCOMPARE(written.datetime.size(), 16);
 }
 
-void CloseSignalTest::signalBeforeWindow_closesStartupPopupThenWindow() {
+void CloseSignalTest::signalBeforeWindowClosesStartupPopupThenWindow() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "tst_closesignal";

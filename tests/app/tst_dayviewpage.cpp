@@ -40,12 +40,12 @@ class DayViewPageTest : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void switch_oneClickFromDataPageAndDashboard();
-    void headerClock_isTheViewsClock();
-    void chosenPoint_addsThatFilesCurves_data();
-    void chosenPoint_addsThatFilesCurves();
-    void export_writesTheShownRowsAsTheSummaryHoldsThem();
-    void todaysView_followsEachMeasurementSummarised();
+    void switchOneClickFromDataPageAndDashboard();
+    void headerClockIsTheViewsClock();
+    void chosenPointAddsThatFilesCurves_data();
+    void chosenPointAddsThatFilesCurves();
+    void exportWritesTheShownRowsAsTheSummaryHoldsThem();
+    void todaysViewFollowsEachMeasurementSummarised();
 
 private:
     QWidget* shownView() const { return views_->currentWidget(); }
@@ -87,7 +87,7 @@ void DayViewPageTest::cleanup() {
     QVERIFY2(popups_.isEmpty(), qPrintable(popups_.join(QLatin1Char('\n'))));
 }
 
-void DayViewPageTest::switch_oneClickFromDataPageAndDashboard() {
+void DayViewPageTest::switchOneClickFromDataPageAndDashboard() {
     QPushButton* spectra = switchButton(*w_, QStringLiteral("SPECTRA"));
     QPushButton* dayBtn = switchButton(*w_, QStringLiteral("DAY VIEW"));
     QVERIFY(spectra && dayBtn);
@@ -117,7 +117,7 @@ void DayViewPageTest::switch_oneClickFromDataPageAndDashboard() {
     QCOMPARE(day_->model().frame().days(), 1);
 }
 
-void DayViewPageTest::headerClock_isTheViewsClock() {
+void DayViewPageTest::headerClockIsTheViewsClock() {
     QCOMPARE(day_->canvas->xAxesTitle, QStringLiteral("Time (UTC)"));
     for (QPushButton* zone : {w_->dash_timezoneBtn1, w_->dash_timezoneBtn2}) {
         QTest::mouseClick(zone, Qt::LeftButton);
@@ -142,7 +142,7 @@ void DayViewPageTest::writeTodaysMeasurements() {
 }
 
 // "Export data…" of the window's day view writes today's rows in the daily summary's format.
-void DayViewPageTest::export_writesTheShownRowsAsTheSummaryHoldsThem() {
+void DayViewPageTest::exportWritesTheShownRowsAsTheSummaryHoldsThem() {
     writeTodaysMeasurements();
     QTemporaryDir out;
     QTest::mouseClick(w_->dashboardPage->dayViewBtn, Qt::LeftButton);
@@ -164,7 +164,7 @@ void DayViewPageTest::export_writesTheShownRowsAsTheSummaryHoldsThem() {
 
 // A measurement summarised while today is shown appears at once, the user's zoom kept; one of another
 // day does not reload the view.
-void DayViewPageTest::todaysView_followsEachMeasurementSummarised() {
+void DayViewPageTest::todaysViewFollowsEachMeasurementSummarised() {
     writeTodaysMeasurements();
     QTest::mouseClick(w_->dashboardPage->dayViewBtn, Qt::LeftButton);
     QCOMPARE(day_->model().data().size(), 3);
@@ -186,7 +186,7 @@ void DayViewPageTest::todaysView_followsEachMeasurementSummarised() {
     QCOMPARE(day_->model().data().size(), 4);
 }
 
-void DayViewPageTest::chosenPoint_addsThatFilesCurves_data() {
+void DayViewPageTest::chosenPointAddsThatFilesCurves_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("legends");
     QTest::addColumn<QString>("dateTime");
@@ -207,7 +207,7 @@ void DayViewPageTest::chosenPoint_addsThatFilesCurves_data() {
 // Three measurement files of today, two band files differing by a factor of 2: a click on the chosen
 // one's point in the day view adds its curves (and only they) to what the graph tool already shows,
 // named after its time stamp, and the page switches to the spectra.
-void DayViewPageTest::chosenPoint_addsThatFilesCurves() {
+void DayViewPageTest::chosenPointAddsThatFilesCurves() {
     QFETCH(QString, file);
     QFETCH(QStringList, legends);
     QFETCH(QString, dateTime);

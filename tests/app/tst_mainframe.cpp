@@ -54,30 +54,30 @@ class MainFrameTest : public QObject {
 private slots:
     void init();
     void cleanup();
-    void hideMenu_onePressOneChange();
-    void selectedEntry_keepsItsStyleInBothShapes();
+    void hideMenuOnePressOneChange();
+    void selectedEntryKeepsItsStyleInBothShapes();
     void contactPage_data();
     void contactPage();
-    void contactPage_chosenFromStoredLongitude();
-    void contactWithoutBrowser_showsTheAddress_data();
-    void contactWithoutBrowser_showsTheAddress();
-    void badLongitude_reportedWithItsKeyAndMainScreenBuilt();
-    void dashboard_startsPollOnlyWithPort_data();
-    void dashboard_startsPollOnlyWithPort();
-    void poll_everyStartTakesTheOneInterval();
-    void clock_followsTimeZoneButton();
-    void failure_loggedAndPopupShown_data();
-    void failure_loggedAndPopupShown();
-    void errorPopup_modalOverBackdrop_data();
-    void errorPopup_modalOverBackdrop();
-    void headerLabel_workerReports();
-    void headerTexts_leaveShadowClean_data();
-    void headerTexts_leaveShadowClean();
-    void pages_laidOutForTheWindow_data();
-    void pages_laidOutForTheWindow();
-    void close_writesPreviewAndRunState();
-    void tabChain_stopsOnlyWhereTheFocusShows();
-    void close_whileErrorPopupOpen_closesItAndWrites();
+    void contactPageChosenFromStoredLongitude();
+    void contactWithoutBrowserShowsTheAddress_data();
+    void contactWithoutBrowserShowsTheAddress();
+    void badLongitudeReportedWithItsKeyAndMainScreenBuilt();
+    void dashboardStartsPollOnlyWithPort_data();
+    void dashboardStartsPollOnlyWithPort();
+    void pollEveryStartTakesTheOneInterval();
+    void clockFollowsTimeZoneButton();
+    void failureLoggedAndPopupShown_data();
+    void failureLoggedAndPopupShown();
+    void errorPopupModalOverBackdrop_data();
+    void errorPopupModalOverBackdrop();
+    void headerLabelWorkerReports();
+    void headerTextsLeaveShadowClean_data();
+    void headerTextsLeaveShadowClean();
+    void pagesLaidOutForTheWindow_data();
+    void pagesLaidOutForTheWindow();
+    void closeWritesPreviewAndRunState();
+    void tabChainStopsOnlyWhereTheFocusShows();
+    void closeWhileErrorPopupOpenClosesItAndWrites();
 
 private:
     std::unique_ptr<fc::test::TestProgramDir> dir_;
@@ -119,7 +119,7 @@ FieldConsole& MainFrameTest::mainScreen(const WindowServices& services) {
     return *window_;
 }
 
-void MainFrameTest::hideMenu_onePressOneChange() {
+void MainFrameTest::hideMenuOnePressOneChange() {
     FieldConsole& w = mainScreen();
     QVERIFY(!w.menuCollapsed);
     for (int press = 1; press <= 10; ++press) {
@@ -141,7 +141,7 @@ void MainFrameTest::hideMenu_onePressOneChange() {
     QVERIFY(w.menuCollapsed);
 }
 
-void MainFrameTest::selectedEntry_keepsItsStyleInBothShapes() {
+void MainFrameTest::selectedEntryKeepsItsStyleInBothShapes() {
     FieldConsole& w = mainScreen();
     const QString selectedMark = QStringLiteral("border-left: 4px solid white");
     QCOMPARE(w.btnSelected, QStringLiteral("Home"));
@@ -185,7 +185,7 @@ void MainFrameTest::contactPage() {
     QTEST(fc::contactPageForText(longitude), "page");
 }
 
-void MainFrameTest::contactPage_chosenFromStoredLongitude() {
+void MainFrameTest::contactPageChosenFromStoredLongitude() {
     FieldConsole& w = mainScreen();
     // The installed settings place the station at -105.178.
     QCOMPARE(w.contactAddress, QString::fromLatin1(fc::kContactAmericas));
@@ -193,13 +193,13 @@ void MainFrameTest::contactPage_chosenFromStoredLongitude() {
     QVERIFY_EXCEPTION_THROWN(fc::contactPageForText(QString()), fc::ValueError);
 }
 
-void MainFrameTest::contactWithoutBrowser_showsTheAddress_data() {
+void MainFrameTest::contactWithoutBrowserShowsTheAddress_data() {
     QTest::addColumn<bool>("browserOpens");
     QTest::newRow("browser opens: no popup") << true;
     QTest::newRow("no browser: the address in a popup") << false;
 }
 
-void MainFrameTest::contactWithoutBrowser_showsTheAddress() {
+void MainFrameTest::contactWithoutBrowserShowsTheAddress() {
     QFETCH(bool, browserOpens);
     WindowServices s = services();
     QStringList opened;
@@ -220,7 +220,7 @@ void MainFrameTest::contactWithoutBrowser_showsTheAddress() {
     }
 }
 
-void MainFrameTest::badLongitude_reportedWithItsKeyAndMainScreenBuilt() {
+void MainFrameTest::badLongitudeReportedWithItsKeyAndMainScreenBuilt() {
     QByteArray settings = dir_->read(QStringLiteral("Settings/settings.txt"));
     settings.replace("rsb_longit = -105.178", "rsb_longit = abc");
     dir_->write(QStringLiteral("Settings/settings.txt"), settings);
@@ -251,14 +251,14 @@ void MainFrameTest::badLongitude_reportedWithItsKeyAndMainScreenBuilt() {
                  qPrintable(widget->objectName()));
 }
 
-void MainFrameTest::dashboard_startsPollOnlyWithPort_data() {
+void MainFrameTest::dashboardStartsPollOnlyWithPort_data() {
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("polling");
     QTest::newRow("no port") << "None" << false;
     QTest::newRow("COM3") << "COM3" << true;
 }
 
-void MainFrameTest::dashboard_startsPollOnlyWithPort() {
+void MainFrameTest::dashboardStartsPollOnlyWithPort() {
     QFETCH(QString, port);
     QFETCH(bool, polling);
     FieldConsole& w = mainScreen();
@@ -271,7 +271,7 @@ void MainFrameTest::dashboard_startsPollOnlyWithPort() {
         QCOMPARE(w.kx929ConnectionTimer->interval(), 7000);
 }
 
-void MainFrameTest::poll_everyStartTakesTheOneInterval() {
+void MainFrameTest::pollEveryStartTakesTheOneInterval() {
     // Every place that starts the poll reads the one interval: a test that shortens it shortens them all.
     WindowServices shortPoll = services();
     shortPoll.device.intervals = {.connectionPoll = std::chrono::milliseconds(1234)};
@@ -291,7 +291,7 @@ void MainFrameTest::poll_everyStartTakesTheOneInterval() {
     QCOMPARE(w.kx929ConnectionTimer->interval(), 1234);
 }
 
-void MainFrameTest::clock_followsTimeZoneButton() {
+void MainFrameTest::clockFollowsTimeZoneButton() {
     FieldConsole& w = mainScreen();
     QCOMPARE(w.utcTimeLbl->text(), QStringLiteral("UTC Time: 14:05:09"));
     QVERIFY(w.clockTimer->isActive());
@@ -306,7 +306,7 @@ void MainFrameTest::clock_followsTimeZoneButton() {
     QCOMPARE(w.utcTimeLbl->text(), QStringLiteral("UTC Time: 14:05:11"));
 }
 
-void MainFrameTest::failure_loggedAndPopupShown_data() {
+void MainFrameTest::failureLoggedAndPopupShown_data() {
     QTest::addColumn<bool>("ownFailure");
     QTest::addColumn<QString>("textPattern");
     QTest::newRow("program failure") << true << R"(FileError, line \d+, in tst_mainframe\.cpp, no such file)";
@@ -314,7 +314,7 @@ void MainFrameTest::failure_loggedAndPopupShown_data() {
         << false << R"(runtime_error, line \d+, in tst_mainframe\.cpp, broken)";
 }
 
-void MainFrameTest::failure_loggedAndPopupShown() {
+void MainFrameTest::failureLoggedAndPopupShown() {
     QFETCH(bool, ownFailure);
     QFETCH(QString, textPattern);
     FieldConsole w(1920, 1080, dir_->dir(), services());
@@ -339,14 +339,14 @@ void MainFrameTest::failure_loggedAndPopupShown() {
     QVERIFY2(record.match(last).hasMatch(), qPrintable(last));
 }
 
-void MainFrameTest::errorPopup_modalOverBackdrop_data() {
+void MainFrameTest::errorPopupModalOverBackdrop_data() {
     QTest::addColumn<QString>("button");
     QTest::newRow("OK") << "errorPopupOk";
     QTest::newRow("Cancel") << "errorPopupCancel";
     QTest::newRow("Escape") << "Escape";
 }
 
-void MainFrameTest::errorPopup_modalOverBackdrop() {
+void MainFrameTest::errorPopupModalOverBackdrop() {
     QFETCH(QString, button);
     FieldConsole w(1920, 1080, dir_->dir(), realPopups());
     w.show();
@@ -380,7 +380,7 @@ void MainFrameTest::errorPopup_modalOverBackdrop() {
     QTRY_VERIFY(!w.findChild<QWidget*>(QStringLiteral("popupBackdrop")));
 }
 
-void MainFrameTest::headerLabel_workerReports() {
+void MainFrameTest::headerLabelWorkerReports() {
     FieldConsole& w = mainScreen();
     w.updateHeaderLabel(QStringLiteral("Measuring spectrum 1 of 4"), false, QString());
     QCOMPARE(w.headerStatusLbl->text(), QStringLiteral("Measuring spectrum 1 of 4"));
@@ -415,7 +415,7 @@ void MainFrameTest::headerLabel_workerReports() {
     QCOMPARE(popups_, QStringList{QStringLiteral("third failure")});
 }
 
-void MainFrameTest::headerTexts_leaveShadowClean_data() {
+void MainFrameTest::headerTextsLeaveShadowClean_data() {
     QTest::addColumn<bool>("duringFade");
     QTest::addColumn<bool>("clockZone");
     QTest::newRow("status line, page still fading in") << true << false;
@@ -424,7 +424,7 @@ void MainFrameTest::headerTexts_leaveShadowClean_data() {
     QTest::newRow("clock zone switch, page settled") << false << true;
 }
 
-void MainFrameTest::headerTexts_leaveShadowClean() {
+void MainFrameTest::headerTextsLeaveShadowClean() {
     // What the screen shows after the header's texts have changed must be what a fresh paint of the
     // window shows: the header's shadow falls on the page below and must not darken there.
     QFETCH(bool, duringFade);
@@ -469,13 +469,13 @@ void MainFrameTest::headerTexts_leaveShadowClean() {
     QCOMPARE(differing, 0);
 }
 
-void MainFrameTest::pages_laidOutForTheWindow_data() {
+void MainFrameTest::pagesLaidOutForTheWindow_data() {
     QTest::addColumn<QSize>("screen");
     for (const QSize size : {QSize(1024, 768), QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)})
         QTest::addRow("%dx%d", size.width(), size.height()) << size;
 }
 
-void MainFrameTest::pages_laidOutForTheWindow() {
+void MainFrameTest::pagesLaidOutForTheWindow() {
     // Each page is as wide as the page area when it can be, scrolls where it cannot shrink further,
     // and shows a scroll bar wherever it runs past the window.
     QFETCH(QSize, screen);
@@ -531,7 +531,7 @@ void MainFrameTest::pages_laidOutForTheWindow() {
     }
 }
 
-void MainFrameTest::tabChain_stopsOnlyWhereTheFocusShows() {
+void MainFrameTest::tabChainStopsOnlyWhereTheFocusShows() {
     // Before: Tab stopped on the scroll areas around the pages (seemingly in the side menu) and on
     // controls that draw no focus at all (the hemisphere choices, the information icon), and
     // CONNECT's focus could hardly be seen.
@@ -584,7 +584,7 @@ void MainFrameTest::tabChain_stopsOnlyWhereTheFocusShows() {
     walk("settings");
 }
 
-void MainFrameTest::close_writesPreviewAndRunState() {
+void MainFrameTest::closeWritesPreviewAndRunState() {
     dir_->write(QString::fromLatin1(fc::kPreviewFile), "1,2\n3,4\n");
     FieldConsole& w = mainScreen();
     QCOMPARE(w.latestGraphData, (fc::PreviewRows{{1, 2}, {3, 4}}));
@@ -596,7 +596,7 @@ void MainFrameTest::close_writesPreviewAndRunState() {
     QCOMPARE(state.datetime, QStringLiteral("03/07/2026 14:05"));
 }
 
-void MainFrameTest::close_whileErrorPopupOpen_closesItAndWrites() {
+void MainFrameTest::closeWhileErrorPopupOpenClosesItAndWrites() {
     FieldConsole& w = mainScreen(realPopups());
     dir_->remove(QString::fromLatin1(fc::kRunStateFile));
     bool closed = false;

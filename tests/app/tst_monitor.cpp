@@ -33,7 +33,7 @@ private Q_SLOTS:
     void typeReplies();
     void silentDuringRunKeepsRecognition();
     void failedCoefficientsRetryAtNextPoll();
-    void unreadableCoefficient_isAFailedRead();
+    void unreadableCoefficientIsAFailedRead();
     void bandGpsLocationClock_data();
     void bandGpsLocationClock();
     void gpsAdoptsBandLocation();
@@ -44,10 +44,10 @@ private Q_SLOTS:
     void bandClockCheckedDaily();
     void restoredBandRunGoesOnWithoutBand();
     void badLatitudeUnderGpsDoesNotBlockBand();
-    void portAbsentAtStart_headerNamesIt();
+    void portAbsentAtStartHeaderNamesIt();
     void lostPortIsLostForBothRows_data();
     void lostPortIsLostForBothRows();
-    void tickingRunWithRsb_saysTheBandCheckIsOnItsWay();
+    void tickingRunWithRsbSaysTheBandCheckIsOnItsWay();
 
 private:
     void start(const QByteArray& port = "ttySIM");
@@ -170,7 +170,7 @@ void MonitorTest::failedCoefficientsRetryAtNextPoll() {
     QCOMPARE(link_->sent.count("COEFFICIENTS"), 2);
 }
 
-void MonitorTest::unreadableCoefficient_isAFailedRead() {
+void MonitorTest::unreadableCoefficientIsAFailedRead() {
     services_.device.clock = &fc::Clock::system();
     start();
     link_->coefficientTexts[2] = QStringLiteral("ERR");
@@ -428,7 +428,7 @@ void MonitorTest::badLatitudeUnderGpsDoesNotBlockBand() {
     QTRY_COMPARE(w_->statGBInst2MeasLbl->text(), QStringLiteral("Connected"));
 }
 
-void MonitorTest::portAbsentAtStart_headerNamesIt() {
+void MonitorTest::portAbsentAtStartHeaderNamesIt() {
     // The system lists the ports it has; the configured one comes and goes with its cable.
     auto ports = std::make_shared<QStringList>(QStringList{"ttySIM"});
     services_.device.listPorts = [ports] { return *ports; };
@@ -483,7 +483,7 @@ void MonitorTest::lostPortIsLostForBothRows() {
     QVERIFY(!w_->dashStartRunBtn->isEnabled());
 }
 
-void MonitorTest::tickingRunWithRsb_saysTheBandCheckIsOnItsWay() {
+void MonitorTest::tickingRunWithRsbSaysTheBandCheckIsOnItsWay() {
     // Before: the RSB row stayed blank until the next poll began the band check, up to ~16 s later.
     start();
     QTRY_COMPARE(w_->statGBInst1MeasLbl->text(), QStringLiteral("Connected"));

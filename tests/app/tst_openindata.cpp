@@ -14,11 +14,11 @@ class OpenInDataTest : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void refreshAndOpenInData_shadowBandThenSingle();
-    void missingLatestFile_showsErrorAndEmptyPreview();
-    void restart_previewShowsNewestLatestCopy_data();
-    void restart_previewShowsNewestLatestCopy();
-    void wavelengthDecimalsSetting_reachesBothCanvases();
+    void refreshAndOpenInDataShadowBandThenSingle();
+    void missingLatestFileShowsErrorAndEmptyPreview();
+    void restartPreviewShowsNewestLatestCopy_data();
+    void restartPreviewShowsNewestLatestCopy();
+    void wavelengthDecimalsSettingReachesBothCanvases();
 
 private:
     QStringList popups_;
@@ -43,7 +43,7 @@ void OpenInDataTest::cleanup() {
     fc::Preferences::instance().setValue(QStringLiteral("showWvlDecimal"), false);
 }
 
-void OpenInDataTest::refreshAndOpenInData_shadowBandThenSingle() {
+void OpenInDataTest::refreshAndOpenInDataShadowBandThenSingle() {
     dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", fc::test::shadowBandFile(20));
     dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", fc::test::singleSpectrumFile(20));
     auto* preview = w_->findChild<fc::LatestPreview*>();
@@ -70,7 +70,7 @@ void OpenInDataTest::refreshAndOpenInData_shadowBandThenSingle() {
     QVERIFY(popups_.isEmpty());
 }
 
-void OpenInDataTest::restart_previewShowsNewestLatestCopy_data() {
+void OpenInDataTest::restartPreviewShowsNewestLatestCopy_data() {
     QTest::addColumn<int>("bandAge");   // seconds since the band copy was written; -1: none
     QTest::addColumn<int>("singleAge"); // the same for the single-spectrum copy
     QTest::addColumn<int>("curves");    // curves on the preview after the start
@@ -81,7 +81,7 @@ void OpenInDataTest::restart_previewShowsNewestLatestCopy_data() {
     QTest::newRow("never measured") << -1 << -1 << 0;
 }
 
-void OpenInDataTest::restart_previewShowsNewestLatestCopy() {
+void OpenInDataTest::restartPreviewShowsNewestLatestCopy() {
     // Before: the preview stayed empty after every start until the next measurement.
     QFETCH(int, bandAge);
     QFETCH(int, singleAge);
@@ -114,7 +114,7 @@ void OpenInDataTest::restart_previewShowsNewestLatestCopy() {
     QCOMPARE(tool->pGraph->p_graphx.size(), curves);
 }
 
-void OpenInDataTest::missingLatestFile_showsErrorAndEmptyPreview() {
+void OpenInDataTest::missingLatestFileShowsErrorAndEmptyPreview() {
     dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", fc::test::shadowBandFile(5));
     w_->lastRunWithRSB = true;
     w_->updateDashGraph();
@@ -126,7 +126,7 @@ void OpenInDataTest::missingLatestFile_showsErrorAndEmptyPreview() {
 
 // The window hands the setting to the canvases, which no longer read the store themselves: a change
 // shows in the preview's wavelength labels at its next refresh, and in the graph tool when shown.
-void OpenInDataTest::wavelengthDecimalsSetting_reachesBothCanvases() {
+void OpenInDataTest::wavelengthDecimalsSettingReachesBothCanvases() {
     dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", fc::test::singleSpectrumFile(20));
     auto* preview = w_->findChild<fc::LatestPreview*>();
     auto* tool = w_->findChild<graphWidget*>();

@@ -30,8 +30,8 @@ class QualityRunTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
-    void measurement_flagsReachSummaryAndBadge_data();
-    void measurement_flagsReachSummaryAndBadge();
+    void measurementFlagsReachSummaryAndBadge_data();
+    void measurementFlagsReachSummaryAndBadge();
 
 private:
     std::unique_ptr<TestProgramDir> dir_;
@@ -49,7 +49,7 @@ void QualityRunTest::init() {
         services_.device.sleep = [](std::chrono::milliseconds d) { QThread::msleep(d.count() / 4); };
 }
 
-void QualityRunTest::measurement_flagsReachSummaryAndBadge_data() {
+void QualityRunTest::measurementFlagsReachSummaryAndBadge_data() {
     QTest::addColumn<QStringList>("faults");
     QTest::addColumn<bool>("withBand");
     QTest::addColumn<QString>("flagName"); // raised; empty: none of the two
@@ -60,7 +60,7 @@ void QualityRunTest::measurement_flagsReachSummaryAndBadge_data() {
                                      << flag::kShadeDeeperThanSides;
 }
 
-void QualityRunTest::measurement_flagsReachSummaryAndBadge() {
+void QualityRunTest::measurementFlagsReachSummaryAndBadge() {
     QFETCH(QStringList, faults);
     QFETCH(bool, withBand);
     QFETCH(QString, flagName);

@@ -62,8 +62,8 @@ private Q_SLOTS:
     void sunriseOptionReachesRunStateAndRestart();
     void failedMeasurementStaysInView_data();
     void failedMeasurementStaysInView();
-    void progressUnderButton_clearedAtEnd_data();
-    void progressUnderButton_clearedAtEnd();
+    void progressUnderButtonClearedAtEnd_data();
+    void progressUnderButtonClearedAtEnd();
     void measurementCountsAsItsSummary_data();
     void measurementCountsAsItsSummary();
 
@@ -571,7 +571,7 @@ void RunSchedulerTest::sunriseOptionReachesRunStateAndRestart() {
     QVERIFY(fc::parseRunState(dir_->read(file)).sunset);
 }
 
-void RunSchedulerTest::progressUnderButton_clearedAtEnd_data() {
+void RunSchedulerTest::progressUnderButtonClearedAtEnd_data() {
     QTest::addColumn<bool>("scheduled");
     QTest::addColumn<int>("end"); // an End, or -1 for STOP
     QTest::addColumn<QString>("after");
@@ -588,7 +588,7 @@ void RunSchedulerTest::progressUnderButton_clearedAtEnd_data() {
     QTest::newRow("scheduled, STOP") << true << stop << QString() << true;
 }
 
-void RunSchedulerTest::progressUnderButton_clearedAtEnd() {
+void RunSchedulerTest::progressUnderButtonClearedAtEnd() {
     QFETCH(bool, scheduled);
     QFETCH(int, end);
     QFETCH(QString, after);

@@ -15,8 +15,8 @@ class ScaledScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void welcomeLogo_sharp();
-    void pageFade_sharpAndGoneAfterwards();
+    void welcomeLogoSharp();
+    void pageFadeSharpAndGoneAfterwards();
 
 private:
     static WindowServices services() {
@@ -30,7 +30,7 @@ void ScaledScreenTest::initTestCase() {
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
 }
 
-void ScaledScreenTest::welcomeLogo_sharp() {
+void ScaledScreenTest::welcomeLogoSharp() {
     fc::test::TestProgramDir dir;
     FieldConsole w(1920, 1080, dir.dir(), services());
     auto* logo = w.findChild<QLabel*>(QStringLiteral("welcomeLogo"));
@@ -41,7 +41,7 @@ void ScaledScreenTest::welcomeLogo_sharp() {
     QCOMPARE(picture.width(), 136); // 68 px on screen
 }
 
-void ScaledScreenTest::pageFade_sharpAndGoneAfterwards() {
+void ScaledScreenTest::pageFadeSharpAndGoneAfterwards() {
     fc::test::TestProgramDir dir;
     FieldConsole w(1920, 1080, dir.dir(), services());
     w.resize(1280, 800);

@@ -22,17 +22,17 @@ class StartupTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void welcomeScreen_connectEnabled();
-    void interruptedRun_buildsMainScreenAtOnce();
-    void closingFromWelcome_leavesRunStateUnchanged();
-    void damagedStartFile_loggedAndWindowUsable_data();
-    void damagedStartFile_loggedAndWindowUsable();
-    void damagedSettings_storeStillUsable();
-    void damagedSettingsFile_toldOnceWithWhereItIsKept();
-    void firstShow_givenTheScreensWorkArea();
-    void previewLine_notNumbers_skippedAndLogged();
-    void previewWithOneRow_emptiedAtClose();
-    void stationStartupSteps_loadTheTable();
+    void welcomeScreenConnectEnabled();
+    void interruptedRunBuildsMainScreenAtOnce();
+    void closingFromWelcomeLeavesRunStateUnchanged();
+    void damagedStartFileLoggedAndWindowUsable_data();
+    void damagedStartFileLoggedAndWindowUsable();
+    void damagedSettingsStoreStillUsable();
+    void damagedSettingsFileToldOnceWithWhereItIsKept();
+    void firstShowGivenTheScreensWorkArea();
+    void previewLineNotNumbersSkippedAndLogged();
+    void previewWithOneRowEmptiedAtClose();
+    void stationStartupStepsLoadTheTable();
 
 private:
     WindowServices services() {
@@ -47,7 +47,7 @@ void StartupTest::init() {
     popups_.clear();
 }
 
-void StartupTest::welcomeScreen_connectEnabled() {
+void StartupTest::welcomeScreenConnectEnabled() {
     fc::test::TestProgramDir dir;
     FieldConsole w(1920, 1080, dir.dir(), services());
     QVERIFY(w.connectBtn);
@@ -61,7 +61,7 @@ void StartupTest::welcomeScreen_connectEnabled() {
     QVERIFY(popups_.isEmpty());
 }
 
-void StartupTest::interruptedRun_buildsMainScreenAtOnce() {
+void StartupTest::interruptedRunBuildsMainScreenAtOnce() {
     fc::test::TestProgramDir dir;
     fc::RunState running;
     running.measurementInProgress = true;
@@ -78,7 +78,7 @@ void StartupTest::interruptedRun_buildsMainScreenAtOnce() {
     QVERIFY(popups_.isEmpty());
 }
 
-void StartupTest::closingFromWelcome_leavesRunStateUnchanged() {
+void StartupTest::closingFromWelcomeLeavesRunStateUnchanged() {
     fc::test::TestProgramDir dir;
     const QByteArray before = dir.read(QString::fromLatin1(fc::kRunStateFile));
     QVERIFY(!before.isEmpty());
@@ -90,7 +90,7 @@ void StartupTest::closingFromWelcome_leavesRunStateUnchanged() {
     QCOMPARE(dir.read(QString::fromLatin1(fc::kRunStateFile)), before);
 }
 
-void StartupTest::damagedStartFile_loggedAndWindowUsable_data() {
+void StartupTest::damagedStartFileLoggedAndWindowUsable_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("damage"); // "missing", "folder" or the file's new contents
     QTest::addColumn<QString>("logged");    // a text of the error log's ERROR record
@@ -121,7 +121,7 @@ void StartupTest::damagedStartFile_loggedAndWindowUsable_data() {
     QTest::newRow("pictures missing") << "Images" << folder << "" << false;
 }
 
-void StartupTest::damagedStartFile_loggedAndWindowUsable() {
+void StartupTest::damagedStartFileLoggedAndWindowUsable() {
     // Whatever file the window reads at start is missing or damaged: the failure is logged and ends
     // only its own step; CONNECT leads to a working main screen, and close writes what it owns.
     QFETCH(QString, file);
@@ -174,7 +174,7 @@ void StartupTest::damagedStartFile_loggedAndWindowUsable() {
     }
 }
 
-void StartupTest::damagedSettings_storeStillUsable() {
+void StartupTest::damagedSettingsStoreStillUsable() {
     // With neither settings file usable the store holds values every page can use, and no port.
     fc::test::TestProgramDir dir;
     dir.remove(QStringLiteral("Settings/settings.txt"));
@@ -190,7 +190,7 @@ void StartupTest::damagedSettings_storeStillUsable() {
     QVERIFY(w.mainScreenBuilt);
 }
 
-void StartupTest::damagedSettingsFile_toldOnceWithWhereItIsKept() {
+void StartupTest::damagedSettingsFileToldOnceWithWhereItIsKept() {
     fc::test::TestProgramDir dir;
     QByteArray damaged = dir.read(QStringLiteral("Settings/default.txt"));
     damaged.replace("serial_929_comport = None", "serial_929_comport = /dev/ttyUSB3");
@@ -217,7 +217,7 @@ void StartupTest::damagedSettingsFile_toldOnceWithWhereItIsKept() {
     QVERIFY(popups_.isEmpty());
 }
 
-void StartupTest::firstShow_givenTheScreensWorkArea() {
+void StartupTest::firstShowGivenTheScreensWorkArea() {
     // Without a window manager nobody answers the maximise request: what the window is shown with
     // before it is maximised (its normal geometry) is what the operator gets.
     fc::test::TestProgramDir dir;
@@ -232,7 +232,7 @@ void StartupTest::firstShow_givenTheScreensWorkArea() {
     QCOMPARE(normal, QGuiApplication::primaryScreen()->availableGeometry());
 }
 
-void StartupTest::previewLine_notNumbers_skippedAndLogged() {
+void StartupTest::previewLineNotNumbersSkippedAndLogged() {
     fc::test::TestProgramDir dir;
     dir.write(QString::fromLatin1(fc::kPreviewFile), "1, 2\r\nGHI, DNI\r\n3, 4\r\n");
     FieldConsole w(1920, 1080, dir.dir(), services());
@@ -244,7 +244,7 @@ void StartupTest::previewLine_notNumbers_skippedAndLogged() {
              log.constData());
 }
 
-void StartupTest::previewWithOneRow_emptiedAtClose() {
+void StartupTest::previewWithOneRowEmptiedAtClose() {
     fc::test::TestProgramDir dir;
     dir.write(QString::fromLatin1(fc::kPreviewFile), "1.0, 2.0\r\n");
     {
@@ -256,7 +256,7 @@ void StartupTest::previewWithOneRow_emptiedAtClose() {
     QCOMPARE(dir.read(QString::fromLatin1(fc::kPreviewFile)), QByteArray());
 }
 
-void StartupTest::stationStartupSteps_loadTheTable() {
+void StartupTest::stationStartupStepsLoadTheTable() {
     fc::test::TestProgramDir dir;
     fc::ErrorLog::configure(dir.path(QStringLiteral("errorLog.log")));
     dir.write(QStringLiteral("Data/ReferenceData/astm_standard.txt"), "300\t1\t2\r\n");

@@ -9,7 +9,7 @@ class NumberFormTest : public QObject {
 private Q_SLOTS:
     void formatNumber_data();
     void formatNumber();
-    void formatNumber_roundTrips();
+    void formatNumberRoundTrips();
     void round2_data();
     void round2();
 };
@@ -39,7 +39,7 @@ void NumberFormTest::formatNumber() {
     QCOMPARE(fc::formatNumber(value), text);
 }
 
-void NumberFormTest::formatNumber_roundTrips() {
+void NumberFormTest::formatNumberRoundTrips() {
     const double values[] = {1.0 / 3.0,
                              2.0 / 3.0 * 1e-9,
                              6.02214076e23,

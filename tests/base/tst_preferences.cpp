@@ -37,15 +37,15 @@ private Q_SLOTS:
     void load_data();
     void load();
     void loadFailsWithoutDefaults();
-    void damagedSettings_keptBesideAndLogged_data();
-    void damagedSettings_keptBesideAndLogged();
+    void damagedSettingsKeptBesideAndLogged_data();
+    void damagedSettingsKeptBesideAndLogged();
     void save_data();
     void save();
     void savedCoefficient_data();
     void savedCoefficient();
     void saveIsAtomicAndComplete();
-    void saveCutShort_keepsPreviousFile();
-    void staleSaveFiles_removedAtStart();
+    void saveCutShortKeepsPreviousFile();
+    void staleSaveFilesRemovedAtStart();
 };
 
 void PreferencesTest::parse_data() {
@@ -135,7 +135,7 @@ void PreferencesTest::loadFailsWithoutDefaults() {
     QVERIFY_EXCEPTION_THROWN(Preferences::instance().init(noZones.dir()), fc::FileError);
 }
 
-void PreferencesTest::damagedSettings_keptBesideAndLogged_data() {
+void PreferencesTest::damagedSettingsKeptBesideAndLogged_data() {
     QTest::addColumn<QByteArray>("settings"); // "missing": no settings.txt at all
     QTest::addColumn<QString>("reason");      // what the warning and the report say; empty: nothing to tell
     const QByteArray whole = settingsWith("rsb_edgeAngle", "10");
@@ -150,7 +150,7 @@ void PreferencesTest::damagedSettings_keptBesideAndLogged_data() {
     QTest::newRow("usable file") << settingsWith("rsb_edgeAngle", "7.5") << QString();
 }
 
-void PreferencesTest::damagedSettings_keptBesideAndLogged() {
+void PreferencesTest::damagedSettingsKeptBesideAndLogged() {
     // Before: the operator's file was silently replaced by the defaults at the next save, with no
     // word in the log.
     QFETCH(QByteArray, settings);
@@ -283,7 +283,7 @@ void PreferencesTest::saveIsAtomicAndComplete() {
     QCOMPARE(Preferences::instance().text("coefficients"), QString("1,2,3,4,5,6"));
 }
 
-void PreferencesTest::saveCutShort_keepsPreviousFile() {
+void PreferencesTest::saveCutShortKeepsPreviousFile() {
     TestProgramDir dir;
     Preferences::instance().init(dir.dir());
     const QByteArray before = dir.read("Settings/settings.txt");
@@ -304,7 +304,7 @@ void PreferencesTest::saveCutShort_keepsPreviousFile() {
     QCOMPARE(dir.read("Settings/settings.txt"), before);
 }
 
-void PreferencesTest::staleSaveFiles_removedAtStart() {
+void PreferencesTest::staleSaveFilesRemovedAtStart() {
     TestProgramDir dir;
     const QStringList stale{"Settings/settings.txt.AbC123", "settings/measurementStats.txt.x1Y2z3",
                             "Data/latestMeasurement.txt.Q9w8E7",

@@ -10,24 +10,24 @@
 class RunStateTest : public QObject {
     Q_OBJECT
 private slots:
-    void runStateBytes_exact();
-    void runState_roundTrip();
-    void parseRunState_acceptsLineEnds_data();
-    void parseRunState_acceptsLineEnds();
-    void parseRunState_keepsCrOfLastValue();
-    void parseRunState_shortFile_throwsIndexError();
+    void runStateBytesExact();
+    void runStateRoundTrip();
+    void parseRunStateAcceptsLineEnds_data();
+    void parseRunStateAcceptsLineEnds();
+    void parseRunStateKeepsCrOfLastValue();
+    void parseRunStateShortFileThrowsIndexError();
     void restartFlag_data();
     void restartFlag();
-    void previewBytes_exact();
-    void preview_roundTripKeepsEveryDouble();
-    void previewBytes_fewerThanTwoRows_isEmpty();
+    void previewBytesExact();
+    void previewRoundTripKeepsEveryDouble();
+    void previewBytesFewerThanTwoRowsIsEmpty();
     void parsePreview_data();
     void parsePreview();
-    void writeFiles_replaceAtomicallyUnderCaseInsensitiveFolder();
+    void writeFilesReplaceAtomicallyUnderCaseInsensitiveFolder();
     void timeText();
 };
 
-void RunStateTest::runStateBytes_exact() {
+void RunStateTest::runStateBytesExact() {
     fc::RunState s;
     s.measurementInProgress = true;
     s.startTime = QStringLiteral("21:00");
@@ -45,7 +45,7 @@ void RunStateTest::runStateBytes_exact() {
                                               "datetime\t03/07/2026 14:05"));
 }
 
-void RunStateTest::runState_roundTrip() {
+void RunStateTest::runStateRoundTrip() {
     fc::RunState s;
     s.sunset = true;
     s.datetime = QStringLiteral("12/31/2025 23:59");
@@ -55,7 +55,7 @@ void RunStateTest::runState_roundTrip() {
     QCOMPARE(fc::parseRunState(fc::runStateBytes(s)), s);
 }
 
-void RunStateTest::parseRunState_acceptsLineEnds_data() {
+void RunStateTest::parseRunStateAcceptsLineEnds_data() {
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray crlf =
         "measurementInProgress\tTrue\r\nstartTime\t06:00\r\nendTime\t18:00\r\n"
@@ -67,7 +67,7 @@ void RunStateTest::parseRunState_acceptsLineEnds_data() {
     QTest::newRow("line end after line 7") << crlf + "\r\n";
 }
 
-void RunStateTest::parseRunState_acceptsLineEnds() {
+void RunStateTest::parseRunStateAcceptsLineEnds() {
     QFETCH(QByteArray, bytes);
     const fc::RunState s = fc::parseRunState(bytes);
     QVERIFY(s.measurementInProgress);
@@ -79,7 +79,7 @@ void RunStateTest::parseRunState_acceptsLineEnds() {
     QCOMPARE(s.datetime, QStringLiteral("01/02/2026 03:04"));
 }
 
-void RunStateTest::parseRunState_keepsCrOfLastValue() {
+void RunStateTest::parseRunStateKeepsCrOfLastValue() {
     // Line 7 has no line end: its value runs to the end of the file, a CR included.
     const QByteArray bytes =
         "measurementInProgress\tTrue\r\nstartTime\t06:00\r\nendTime\t18:00\r\n"
@@ -90,7 +90,7 @@ void RunStateTest::parseRunState_keepsCrOfLastValue() {
     QCOMPARE(fc::parseRunState(fc::runStateBytes(s)), s);
 }
 
-void RunStateTest::parseRunState_shortFile_throwsIndexError() {
+void RunStateTest::parseRunStateShortFileThrowsIndexError() {
     QVERIFY_EXCEPTION_THROWN(fc::parseRunState("measurementInProgress\tTrue\r\nstartTime\t06:00"),
                              fc::IndexError);
     QVERIFY_EXCEPTION_THROWN(fc::parseRunState(QByteArray()), fc::IndexError);
@@ -114,19 +114,19 @@ void RunStateTest::restartFlag() {
     QTEST(fc::parseRestartFlag(bytes), "restart");
 }
 
-void RunStateTest::previewBytes_exact() {
+void RunStateTest::previewBytesExact() {
     const fc::PreviewRows rows{{300.0, 0.0001, 1e-05}, {-2.25, 1.5e16, 0.1}};
     QCOMPARE(fc::previewBytes(rows), QByteArray("300.0, 0.0001, 1e-05\r\n-2.25, 1.5e+16, 0.1\r\n"));
     // Only the first two rows belong to the file.
     QCOMPARE(fc::previewBytes({{1}, {2}, {3}}), QByteArray("1.0\r\n2.0\r\n"));
 }
 
-void RunStateTest::preview_roundTripKeepsEveryDouble() {
+void RunStateTest::previewRoundTripKeepsEveryDouble() {
     const fc::PreviewRows rows{{0.1 + 0.2, 1.0 / 3.0, 6.02214076e23, -0.0}, {5e-324, 1.7976931348623157e308}};
     QCOMPARE(fc::parsePreview(fc::previewBytes(rows)), rows);
 }
 
-void RunStateTest::previewBytes_fewerThanTwoRows_isEmpty() {
+void RunStateTest::previewBytesFewerThanTwoRowsIsEmpty() {
     QCOMPARE(fc::previewBytes({{1.0, 2.0}}), QByteArray());
     QCOMPARE(fc::previewBytes({}), QByteArray());
     QCOMPARE(fc::parsePreview(QByteArray()), fc::PreviewRows{});
@@ -156,7 +156,7 @@ void RunStateTest::parsePreview() {
     QTEST(skipped, "skipped");
 }
 
-void RunStateTest::writeFiles_replaceAtomicallyUnderCaseInsensitiveFolder() {
+void RunStateTest::writeFilesReplaceAtomicallyUnderCaseInsensitiveFolder() {
     fc::test::TestProgramDir dir;
     fc::RunState s;
     s.datetime = QStringLiteral("01/01/2026 00:00");

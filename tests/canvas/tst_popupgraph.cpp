@@ -84,36 +84,36 @@ private Q_SLOTS:
     void init();
     void resolutionTiers_data();
     void resolutionTiers();
-    void emptyModel_showsFrameLabelsAndEmptyLegend();
-    void twoPointCurve_showsOnlySecondPoint();
-    void segments_areStrokedOneByOne_data();
-    void segments_areStrokedOneByOne();
-    void curveLeavingRight_stopsAtLastPointInside();
-    void curveFittedToData_keepsItsEdgePoints_data();
-    void curveFittedToData_keepsItsEdgePoints();
+    void emptyModelShowsFrameLabelsAndEmptyLegend();
+    void twoPointCurveShowsOnlySecondPoint();
+    void segmentsAreStrokedOneByOne_data();
+    void segmentsAreStrokedOneByOne();
+    void curveLeavingRightStopsAtLastPointInside();
+    void curveFittedToDataKeepsItsEdgePoints_data();
+    void curveFittedToDataKeepsItsEdgePoints();
     void clickSelection_data();
     void clickSelection();
-    void lineChange_picksNearestColumn();
-    void lineChange_toCurveFarRightOfColumn();
-    void hiddenSelectedCurve_isDrawnTwoPixelsWideWithLabel();
-    void tickLabels_beforeAndAfterViewChange();
-    void gridAndTicks_sameAsTickByTick_data();
-    void gridAndTicks_sameAsTickByTick();
-    void automaticAxisTitles_followCurves();
-    void zeroRange_leavesCurvesAndAxesOut();
-    void zeroSpacing_leavesAxesOut();
-    void tinySpacing_isCappedAndLoggedOnce();
-    void unreadableValue_endsCurveThere();
-    void unreadableValueBesideGoodCurves_loggedOncePerFailure();
-    void shortCurveList_failsItsStepOnly();
-    void referenceSpectra_drawnFromTable();
-    void referenceCurveInList_looksTheSameWithFlagOnOrOff();
-    void referenceSpectra_foundByKeyNotLegendText();
-    void lasso_drawsRectangle();
-    void save_writesImageOfWidgetSize_data();
-    void save_writesImageOfWidgetSize();
-    void autoscale_fitsDataExtremes();
-    void hooks_givenTicksOverlayAndCurvesMadeAtPaint();
+    void lineChangePicksNearestColumn();
+    void lineChangeToCurveFarRightOfColumn();
+    void hiddenSelectedCurveIsDrawnTwoPixelsWideWithLabel();
+    void tickLabelsBeforeAndAfterViewChange();
+    void gridAndTicksSameAsTickByTick_data();
+    void gridAndTicksSameAsTickByTick();
+    void automaticAxisTitlesFollowCurves();
+    void zeroRangeLeavesCurvesAndAxesOut();
+    void zeroSpacingLeavesAxesOut();
+    void tinySpacingIsCappedAndLoggedOnce();
+    void unreadableValueEndsCurveThere();
+    void unreadableValueBesideGoodCurvesLoggedOncePerFailure();
+    void shortCurveListFailsItsStepOnly();
+    void referenceSpectraDrawnFromTable();
+    void referenceCurveInListLooksTheSameWithFlagOnOrOff();
+    void referenceSpectraFoundByKeyNotLegendText();
+    void lassoDrawsRectangle();
+    void saveWritesImageOfWidgetSize_data();
+    void saveWritesImageOfWidgetSize();
+    void autoscaleFitsDataExtremes();
+    void hooksGivenTicksOverlayAndCurvesMadeAtPaint();
 
 private:
     QStringList logLines() const;
@@ -170,7 +170,7 @@ void PopupGraphTest::resolutionTiers() {
     QCOMPARE(g.char12PixelWidth, screenWidth / 1600.0 * 8.5);
 }
 
-void PopupGraphTest::emptyModel_showsFrameLabelsAndEmptyLegend() {
+void PopupGraphTest::emptyModelShowsFrameLabelsAndEmptyLegend() {
     auto g = makeCanvas();
     g->p_title = QStringLiteral("Spectra");
     g->xAxesTitle = kWavelength;
@@ -189,7 +189,7 @@ void PopupGraphTest::emptyModel_showsFrameLabelsAndEmptyLegend() {
     QVERIFY(logLines().isEmpty());
 }
 
-void PopupGraphTest::twoPointCurve_showsOnlySecondPoint() {
+void PopupGraphTest::twoPointCurveShowsOnlySecondPoint() {
     auto g = makeCanvas();
     addCurve(*g, {"300", "500"}, {"1", "1"}, kRed);
     const QImage image = render(*g);
@@ -198,7 +198,7 @@ void PopupGraphTest::twoPointCurve_showsOnlySecondPoint() {
     QCOMPARE(image.pixelColor(int(second.x()), int(second.y())), kRed);
 }
 
-void PopupGraphTest::segments_areStrokedOneByOne_data() {
+void PopupGraphTest::segmentsAreStrokedOneByOne_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("width");
     QTest::newRow("dash") << int(Qt::DashLine) << 1;
@@ -207,7 +207,7 @@ void PopupGraphTest::segments_areStrokedOneByOne_data() {
     QTest::newRow("dash, selected width") << int(Qt::DashLine) << 2;
 }
 
-void PopupGraphTest::segments_areStrokedOneByOne() {
+void PopupGraphTest::segmentsAreStrokedOneByOne() {
     QFETCH(int, style);
     QFETCH(int, width);
     // Long segments in every direction, some leaving the plot, so that dash patterns and clipping show.
@@ -261,7 +261,7 @@ void PopupGraphTest::segments_areStrokedOneByOne() {
         QVERIFY(drawn != mask(reference(false)));
 }
 
-void PopupGraphTest::curveLeavingRight_stopsAtLastPointInside() {
+void PopupGraphTest::curveLeavingRightStopsAtLastPointInside() {
     auto g = makeCanvas();
     addCurve(*g, {"800", "900", "1000", "1090", "1200", "1300"}, {"1", "1", "1", "1", "1", "1"}, kRed);
     const QImage image = render(*g);
@@ -272,7 +272,7 @@ void PopupGraphTest::curveLeavingRight_stopsAtLastPointInside() {
     QVERIFY(countColor(image, kRed) > 100);
 }
 
-void PopupGraphTest::curveFittedToData_keepsItsEdgePoints_data() {
+void PopupGraphTest::curveFittedToDataKeepsItsEdgePoints_data() {
     QTest::addColumn<QVector<double>>("ys");
     QTest::addColumn<int>("edgePoint");
     // x runs 300..700 in 100 nm steps; after fitting, the extremes lie exactly on the limits.
@@ -283,7 +283,7 @@ void PopupGraphTest::curveFittedToData_keepsItsEdgePoints_data() {
     QTest::newRow("dip on y min") << QVector<double>{1.0, 2.0, 0.5, 1.2, 1.0} << 2;
 }
 
-void PopupGraphTest::curveFittedToData_keepsItsEdgePoints() {
+void PopupGraphTest::curveFittedToDataKeepsItsEdgePoints() {
     // The limits themselves belong to the range: a curve fitted to its data draws every segment and
     // every point but the first, and a click on a point that lies on the frame selects it.
     QFETCH(QVector<double>, ys);
@@ -374,7 +374,7 @@ void PopupGraphTest::clickSelection() {
     }
 }
 
-void PopupGraphTest::lineChange_picksNearestColumn() {
+void PopupGraphTest::lineChangePicksNearestColumn() {
     auto g = makeCanvas();
     addCurve(*g, {"300", "400", "500", "600"}, {"1", "1", "1", "1"}, kRed);
     addCurve(*g, {"300", "420", "470", "560", "700"}, {"0.5", "0.5", "0.5", "0.5", "0.5"}, kBlue);
@@ -397,7 +397,7 @@ void PopupGraphTest::lineChange_picksNearestColumn() {
 
 // Every drawn point of the new curve lies right of twice the old column: the search must still find
 // the nearest of them, not keep the old curve's point index, count and label.
-void PopupGraphTest::lineChange_toCurveFarRightOfColumn() {
+void PopupGraphTest::lineChangeToCurveFarRightOfColumn() {
     auto g = makeCanvas();
     addCurve(*g, {"250", "300", "350"}, {"1", "1", "1"}, kRed);
     addCurve(*g, {"650", "800", "900", "1000"}, {"0.5", "0.5", "0.5", "0.5"}, kBlue);
@@ -415,7 +415,7 @@ void PopupGraphTest::lineChange_toCurveFarRightOfColumn() {
     QCOMPARE(g->pointClickedAbs, g->toPixel({800, 0.5}));
 }
 
-void PopupGraphTest::hiddenSelectedCurve_isDrawnTwoPixelsWideWithLabel() {
+void PopupGraphTest::hiddenSelectedCurveIsDrawnTwoPixelsWideWithLabel() {
     auto g = makeCanvas();
     addCurve(*g, {"300", "400", "500", "600", "700"}, {"1", "1", "1", "1", "1"}, kRed);
     g->lineVisabilityArray[0] = false;
@@ -441,7 +441,7 @@ void PopupGraphTest::hiddenSelectedCurve_isDrawnTwoPixelsWideWithLabel() {
     QCOMPARE(g->highlightedPoint, -1);
 }
 
-void PopupGraphTest::tickLabels_beforeAndAfterViewChange() {
+void PopupGraphTest::tickLabelsBeforeAndAfterViewChange() {
     auto g = makeCanvas();
     const QRect firstXLabel(75, 556, 50, 16);
     QVERIFY(g->xTickLabelsWhole);
@@ -464,7 +464,7 @@ void PopupGraphTest::tickLabels_beforeAndAfterViewChange() {
     QCOMPARE(countInk(render(*g), firstXLabel), decimal);
 }
 
-void PopupGraphTest::automaticAxisTitles_followCurves() {
+void PopupGraphTest::automaticAxisTitlesFollowCurves() {
     auto g = makeCanvas();
     addCurve(*g, {"300", "400"}, {"1", "1"}, kRed, Qt::SolidLine, QStringLiteral("A"));
     addCurve(*g, {"300", "400"}, {"1", "1"}, kRed, Qt::SolidLine, QStringLiteral("A"));
@@ -481,7 +481,7 @@ void PopupGraphTest::automaticAxisTitles_followCurves() {
     QCOMPARE(g->xAxesTitle, QStringLiteral("typed"));
 }
 
-void PopupGraphTest::zeroRange_leavesCurvesAndAxesOut() {
+void PopupGraphTest::zeroRangeLeavesCurvesAndAxesOut() {
     auto g = makeCanvas();
     g->p_title = QStringLiteral("Spectra");
     addCurve(*g, {"300", "400", "500"}, {"1", "1.5", "1"}, kRed);
@@ -497,7 +497,7 @@ void PopupGraphTest::zeroRange_leavesCurvesAndAxesOut() {
     QVERIFY(log.join('\n').contains(QStringLiteral("the shown range is zero")));
 }
 
-void PopupGraphTest::zeroSpacing_leavesAxesOut() {
+void PopupGraphTest::zeroSpacingLeavesAxesOut() {
     auto g = makeCanvas();
     addCurve(*g, {"300", "400", "500"}, {"1", "1.5", "1"}, kRed);
     g->p_yResolution = 0;
@@ -509,7 +509,7 @@ void PopupGraphTest::zeroSpacing_leavesAxesOut() {
     QVERIFY(countColor(render(*g), kFrame) > 1000);
 }
 
-void PopupGraphTest::tinySpacing_isCappedAndLoggedOnce() {
+void PopupGraphTest::tinySpacingIsCappedAndLoggedOnce() {
     auto g = makeCanvas();
     g->xAxesTitle = kWavelength;
     g->p_xResolution = 1e-7; // nine thousand million ticks
@@ -523,7 +523,7 @@ void PopupGraphTest::tinySpacing_isCappedAndLoggedOnce() {
     QVERIFY(log.first().contains(QStringLiteral("more than 1000 ticks on the x axis")));
 }
 
-void PopupGraphTest::unreadableValue_endsCurveThere() {
+void PopupGraphTest::unreadableValueEndsCurveThere() {
     auto g = makeCanvas();
     addCurve(*g, {"300", "400", "500", "N/A", "700", "800"}, {"1", "1", "1", "1", "1", "1"}, kRed);
     const QImage image = render(*g);
@@ -538,7 +538,7 @@ void PopupGraphTest::unreadableValue_endsCurveThere() {
 
 // Paints follow every mouse move: a curve that cannot be drawn (DHI- of a two-position file) between
 // good curves is logged once, not once per paint, and again only when its failure changes.
-void PopupGraphTest::unreadableValueBesideGoodCurves_loggedOncePerFailure() {
+void PopupGraphTest::unreadableValueBesideGoodCurvesLoggedOncePerFailure() {
     auto g = makeCanvas();
     addCurve(*g, {"300", "400", "500"}, {"1", "1", "1"}, kRed);
     addCurve(*g, {"300", "400", "500"}, {"N/A", "N/A", "N/A"}, kBlue);
@@ -561,7 +561,7 @@ void PopupGraphTest::unreadableValueBesideGoodCurves_loggedOncePerFailure() {
     QCOMPARE(logLines().size(), 3);
 }
 
-void PopupGraphTest::shortCurveList_failsItsStepOnly() {
+void PopupGraphTest::shortCurveListFailsItsStepOnly() {
     auto g = makeCanvas();
     addCurve(*g, {"300", "400", "500"}, {"1", "1", "1"}, kRed);
     addCurve(*g, {"300", "400", "500"}, {"0.5", "0.5", "0.5"}, kBlue);
@@ -574,7 +574,7 @@ void PopupGraphTest::shortCurveList_failsItsStepOnly() {
     QVERIFY(logLines().first().contains(QStringLiteral("IndexError")));
 }
 
-void PopupGraphTest::referenceSpectra_drawnFromTable() {
+void PopupGraphTest::referenceSpectraDrawnFromTable() {
     auto g = makeCanvas();
     g->p_yMax = 200;
     g->p_yResolution = 20;
@@ -591,7 +591,7 @@ void PopupGraphTest::referenceSpectra_drawnFromTable() {
     QVERIFY(countColor(image, refColor, kPlotInterior) > 300);
 }
 
-void PopupGraphTest::referenceCurveInList_looksTheSameWithFlagOnOrOff() {
+void PopupGraphTest::referenceCurveInListLooksTheSameWithFlagOnOrOff() {
     // The graph tool keeps a shown reference spectrum in the curve lists too; the drawing under the
     // curves is then covered by the drawing in list order, whatever lies between.
     auto g = makeCanvas();
@@ -612,7 +612,7 @@ void PopupGraphTest::referenceCurveInList_looksTheSameWithFlagOnOrOff() {
 
 // A file curve renamed "ASTM_DNI" ahead of the reference must not lend the reference its pen: the
 // reference is the entry with the key "N/A".
-void PopupGraphTest::referenceSpectra_foundByKeyNotLegendText() {
+void PopupGraphTest::referenceSpectraFoundByKeyNotLegendText() {
     auto g = makeCanvas();
     g->p_yMax = 200;
     g->p_yResolution = 20;
@@ -629,7 +629,7 @@ void PopupGraphTest::referenceSpectra_foundByKeyNotLegendText() {
     QVERIFY(logLines().isEmpty());
 }
 
-void PopupGraphTest::lasso_drawsRectangle() {
+void PopupGraphTest::lassoDrawsRectangle() {
     auto g = makeCanvas();
     g->rectFlag = true;
     g->rectStart = QPointF(300, 200);
@@ -640,7 +640,7 @@ void PopupGraphTest::lasso_drawsRectangle() {
     QCOMPARE(image.pixelColor(400, 300), QColor(Qt::white)); // not filled
 }
 
-void PopupGraphTest::save_writesImageOfWidgetSize_data() {
+void PopupGraphTest::saveWritesImageOfWidgetSize_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("format");
     QTest::newRow("png") << "graph.png" << QByteArray("png");
@@ -648,7 +648,7 @@ void PopupGraphTest::save_writesImageOfWidgetSize_data() {
     QTest::newRow("bmp") << "graph.bmp" << QByteArray("bmp");
 }
 
-void PopupGraphTest::save_writesImageOfWidgetSize() {
+void PopupGraphTest::saveWritesImageOfWidgetSize() {
     QFETCH(QString, name);
     QFETCH(QByteArray, format);
     auto g = makeCanvas();
@@ -677,7 +677,7 @@ void PopupGraphTest::save_writesImageOfWidgetSize() {
     QVERIFY(!g->saveFlag);
 }
 
-void PopupGraphTest::autoscale_fitsDataExtremes() {
+void PopupGraphTest::autoscaleFitsDataExtremes() {
     auto g = makeCanvas();
     g->autoscale(); // no curves: nothing changes
     QCOMPARE(g->p_xMin, 200.0);
@@ -697,7 +697,7 @@ void PopupGraphTest::autoscale_fitsDataExtremes() {
     QCOMPARE(logLines().size(), 1);
 }
 
-void PopupGraphTest::hooks_givenTicksOverlayAndCurvesMadeAtPaint() {
+void PopupGraphTest::hooksGivenTicksOverlayAndCurvesMadeAtPaint() {
     auto g = makeCanvas();
     // The x labels come from the hook: one long label at 650 (column 437.5) and nothing at 200.
     const QRect firstXLabel(75, 556, 50, 16), middleLabel(380, 556, 120, 16);
@@ -738,7 +738,7 @@ void PopupGraphTest::hooks_givenTicksOverlayAndCurvesMadeAtPaint() {
     QCOMPARE(g->p_graphx.size(), 1);
 }
 
-void PopupGraphTest::gridAndTicks_sameAsTickByTick_data() {
+void PopupGraphTest::gridAndTicksSameAsTickByTick_data() {
     QTest::addColumn<double>("xSpacing");
     QTest::addColumn<double>("ySpacing");
     QTest::newRow("wide") << 50.0 << 0.25;
@@ -746,7 +746,7 @@ void PopupGraphTest::gridAndTicks_sameAsTickByTick_data() {
     QTest::newRow("under 4 px apart") << 2.5 << 0.005;
 }
 
-void PopupGraphTest::gridAndTicks_sameAsTickByTick() {
+void PopupGraphTest::gridAndTicksSameAsTickByTick() {
     // Each tick draws its mark, its emphasised mark, its label and its grid line in turn, the x axis
     // before the y axis. Drawing those marks again in that order over the canvas's picture must change
     // no pixel (labels lie outside the plot area, away from every mark).

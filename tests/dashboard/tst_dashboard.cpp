@@ -31,10 +31,10 @@ private Q_SLOTS:
     void typedFieldsDriveMeasure();
     void placeholderKeepsInvalidStyle();
     void bandMustBeConnected();
-    void clickIntoPlaceholder_typingReplacesIt_data();
-    void clickIntoPlaceholder_typingReplacesIt();
-    void greyedMeasure_saysWhy_data();
-    void greyedMeasure_saysWhy();
+    void clickIntoPlaceholderTypingReplacesIt_data();
+    void clickIntoPlaceholderTypingReplacesIt();
+    void greyedMeasureSaysWhy_data();
+    void greyedMeasureSaysWhy();
     void zoneSwitch_data();
     void zoneSwitch();
     void sunriseFill();
@@ -146,7 +146,7 @@ void DashboardTest::bandMustBeConnected() {
     QVERIFY(page_->dashStartRunBtn->isEnabled());
 }
 
-void DashboardTest::clickIntoPlaceholder_typingReplacesIt_data() {
+void DashboardTest::clickIntoPlaceholderTypingReplacesIt_data() {
     QTest::addColumn<double>("where"); // across the field, 0 left edge to 1 right edge
     QTest::addColumn<bool>("doubleClick");
     QTest::newRow("click at the start") << 0.05 << false;
@@ -155,7 +155,7 @@ void DashboardTest::clickIntoPlaceholder_typingReplacesIt_data() {
     QTest::newRow("double click on a word") << 0.2 << true;
 }
 
-void DashboardTest::clickIntoPlaceholder_typingReplacesIt() {
+void DashboardTest::clickIntoPlaceholderTypingReplacesIt() {
     // Before: the click put the cursor into "hh:mm" and typing landed inside it ("hh:m25:99m").
     QFETCH(double, where);
     QFETCH(bool, doubleClick);
@@ -175,7 +175,7 @@ void DashboardTest::clickIntoPlaceholder_typingReplacesIt() {
     QCOMPARE(field->text(), QStringLiteral("07:3"));
 }
 
-void DashboardTest::greyedMeasure_saysWhy_data() {
+void DashboardTest::greyedMeasureSaysWhy_data() {
     QTest::addColumn<QString>("kx");
     QTest::addColumn<QString>("rsb");       // empty: "Run with RSB" off
     QTest::addColumn<QStringList>("times"); // start, interval, end typed with "Measure intervals" on
@@ -200,7 +200,7 @@ void DashboardTest::greyedMeasure_saysWhy_data() {
                                            << "Connected" << QStringList{"08:00", "00:30", "18:00"} << "";
 }
 
-void DashboardTest::greyedMeasure_saysWhy() {
+void DashboardTest::greyedMeasureSaysWhy() {
     QFETCH(QString, kx);
     QFETCH(QString, rsb);
     QFETCH(QStringList, times);

@@ -20,12 +20,12 @@ class PreviewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
-    void construction_metrics();
-    void shadowBand_thenSingleSpectrum();
-    void repeatedRefresh_neverAccumulates();
-    void missingFile_throwsAndLeavesEmpty();
-    void dashboardLabels_colouredSamplesWithoutRule();
-    void tickLabels_widenMarginOnlyWhenNeeded();
+    void constructionMetrics();
+    void shadowBandThenSingleSpectrum();
+    void repeatedRefreshNeverAccumulates();
+    void missingFileThrowsAndLeavesEmpty();
+    void dashboardLabelsColouredSamplesWithoutRule();
+    void tickLabelsWidenMarginOnlyWhenNeeded();
 
 private:
     std::unique_ptr<fc::test::TestProgramDir> dir_;
@@ -35,7 +35,7 @@ void PreviewTest::init() {
     dir_ = std::make_unique<fc::test::TestProgramDir>();
 }
 
-void PreviewTest::construction_metrics() {
+void PreviewTest::constructionMetrics() {
     const std::pair<int, int> tiers[] = {{1920, 560}, {1600, 520}, {1366, 475}};
     for (const auto& [width, height] : tiers) {
         fc::LatestPreview preview(width, 1080, width / 1600.0 * 7.75, dir_->dir());
@@ -47,7 +47,7 @@ void PreviewTest::construction_metrics() {
     }
 }
 
-void PreviewTest::shadowBand_thenSingleSpectrum() {
+void PreviewTest::shadowBandThenSingleSpectrum() {
     fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
     QPushButton ghi, dhi, dni;
     preview.setLabels(&ghi, &dhi, &dni);
@@ -78,7 +78,7 @@ void PreviewTest::shadowBand_thenSingleSpectrum() {
     QCOMPARE(p.legendWidth, 40 + 1920 / 1600.0 * 7.75 * 31);
 }
 
-void PreviewTest::repeatedRefresh_neverAccumulates() {
+void PreviewTest::repeatedRefreshNeverAccumulates() {
     fc::LatestPreview preview(1366, 768, 1366 / 1600.0 * 7.75, dir_->dir());
     dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(5));
     preview.lastmeasImg->lineContainingHighlightedPt = 2;
@@ -89,7 +89,7 @@ void PreviewTest::repeatedRefresh_neverAccumulates() {
     QCOMPARE(preview.lastmeasImg->lineContainingHighlightedPt, -1);
 }
 
-void PreviewTest::missingFile_throwsAndLeavesEmpty() {
+void PreviewTest::missingFileThrowsAndLeavesEmpty() {
     fc::LatestPreview preview(1920, 1080, 6.0, dir_->dir());
     dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(5));
     preview.refresh(true);
@@ -106,7 +106,7 @@ void PreviewTest::missingFile_throwsAndLeavesEmpty() {
 
 // The curve labels beside the dashboard's canvas, as drawn: each shows a line sample in its curve's
 // colour (the labels are disabled, which must not grey the sample), and none carries a blue rule.
-void PreviewTest::dashboardLabels_colouredSamplesWithoutRule() {
+void PreviewTest::dashboardLabelsColouredSamplesWithoutRule() {
     fc::DashboardPage page(QString(), fc::WindowTier{}, fc::Clock::system());
     fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
     preview.setLabels(page.lastmeasGHIBtn, page.lastmeasDHIBtn, page.lastmeasDNIBtn);
@@ -136,7 +136,7 @@ void PreviewTest::dashboardLabels_colouredSamplesWithoutRule() {
 // Spectra in W/m2/um reach four digits: the y tick labels, which the canvas ends at the plot's left
 // edge with an estimated width, must then start right of the y axis title and inside the canvas. Small
 // values keep the preview's usual 70 px margin.
-void PreviewTest::tickLabels_widenMarginOnlyWhenNeeded() {
+void PreviewTest::tickLabelsWidenMarginOnlyWhenNeeded() {
     fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
     popupGraph& p = *preview.lastmeasImg;
     preview.resize(1400, 560);

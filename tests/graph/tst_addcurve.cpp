@@ -27,28 +27,28 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void library_listsFolderAndSelectsChosenRow();
-    void library_noCurrentRowTakesLastEntry();
-    void library_newestFirst();
-    void tickedRows_takeColoursNotYetOnTheGraph();
-    void shadowBand_tickedVariablesWithTheirColours();
-    void unknownFile_isRefused();
-    void shadowBandNameWithRaw_isStillShadowBand();
-    void newFile_rebuildsVariableRows();
-    void variableList_heights();
-    void variablesScreen_fiveRowsClearOfButtons_data();
-    void variablesScreen_fiveRowsClearOfButtons();
-    void cancelledFileDialog_staysOnFirstScreen();
-    void firstCurveOnly_rescales();
-    void unreadableFile_addsNothingAndStops();
-    void unplottableValue_isRefusedNamingItsLine();
-    void dateTimeText_underRow_data();
-    void dateTimeText_underRow();
-    void latestMeasurement_shadowBand();
-    void latestMeasurement_singleSpectrum();
-    void latestMeasurement_missingFile_addsNothing();
-    void dialogEnding_takesItsBackdrop_data();
-    void dialogEnding_takesItsBackdrop();
+    void libraryListsFolderAndSelectsChosenRow();
+    void libraryNoCurrentRowTakesLastEntry();
+    void libraryNewestFirst();
+    void tickedRowsTakeColoursNotYetOnTheGraph();
+    void shadowBandTickedVariablesWithTheirColours();
+    void unknownFileIsRefused();
+    void shadowBandNameWithRawIsStillShadowBand();
+    void newFileRebuildsVariableRows();
+    void variableListHeights();
+    void variablesScreenFiveRowsClearOfButtons_data();
+    void variablesScreenFiveRowsClearOfButtons();
+    void cancelledFileDialogStaysOnFirstScreen();
+    void firstCurveOnlyRescales();
+    void unreadableFileAddsNothingAndStops();
+    void unplottableValueIsRefusedNamingItsLine();
+    void dateTimeTextUnderRow_data();
+    void dateTimeTextUnderRow();
+    void latestMeasurementShadowBand();
+    void latestMeasurementSingleSpectrum();
+    void latestMeasurementMissingFileAddsNothing();
+    void dialogEndingTakesItsBackdrop_data();
+    void dialogEndingTakesItsBackdrop();
 
 private:
     // Opens the dialog and runs `steps` while it is up; returns when it has closed.
@@ -93,7 +93,7 @@ void AddCurveTest::tick(int position) {
     g_->newCurveDialog->variableListCBs.at(position)->click();
 }
 
-void AddCurveTest::library_listsFolderAndSelectsChosenRow() {
+void AddCurveTest::libraryListsFolderAndSelectsChosenRow() {
     dir_->write("Data/RawDataFromSensor/20260301-120000.rsb.txt", shadowBandFile(5));
     dir_->write("Data/RawDataFromSensor/20260301-130000.raw.txt", singleSpectrumFile(5));
     withDialog([&] {
@@ -117,7 +117,7 @@ void AddCurveTest::library_listsFolderAndSelectsChosenRow() {
     QCOMPARE(g_->curveRows.value(0).dateTimeLabel->text(), QStringLiteral("Jul 04, 2020 - 09:30 UTC"));
 }
 
-void AddCurveTest::library_noCurrentRowTakesLastEntry() {
+void AddCurveTest::libraryNoCurrentRowTakesLastEntry() {
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("libraryBtn")->click();
         g_->newCurveDialog->librarySelectBtn->click(); // empty folder: nothing
@@ -133,7 +133,7 @@ void AddCurveTest::library_noCurrentRowTakesLastEntry() {
     });
 }
 
-void AddCurveTest::library_newestFirst() {
+void AddCurveTest::libraryNewestFirst() {
     // Written out of order: the folder's own order is no help.
     for (const char* name : {"20260302-090000.rsb.txt", "20260228-235959.raw.txt", "latest_data.rsb.txt",
                              "20260301-130000.raw.txt"})
@@ -148,7 +148,7 @@ void AddCurveTest::library_newestFirst() {
 
 // Each ticked row takes the first palette colour that neither a curve on the graph nor another ticked
 // row has; a colour the user picked for a row stays.
-void AddCurveTest::tickedRows_takeColoursNotYetOnTheGraph() {
+void AddCurveTest::tickedRowsTakeColoursNotYetOnTheGraph() {
     fc::test::addCurve(*g_, "on the graph"); // palette colour 1
     dir_->write("Data/RawDataFromSensor/20260301-120000.rsb.txt", shadowBandFile(5));
     g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
@@ -170,7 +170,7 @@ void AddCurveTest::tickedRows_takeColoursNotYetOnTheGraph() {
     QCOMPARE(g_->pGraph->p_legendColor, (QList<QColor>{palette[0], palette[1], palette[4], palette[2]}));
 }
 
-void AddCurveTest::shadowBand_tickedVariablesWithTheirColours() {
+void AddCurveTest::shadowBandTickedVariablesWithTheirColours() {
     const QString path = dir_->path("Data/RawDataFromSensor") + "/20260301-120000.rsb.txt";
     dir_->write("Data/RawDataFromSensor/20260301-120000.rsb.txt", shadowBandFile(10));
     g_->openFileDialog = [&](QWidget*, const QString& caption, const QString& folder, const QString& filter) {
@@ -203,7 +203,7 @@ void AddCurveTest::shadowBand_tickedVariablesWithTheirColours() {
         QCOMPARE(g_->curveRows.value(key).dateTimeLabel->text(), QStringLiteral("Mar 07, 2019 - 14:05 UTC"));
 }
 
-void AddCurveTest::unknownFile_isRefused() {
+void AddCurveTest::unknownFileIsRefused() {
     dir_->write("Data/notes.txt", "Date: 01/01/2020\r\nTime: 00:00:00\r\n1\t2\r\n");
     g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
         return dir_->path("Data/notes.txt");
@@ -221,7 +221,7 @@ void AddCurveTest::unknownFile_isRefused() {
     QCOMPARE(g_->pGraph->p_graphx.size(), 0);
 }
 
-void AddCurveTest::shadowBandNameWithRaw_isStillShadowBand() {
+void AddCurveTest::shadowBandNameWithRawIsStillShadowBand() {
     dir_->write("Data/RawDataFromSensor/raw_copy.rsb.txt", shadowBandFile(4));
     g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
         return dir_->path("Data/RawDataFromSensor/raw_copy.rsb.txt");
@@ -236,7 +236,7 @@ void AddCurveTest::shadowBandNameWithRaw_isStillShadowBand() {
     QCOMPARE(g_->pGraph->p_graphy.at(0).at(3), QStringLiteral("1.03"));
 }
 
-void AddCurveTest::newFile_rebuildsVariableRows() {
+void AddCurveTest::newFileRebuildsVariableRows() {
     dir_->write("Data/RawDataFromSensor/a.rsb.txt", shadowBandFile(3));
     dir_->write("Data/RawDataFromSensor/b.raw.txt", singleSpectrumFile(3));
     QString next = dir_->path("Data/RawDataFromSensor/a.rsb.txt");
@@ -255,7 +255,7 @@ void AddCurveTest::newFile_rebuildsVariableRows() {
     QCOMPARE(g_->pGraph->p_graphx.size(), 0);
 }
 
-void AddCurveTest::variableList_heights() {
+void AddCurveTest::variableListHeights() {
     QList<int> heights;
     for (int v = 0; v < 5; ++v) {
         g_->newCurveDialog->addVariableItem(QString::number(v), v);
@@ -265,7 +265,7 @@ void AddCurveTest::variableList_heights() {
     QCOMPARE(g_->newCurveDialog->variableIndex, 5);
 }
 
-void AddCurveTest::variablesScreen_fiveRowsClearOfButtons_data() {
+void AddCurveTest::variablesScreenFiveRowsClearOfButtons_data() {
     QTest::addColumn<QSize>("desktop");
     QTest::newRow("1920x1080") << QSize(1920, 1080);
     QTest::newRow("1600x900") << QSize(1600, 900);
@@ -273,7 +273,7 @@ void AddCurveTest::variablesScreen_fiveRowsClearOfButtons_data() {
 }
 
 // The five shadow band variables must all show, with some room between the last row and the buttons.
-void AddCurveTest::variablesScreen_fiveRowsClearOfButtons() {
+void AddCurveTest::variablesScreenFiveRowsClearOfButtons() {
     QFETCH(QSize, desktop);
     g_ = std::make_unique<graphWidget>(desktop.width(), desktop.height(), dir_->dir(), desktop.height() - 40);
     g_->show();
@@ -294,7 +294,7 @@ void AddCurveTest::variablesScreen_fiveRowsClearOfButtons() {
     });
 }
 
-void AddCurveTest::cancelledFileDialog_staysOnFirstScreen() {
+void AddCurveTest::cancelledFileDialogStaysOnFirstScreen() {
     g_->openFileDialog = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
     withDialog([&] {
         g_->newCurveDialog->findChild<QPushButton*>("chooseFileBtn")->click();
@@ -306,7 +306,7 @@ void AddCurveTest::cancelledFileDialog_staysOnFirstScreen() {
     QCOMPARE(g_->pGraph->p_graphx.size(), 0);
 }
 
-void AddCurveTest::firstCurveOnly_rescales() {
+void AddCurveTest::firstCurveOnlyRescales() {
     dir_->write("Data/RawDataFromSensor/b.raw.txt", singleSpectrumFile(51)); // 300..400 nm, 0.5..50.5
     g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
         return dir_->path("Data/RawDataFromSensor/b.raw.txt");
@@ -333,7 +333,7 @@ void AddCurveTest::firstCurveOnly_rescales() {
     QCOMPARE(g_->pGraph->p_xMax, before); // a shown reference spectrum: no rescale
 }
 
-void AddCurveTest::unreadableFile_addsNothingAndStops() {
+void AddCurveTest::unreadableFileAddsNothingAndStops() {
     // The file is whole when it is chosen and damaged by the time Done reads it again.
     dir_->write("Data/RawDataFromSensor/broken.rsb.txt", shadowBandFile(3));
     g_->openFileDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
@@ -354,7 +354,7 @@ void AddCurveTest::unreadableFile_addsNothingAndStops() {
 
 // A copy of a band file with one value typed over: the dialog reads it with the band reader before it
 // offers the variables, and names the line instead of giving the green tick.
-void AddCurveTest::unplottableValue_isRefusedNamingItsLine() {
+void AddCurveTest::unplottableValueIsRefusedNamingItsLine() {
     QStringList lines = QString::fromLatin1(shadowBandFile(5)).split(QStringLiteral("\r\n"));
     const int at = static_cast<int>(lines.indexOf(QRegularExpression(QStringLiteral("^302\\b.*"))));
     QVERIFY(at > 0);
@@ -378,7 +378,7 @@ void AddCurveTest::unplottableValue_isRefusedNamingItsLine() {
     QCOMPARE(g_->pGraph->p_graphx.size(), 0);
 }
 
-void AddCurveTest::dateTimeText_underRow_data() {
+void AddCurveTest::dateTimeTextUnderRow_data() {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("text");
     QTest::newRow("valid") << "07/04/2020"
@@ -387,7 +387,7 @@ void AddCurveTest::dateTimeText_underRow_data() {
                               << "Date unknown";
 }
 
-void AddCurveTest::dateTimeText_underRow() {
+void AddCurveTest::dateTimeTextUnderRow() {
     QFETCH(QString, date);
     QFETCH(QString, text);
     dir_->write("Data/RawDataFromSensor/d.raw.txt", singleSpectrumFile(3, date));
@@ -402,7 +402,7 @@ void AddCurveTest::dateTimeText_underRow() {
     QCOMPARE(g_->curveRows.value(0).dateTimeLabel->text(), text);
 }
 
-void AddCurveTest::latestMeasurement_shadowBand() {
+void AddCurveTest::latestMeasurementShadowBand() {
     dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(11));
     g_->p_clearBtnClicked();
     g_->addLastMeasurementCurves(true);
@@ -422,7 +422,7 @@ void AddCurveTest::latestMeasurement_shadowBand() {
     QCOMPARE(g_->curveRows.value(2).dateTimeLabel->text(), QStringLiteral("Mar 07, 2019 - 14:05 UTC"));
 }
 
-void AddCurveTest::latestMeasurement_singleSpectrum() {
+void AddCurveTest::latestMeasurementSingleSpectrum() {
     dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", singleSpectrumFile(4));
     g_->addLastMeasurementCurves(false);
     QCOMPARE(g_->pGraph->p_legendArray, QStringList{"Irradiance"});
@@ -430,7 +430,7 @@ void AddCurveTest::latestMeasurement_singleSpectrum() {
     QCOMPARE(g_->pGraph->p_yMax, 3.5);
 }
 
-void AddCurveTest::latestMeasurement_missingFile_addsNothing() {
+void AddCurveTest::latestMeasurementMissingFileAddsNothing() {
     g_->addLastMeasurementCurves(true);
     QCOMPARE(g_->pGraph->p_graphx.size(), 0);
     QCOMPARE(g_->xAxesLabelInput->text(), QStringLiteral("Wavelength (nm)"));
@@ -439,7 +439,7 @@ void AddCurveTest::latestMeasurement_missingFile_addsNothing() {
     QCOMPARE(g_->pGraph->p_graphx.size(), 0);
 }
 
-void AddCurveTest::dialogEnding_takesItsBackdrop_data() {
+void AddCurveTest::dialogEndingTakesItsBackdrop_data() {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("ending");
     for (const char* dialog : {"add curve", "integration"})
@@ -447,7 +447,7 @@ void AddCurveTest::dialogEnding_takesItsBackdrop_data() {
             QTest::addRow("%s, %s", dialog, ending) << dialog << ending;
 }
 
-void AddCurveTest::dialogEnding_takesItsBackdrop() {
+void AddCurveTest::dialogEndingTakesItsBackdrop() {
     // However the dialog ends, nothing of its backdrop is left over the window to catch the clicks.
     QFETCH(QString, dialog);
     QFETCH(QString, ending);

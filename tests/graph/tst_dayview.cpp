@@ -64,20 +64,20 @@ class DayViewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
-    void markers_showTheirResultAtTheirPixels();
-    void hover_namesTimeValuesAndFlags();
-    void click_namesTheMeasurementsFile();
-    void day_summaryLineAndGapInTheLine();
+    void markersShowTheirResultAtTheirPixels();
+    void hoverNamesTimeValuesAndFlags();
+    void clickNamesTheMeasurementsFile();
+    void daySummaryLineAndGapInTheLine();
     void followsNewMeasurementsOfTheShownDays();
-    void clockSwitch_movesPointsToLocalTime();
-    void emptyDay_saysSoInThePlot();
-    void daysAndRanges_fromButtonsAndDatePickers();
-    void viewTools_changeTheViewAndUndoBringsItBack_data();
-    void viewTools_changeTheViewAndUndoBringsItBack();
-    void save_picturesOfThePlot_data();
-    void save_picturesOfThePlot();
-    void export_rowsOfTheShownWindow();
-    void longSummaryLine_keepsTheViewWithinASmallScreen();
+    void clockSwitchMovesPointsToLocalTime();
+    void emptyDaySaysSoInThePlot();
+    void daysAndRangesFromButtonsAndDatePickers();
+    void viewToolsChangeTheViewAndUndoBringsItBack_data();
+    void viewToolsChangeTheViewAndUndoBringsItBack();
+    void savePicturesOfThePlot_data();
+    void savePicturesOfThePlot();
+    void exportRowsOfTheShownWindow();
+    void longSummaryLineKeepsTheViewWithinASmallScreen();
 
 private:
     std::unique_ptr<fc::DayView> makeView();
@@ -108,7 +108,7 @@ std::unique_ptr<fc::DayView> DayViewTest::makeView() {
     return v;
 }
 
-void DayViewTest::markers_showTheirResultAtTheirPixels() {
+void DayViewTest::markersShowTheirResultAtTheirPixels() {
     auto v = makeView();
     const QImage image = render(*v->canvas);
     const struct {
@@ -130,7 +130,7 @@ void DayViewTest::markers_showTheirResultAtTheirPixels() {
     QVERIFY(fc::DayView::resultColor(Result::Suspect) != fc::DayView::resultColor(Result::Bad));
 }
 
-void DayViewTest::hover_namesTimeValuesAndFlags() {
+void DayViewTest::hoverNamesTimeValuesAndFlags() {
     auto v = makeView();
     render(*v->canvas);
     const QString bad = v->hoverTextAt(pixelOf(*v, at(10, 20), 600.0) + QPoint(3, -2)); // near, not on
@@ -143,7 +143,7 @@ void DayViewTest::hover_namesTimeValuesAndFlags() {
     QVERIFY(v->hoverTextAt(pixelOf(*v, at(10, 15), 550.0)).isEmpty()); // where nothing was measured
 }
 
-void DayViewTest::click_namesTheMeasurementsFile() {
+void DayViewTest::clickNamesTheMeasurementsFile() {
     auto v = makeView();
     render(*v->canvas);
     QSignalSpy chosen(v.get(), &fc::DayView::measurementChosen);
@@ -158,7 +158,7 @@ void DayViewTest::click_namesTheMeasurementsFile() {
     QCOMPARE(chosen.count(), 1);
 }
 
-void DayViewTest::day_summaryLineAndGapInTheLine() {
+void DayViewTest::daySummaryLineAndGapInTheLine() {
     auto v = makeView();
     QCOMPARE(v->summaryLbl->text(),
              QStringLiteral(
@@ -188,7 +188,7 @@ void DayViewTest::followsNewMeasurementsOfTheShownDays() {
     QCOMPARE(loads_, before + 1);
 }
 
-void DayViewTest::clockSwitch_movesPointsToLocalTime() {
+void DayViewTest::clockSwitchMovesPointsToLocalTime() {
     auto v = makeView();
     QCOMPARE(v->model().x(0), 10.0);
     v->setLocalClock(true); // one hour ahead of UTC
@@ -200,7 +200,7 @@ void DayViewTest::clockSwitch_movesPointsToLocalTime() {
     QCOMPARE(v->model().x(0), 10.0);
 }
 
-void DayViewTest::emptyDay_saysSoInThePlot() {
+void DayViewTest::emptyDaySaysSoInThePlot() {
     data_ = SeriesData();
     auto v = makeView();
     QCOMPARE(v->summaryLbl->text(), QStringLiteral("No measurement"));
@@ -215,7 +215,7 @@ void DayViewTest::emptyDay_saysSoInThePlot() {
     QVERIFY(ink > 100);
 }
 
-void DayViewTest::daysAndRanges_fromButtonsAndDatePickers() {
+void DayViewTest::daysAndRangesFromButtonsAndDatePickers() {
     auto v = makeView();
     QCOMPARE(v->model().frame().first(), kDay);
     v->prevDayBtn->click();
@@ -246,7 +246,7 @@ enum class Tool { ZoomIn, Lasso, Pan, ZoomOut, Autoscale };
 }
 Q_DECLARE_METATYPE(Tool)
 
-void DayViewTest::viewTools_changeTheViewAndUndoBringsItBack_data() {
+void DayViewTest::viewToolsChangeTheViewAndUndoBringsItBack_data() {
     QTest::addColumn<Tool>("tool");
     QTest::newRow("zoom in on the bad point") << Tool::ZoomIn;
     QTest::newRow("lasso 10:05 to 10:10") << Tool::Lasso;
@@ -257,7 +257,7 @@ void DayViewTest::viewTools_changeTheViewAndUndoBringsItBack_data() {
 
 // Each tool changes the view as in the graph tool, the curves are remade for the new view, a press
 // that zooms or pans chooses no measurement even on a point, and Undo brings back the view before.
-void DayViewTest::viewTools_changeTheViewAndUndoBringsItBack() {
+void DayViewTest::viewToolsChangeTheViewAndUndoBringsItBack() {
     QFETCH(Tool, tool);
     auto v = makeView();
     render(*v->canvas);
@@ -337,7 +337,7 @@ void DayViewTest::viewTools_changeTheViewAndUndoBringsItBack() {
     QCOMPARE(chosen.count(), 1);
 }
 
-void DayViewTest::save_picturesOfThePlot_data() {
+void DayViewTest::savePicturesOfThePlot_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("start");
     QTest::newRow("PNG") << QStringLiteral("day.png") << QByteArray("\x89PNG");
@@ -347,7 +347,7 @@ void DayViewTest::save_picturesOfThePlot_data() {
 
 // Save asks for a name (today's date suggested in the station's graphs folder) and writes the plot as
 // the canvas's export paints it: the PNG shows the bad point in its colour where the screen has it.
-void DayViewTest::save_picturesOfThePlot() {
+void DayViewTest::savePicturesOfThePlot() {
     QFETCH(QString, name);
     QFETCH(QByteArray, start);
     QTemporaryDir dir;
@@ -376,7 +376,7 @@ void DayViewTest::save_picturesOfThePlot() {
 
 // "Export data…" writes what the window gives for the shown time window, held to the shown days: the
 // zoomed half hour, or the whole day when the view reaches past its midnights.
-void DayViewTest::export_rowsOfTheShownWindow() {
+void DayViewTest::exportRowsOfTheShownWindow() {
     QTemporaryDir dir;
     auto v = makeView();
     QVector<std::pair<qint64, qint64>> asked;
@@ -409,7 +409,7 @@ void DayViewTest::export_rowsOfTheShownWindow() {
 
 // A month's summary line names dates at both ends and the longest gap; it must not make the view
 // (and with it the page) wider than a 1366 px screen leaves for it.
-void DayViewTest::longSummaryLine_keepsTheViewWithinASmallScreen() {
+void DayViewTest::longSummaryLineKeepsTheViewWithinASmallScreen() {
     auto v = makeView();
     v->toDateEdit->setDate(kDay.addDays(kMaxDays - 1));
     QCOMPARE(v->model().frame().days(), kMaxDays);

@@ -21,28 +21,28 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void keys_afterRemoval_areNeverReused();
-    void fileCurveAfterReference_isFoundByKey();
-    void listHeights_followRows();
-    void clearAll_thenNewCurvesAreVisible();
-    void removal_fixesHighlight();
-    void legendWidth_growsOnlyOnRegistration();
-    void variablePopups_styleStaysOpen_colourCloses();
-    void frameHeight_workAreaAtBottom();
-    void popups_keptOnScreen();
-    void reference_hideKeepsOthersInPlace();
-    void reference_selectionOnAnotherCurveSurvivesHide();
-    void reference_hidingSelectedClearsSelection();
-    void reference_colourChosenWhileHidden();
-    void reference_clearAllHidesBoth();
-    void reference_renamedFileCurveIsNotTakenForIt();
-    void integration_parOfChosenRow();
-    void integration_clearAllResetsResultListHeight();
-    void integration_measuredCurve_inWattsPerSquareMetre_data();
-    void integration_measuredCurve_inWattsPerSquareMetre();
-    void integration_enterSelects_data();
-    void integration_enterSelects();
-    void integration_correctedRangeIsNoLongerRed();
+    void keysAfterRemovalAreNeverReused();
+    void fileCurveAfterReferenceIsFoundByKey();
+    void listHeightsFollowRows();
+    void clearAllThenNewCurvesAreVisible();
+    void removalFixesHighlight();
+    void legendWidthGrowsOnlyOnRegistration();
+    void variablePopupsStyleStaysOpenColourCloses();
+    void frameHeightWorkAreaAtBottom();
+    void popupsKeptOnScreen();
+    void referenceHideKeepsOthersInPlace();
+    void referenceSelectionOnAnotherCurveSurvivesHide();
+    void referenceHidingSelectedClearsSelection();
+    void referenceColourChosenWhileHidden();
+    void referenceClearAllHidesBoth();
+    void referenceRenamedFileCurveIsNotTakenForIt();
+    void integrationParOfChosenRow();
+    void integrationClearAllResetsResultListHeight();
+    void integrationMeasuredCurveInWattsPerSquareMetre_data();
+    void integrationMeasuredCurveInWattsPerSquareMetre();
+    void integrationEnterSelects_data();
+    void integrationEnterSelects();
+    void integrationCorrectedRangeIsNoLongerRed();
 
 private:
     std::unique_ptr<fc::test::TestProgramDir> dir_;
@@ -65,7 +65,7 @@ void GraphCurvesTest::cleanup() {
     g_.reset();
 }
 
-void GraphCurvesTest::keys_afterRemoval_areNeverReused() {
+void GraphCurvesTest::keysAfterRemovalAreNeverReused() {
     graphWidget& g = *g_;
     addCurve(g, "A");
     addCurve(g, "B");
@@ -86,7 +86,7 @@ void GraphCurvesTest::keys_afterRemoval_areNeverReused() {
     QCOMPARE(g.curveList->count(), 3);
 }
 
-void GraphCurvesTest::fileCurveAfterReference_isFoundByKey() {
+void GraphCurvesTest::fileCurveAfterReferenceIsFoundByKey() {
     graphWidget& g = *g_;
     g.ASTM_DNI_VisBtn->click();
     addCurve(g, "A");
@@ -110,7 +110,7 @@ void GraphCurvesTest::fileCurveAfterReference_isFoundByKey() {
     QCOMPARE(g.pGraph->integrationArray.size(), 2);
 }
 
-void GraphCurvesTest::listHeights_followRows() {
+void GraphCurvesTest::listHeightsFollowRows() {
     graphWidget& g = *g_;
     QList<int> heights;
     for (int i = 0; i < 6; ++i) {
@@ -133,7 +133,7 @@ void GraphCurvesTest::listHeights_followRows() {
     QCOMPARE(g.curveKeys.keys(), std::vector<int>{0});
 }
 
-void GraphCurvesTest::clearAll_thenNewCurvesAreVisible() {
+void GraphCurvesTest::clearAllThenNewCurvesAreVisible() {
     graphWidget& g = *g_;
     addCurve(g, "A");
     addCurve(g, "B");
@@ -147,7 +147,7 @@ void GraphCurvesTest::clearAll_thenNewCurvesAreVisible() {
     QVERIFY(row(g, 0).visBtn->isChecked());
 }
 
-void GraphCurvesTest::removal_fixesHighlight() {
+void GraphCurvesTest::removalFixesHighlight() {
     graphWidget& g = *g_;
     addCurve(g, "A");
     addCurve(g, "B");
@@ -163,7 +163,7 @@ void GraphCurvesTest::removal_fixesHighlight() {
     QCOMPARE(g.pGraph->pointHighlighted, QPointF(-5, -5));
 }
 
-void GraphCurvesTest::legendWidth_growsOnlyOnRegistration() {
+void GraphCurvesTest::legendWidthGrowsOnlyOnRegistration() {
     graphWidget& g = *g_;
     addCurve(g, "A");
     QCOMPARE(g.pGraph->legendWidth, 200.0);
@@ -180,7 +180,7 @@ void GraphCurvesTest::legendWidth_growsOnlyOnRegistration() {
     QCOMPARE(g.pGraph->legendHeight, 20.0);
 }
 
-void GraphCurvesTest::variablePopups_styleStaysOpen_colourCloses() {
+void GraphCurvesTest::variablePopupsStyleStaysOpenColourCloses() {
     graphWidget& g = *g_;
     // A variable row as the add-curve dialog builds it, without opening the modal dialog.
     AddCurveDialog& d = *g.newCurveDialog;
@@ -199,13 +199,13 @@ void GraphCurvesTest::variablePopups_styleStaysOpen_colourCloses() {
     QCOMPARE(d.variableListSelectedColor.at(0), QColor("#C30000"));
 }
 
-void GraphCurvesTest::frameHeight_workAreaAtBottom() {
+void GraphCurvesTest::frameHeightWorkAreaAtBottom() {
     QCOMPARE(graphWidget(1366, 768, dir_->dir(), 768).frameHeight, 40);
     QCOMPARE(graphWidget(1366, 768, dir_->dir(), 728).frameHeight, 40);
     QCOMPARE(graphWidget(1920, 1080, dir_->dir(), 1030).frameHeight, 50);
 }
 
-void GraphCurvesTest::popups_keptOnScreen() {
+void GraphCurvesTest::popupsKeptOnScreen() {
     const QRect screen(0, 0, 1280, 720);
     // The style popup of a low variable row on a small desktop would end below the screen.
     const QRect formula = fc::graph::variablePopupRect(fc::graph::PopupKind::Style, 1280, 600, 4, 14, false);
@@ -218,7 +218,7 @@ void GraphCurvesTest::popups_keptOnScreen() {
     QCOMPARE(fc::graph::keptOnScreen(fits, screen), fits);
 }
 
-void GraphCurvesTest::reference_hideKeepsOthersInPlace() {
+void GraphCurvesTest::referenceHideKeepsOthersInPlace() {
     graphWidget& g = *g_;
     g.ASTM_DNI_VisBtn->click();
     addCurve(g, "A");
@@ -235,7 +235,7 @@ void GraphCurvesTest::reference_hideKeepsOthersInPlace() {
     QCOMPARE(g.pGraph->legendHeight, g.pGraph->legendCharHeight * 3);
 }
 
-void GraphCurvesTest::reference_selectionOnAnotherCurveSurvivesHide() {
+void GraphCurvesTest::referenceSelectionOnAnotherCurveSurvivesHide() {
     graphWidget& g = *g_;
     g.ASTM_DNI_VisBtn->click();
     addCurve(g, "A");
@@ -247,7 +247,7 @@ void GraphCurvesTest::reference_selectionOnAnotherCurveSurvivesHide() {
     QCOMPARE(g.pGraph->p_legendArray.at(0), QStringLiteral("A"));
 }
 
-void GraphCurvesTest::reference_hidingSelectedClearsSelection() {
+void GraphCurvesTest::referenceHidingSelectedClearsSelection() {
     graphWidget& g = *g_;
     addCurve(g, "A");
     g.ASTM_GTI_VisBtn->click();
@@ -258,7 +258,7 @@ void GraphCurvesTest::reference_hidingSelectedClearsSelection() {
     QCOMPARE(g.pGraph->highlightedPoint, -1);
 }
 
-void GraphCurvesTest::reference_colourChosenWhileHidden() {
+void GraphCurvesTest::referenceColourChosenWhileHidden() {
     graphWidget& g = *g_;
     g.ASTM_GTI_ColorBtn->click();
     QVERIFY(choose(g, "colorChoice6"));
@@ -274,7 +274,7 @@ void GraphCurvesTest::reference_colourChosenWhileHidden() {
     QCOMPARE(g.pGraph->p_legendColor, QList<QColor>{QColor("#01DE83")});
 }
 
-void GraphCurvesTest::reference_clearAllHidesBoth() {
+void GraphCurvesTest::referenceClearAllHidesBoth() {
     graphWidget& g = *g_;
     g.ASTM_DNI_ColorBtn->click();
     QVERIFY(choose(g, "colorChoice4"));
@@ -290,7 +290,7 @@ void GraphCurvesTest::reference_clearAllHidesBoth() {
     QCOMPARE(g.pGraph->p_legendColor.at(1), QColor("#00B1FF"));
 }
 
-void GraphCurvesTest::reference_renamedFileCurveIsNotTakenForIt() {
+void GraphCurvesTest::referenceRenamedFileCurveIsNotTakenForIt() {
     graphWidget& g = *g_;
     addCurve(g, "A");
     row(g, 0).nameField->setText("ASTM_DNI");
@@ -305,7 +305,7 @@ void GraphCurvesTest::reference_renamedFileCurveIsNotTakenForIt() {
     QCOMPARE(g.curveList->count(), 1);
 }
 
-void GraphCurvesTest::integration_parOfChosenRow() {
+void GraphCurvesTest::integrationParOfChosenRow() {
     graphWidget& g = *g_;
     g.ASTM_DNI_VisBtn->click(); // a reference first must not shift the chosen row
     addCurve(g, "A", {"300", "400", "500", "700", "800"}, {"1", "1", "2", "2", "4"});
@@ -324,7 +324,7 @@ void GraphCurvesTest::integration_parOfChosenRow() {
     QCOMPARE(g.pGraph->integrationArray, (QList<bool>{false, false}));
 }
 
-void GraphCurvesTest::integration_clearAllResetsResultListHeight() {
+void GraphCurvesTest::integrationClearAllResetsResultListHeight() {
     graphWidget& g = *g_;
     addCurve(g, "A", {"300", "400", "500"}, {"1", "1", "2"});
     g.integrateCurve(0, fc::graph::kTotalBand, QStringLiteral("Total Integration:\t"));
@@ -335,7 +335,7 @@ void GraphCurvesTest::integration_clearAllResetsResultListHeight() {
     QCOMPARE(g.functionResultList->maximumHeight(), 20); // as CLEAR leaves it
 }
 
-void GraphCurvesTest::integration_measuredCurve_inWattsPerSquareMetre_data() {
+void GraphCurvesTest::integrationMeasuredCurveInWattsPerSquareMetre_data() {
     QTest::addColumn<bool>("shadowBand");
     QTest::newRow("single spectrum") << false;
     QTest::newRow("shadow band GHI") << true;
@@ -343,7 +343,7 @@ void GraphCurvesTest::integration_measuredCurve_inWattsPerSquareMetre_data() {
 
 // A flat 1400 W/m2/um from 390 to 710 nm in 10 nm steps, as a measurement file writes it, read by the
 // reader that plots it: 1400 x 300 nm / 1000 = 420 W/m2 over 400-700 nm.
-void GraphCurvesTest::integration_measuredCurve_inWattsPerSquareMetre() {
+void GraphCurvesTest::integrationMeasuredCurveInWattsPerSquareMetre() {
     QFETCH(bool, shadowBand);
     graphWidget& g = *g_;
     fc::StationValues station = fc::test::testStation();
@@ -381,7 +381,7 @@ void GraphCurvesTest::integration_measuredCurve_inWattsPerSquareMetre() {
     QCOMPARE(g.functionResultList->item(0)->text(), QStringLiteral("PAR:\t420.0  W/m^2"));
 }
 
-void GraphCurvesTest::integration_enterSelects_data() {
+void GraphCurvesTest::integrationEnterSelects_data() {
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("result");
     QTest::newRow("PAR, Enter in the curve list") << "integrationChoice2"
@@ -391,7 +391,7 @@ void GraphCurvesTest::integration_enterSelects_data() {
 }
 
 // Enter in the "Choose Curve" screen, in the list or in a range field, is its Select.
-void GraphCurvesTest::integration_enterSelects() {
+void GraphCurvesTest::integrationEnterSelects() {
     QFETCH(QString, choice);
     QFETCH(QString, result);
     graphWidget& g = *g_;
@@ -421,7 +421,7 @@ void GraphCurvesTest::integration_enterSelects() {
 }
 
 // A custom range refused in red turns back to its normal look as soon as it is being corrected.
-void GraphCurvesTest::integration_correctedRangeIsNoLongerRed() {
+void GraphCurvesTest::integrationCorrectedRangeIsNoLongerRed() {
     graphWidget& g = *g_;
     addCurve(g, "A", {"300", "400", "500"}, {"1", "1", "2"});
     bool ran = false;

@@ -70,13 +70,13 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void svg_drawsPlotAsVectorsAtWidgetSize();
-    void pdf_pageOfWidgetSize();
-    void exportData_readsBackAsShownCurves();
-    void exportData_curvesOnOtherGridsStandSideBySide();
-    void csvFields_quotedAsRfc4180_data();
-    void csvFields_quotedAsRfc4180();
-    void copy_putsPlotOnClipboard();
+    void svgDrawsPlotAsVectorsAtWidgetSize();
+    void pdfPageOfWidgetSize();
+    void exportDataReadsBackAsShownCurves();
+    void exportDataCurvesOnOtherGridsStandSideBySide();
+    void csvFieldsQuotedAsRfc4180_data();
+    void csvFieldsQuotedAsRfc4180();
+    void copyPutsPlotOnClipboard();
 
 private:
     QString exportCsv();
@@ -120,7 +120,7 @@ QString GraphExportTest::exportCsv() {
     return text.toUtf8() == bytes ? text : QString(); // valid UTF-8 only
 }
 
-void GraphExportTest::svg_drawsPlotAsVectorsAtWidgetSize() {
+void GraphExportTest::svgDrawsPlotAsVectorsAtWidgetSize() {
     popupGraph& p = *g_->pGraph;
     addCurve(*g_, "Noon GHI", {"300", "500", "700", "900"}, {"0.5", "1.5", "1.0", "0.25"});
     p.p_title = QStringLiteral("Station 4");
@@ -178,7 +178,7 @@ void GraphExportTest::svg_drawsPlotAsVectorsAtWidgetSize() {
     QCOMPARE(drawn.pixelColor(p.p_xBufferL, 300).name(), QStringLiteral("#b0b2b2"));
 }
 
-void GraphExportTest::pdf_pageOfWidgetSize() {
+void GraphExportTest::pdfPageOfWidgetSize() {
     popupGraph& p = *g_->pGraph;
     addCurve(*g_, "Noon GHI");
     savedName_ = dir_->root() + "/graphs/noon.pdf";
@@ -202,7 +202,7 @@ void GraphExportTest::pdf_pageOfWidgetSize() {
 
 // Three curves of one file on one wavelength grid: one wavelength column and one column per shown
 // curve, named by its legend text; every value reads back to the very double the curve holds.
-void GraphExportTest::exportData_readsBackAsShownCurves() {
+void GraphExportTest::exportDataReadsBackAsShownCurves() {
     const fc::PlotColumn wavelengths = awkward(50, 700);
     const QList<fc::PlotColumn> values{awkward(50, 1.7), awkward(50, 0.003), awkward(50, 1e-7)};
     const QStringList names{"GHI", "DHI", "DNI"};
@@ -231,7 +231,7 @@ void GraphExportTest::exportData_readsBackAsShownCurves() {
 
 // A file curve and the reference spectrum lie on different wavelengths: each gets its own wavelength
 // column, and the shorter pair ends in empty fields. Texts that are not numbers stay as they are.
-void GraphExportTest::exportData_curvesOnOtherGridsStandSideBySide() {
+void GraphExportTest::exportDataCurvesOnOtherGridsStandSideBySide() {
     addCurve(*g_, "DHI-", {"300", "301", "302"}, {"N/A", "N/A", "N/A\r\n"});
     g_->ASTM_DNI_VisBtn->click();
     const QVector<QStringList> table = readCsv(exportCsv());
@@ -249,7 +249,7 @@ void GraphExportTest::exportData_curvesOnOtherGridsStandSideBySide() {
     }
 }
 
-void GraphExportTest::csvFields_quotedAsRfc4180_data() {
+void GraphExportTest::csvFieldsQuotedAsRfc4180_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
     QTest::newRow("plain") << "GHI 12:05"
@@ -264,7 +264,7 @@ void GraphExportTest::csvFields_quotedAsRfc4180_data() {
                                << "Süd µW";
 }
 
-void GraphExportTest::csvFields_quotedAsRfc4180() {
+void GraphExportTest::csvFieldsQuotedAsRfc4180() {
     QFETCH(QString, text);
     QFETCH(QString, field);
     QCOMPARE(fc::graph::csvField(text), field);
@@ -276,7 +276,7 @@ void GraphExportTest::csvFields_quotedAsRfc4180() {
     QCOMPARE(table.size(), 4);
 }
 
-void GraphExportTest::copy_putsPlotOnClipboard() {
+void GraphExportTest::copyPutsPlotOnClipboard() {
     addCurve(*g_, "A");
     g_->showLegendBtn->click();
     QGuiApplication::clipboard()->clear();

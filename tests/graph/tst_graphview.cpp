@@ -23,39 +23,39 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void zoomOut_widensAboutCentre();
-    void autoscale_fitsDataAndSkipsTexts();
-    void autoscale_empty_keepsLimitsButReplacesSnapshot();
-    void undo_restoresOnceThenDisables();
-    void validator_controlsUpdate_data();
-    void validator_controlsUpdate();
-    void update_typedTitlesSurviveNewCurves();
-    void drag_disablesNumberInputs();
-    void save_writesImageThroughDialogSeam();
+    void zoomOutWidensAboutCentre();
+    void autoscaleFitsDataAndSkipsTexts();
+    void autoscaleEmptyKeepsLimitsButReplacesSnapshot();
+    void undoRestoresOnceThenDisables();
+    void validatorControlsUpdate_data();
+    void validatorControlsUpdate();
+    void updateTypedTitlesSurviveNewCurves();
+    void dragDisablesNumberInputs();
+    void saveWritesImageThroughDialogSeam();
 
-    void lasso_setsRectangleAsView();
-    void lasso_withoutMove_isCancelled();
-    void zoomClick_centresOnPointer();
-    void zoomClick_outsidePlot_isPointClickAndStaysArmed();
-    void drag_followsPointerFromPress();
-    void legend_moveAndResize();
-    void armingMode_clearsLegendHover();
-    void pressOffLegend_dropsLegendGrab();
-    void dragOff_restoresCursor();
-    void undo_keepsFractionalLegendBox();
-    void viewChange_givesDecimalTickLabels_data();
-    void viewChange_givesDecimalTickLabels();
-    void legend_startsInsidePlotAtRealSize_data();
-    void legend_startsInsidePlotAtRealSize();
-    void tabLabels_showWhole_data();
-    void tabLabels_showWhole();
-    void keys_rightLeftAtCurveEnds();
-    void keys_upDownWrapAcrossCurves();
-    void keys_undoAndSave();
-    void armedMode_shownOnItsButton_data();
-    void armedMode_shownOnItsButton();
-    void pointLabel_followsItsPoint();
-    void pointLabel_nearRightEdge_staysWhole();
+    void lassoSetsRectangleAsView();
+    void lassoWithoutMoveIsCancelled();
+    void zoomClickCentresOnPointer();
+    void zoomClickOutsidePlotIsPointClickAndStaysArmed();
+    void dragFollowsPointerFromPress();
+    void legendMoveAndResize();
+    void armingModeClearsLegendHover();
+    void pressOffLegendDropsLegendGrab();
+    void dragOffRestoresCursor();
+    void undoKeepsFractionalLegendBox();
+    void viewChangeGivesDecimalTickLabels_data();
+    void viewChangeGivesDecimalTickLabels();
+    void legendStartsInsidePlotAtRealSize_data();
+    void legendStartsInsidePlotAtRealSize();
+    void tabLabelsShowWhole_data();
+    void tabLabelsShowWhole();
+    void keysRightLeftAtCurveEnds();
+    void keysUpDownWrapAcrossCurves();
+    void keysUndoAndSave();
+    void armedModeShownOnItsButton_data();
+    void armedModeShownOnItsButton();
+    void pointLabelFollowsItsPoint();
+    void pointLabelNearRightEdgeStaysWhole();
 
 private:
     QStringList inputs() const;
@@ -86,7 +86,7 @@ void GraphViewTest::cleanup() {
     g_.reset();
 }
 
-void GraphViewTest::zoomOut_widensAboutCentre() {
+void GraphViewTest::zoomOutWidensAboutCentre() {
     g_->zoomOutBtn->click();
     QCOMPARE(inputs(), (QStringList{"87.5", "1212.5", "-0.25", "2.25", "225.0", "0.5"}));
     QCOMPARE(g_->pGraph->p_xMin, -87.5 + 175);
@@ -94,7 +94,7 @@ void GraphViewTest::zoomOut_widensAboutCentre() {
     QVERIFY(g_->undoGChngBtn->isEnabled());
 }
 
-void GraphViewTest::autoscale_fitsDataAndSkipsTexts() {
+void GraphViewTest::autoscaleFitsDataAndSkipsTexts() {
     addCurve(*g_, "A", {"300", "700", "1100"}, {"0.5", "N/A", "1.5"});
     addCurve(*g_, "B", {"400", "oops", "900"}, {"-0.5", "0.25", "1.0"});
     g_->autoscaleBtn->click();
@@ -102,7 +102,7 @@ void GraphViewTest::autoscale_fitsDataAndSkipsTexts() {
     QCOMPARE(g_->pGraph->p_xResolution, 160.0);
 }
 
-void GraphViewTest::autoscale_empty_keepsLimitsButReplacesSnapshot() {
+void GraphViewTest::autoscaleEmptyKeepsLimitsButReplacesSnapshot() {
     g_->zoomOutBtn->click();
     g_->autoscaleBtn->click();
     QCOMPARE(g_->pGraph->p_xMin, 87.5);
@@ -112,7 +112,7 @@ void GraphViewTest::autoscale_empty_keepsLimitsButReplacesSnapshot() {
     QCOMPARE(g_->pGraph->p_xMin, 87.5);
 }
 
-void GraphViewTest::undo_restoresOnceThenDisables() {
+void GraphViewTest::undoRestoresOnceThenDisables() {
     QVERIFY(!g_->undoGChngBtn->isEnabled());
     g_->titleInput->setText("Noon");
     g_->updateBtn->click();
@@ -132,7 +132,7 @@ void GraphViewTest::undo_restoresOnceThenDisables() {
     QCOMPARE(g_->pGraph->p_xMax, 1100.0);
 }
 
-void GraphViewTest::validator_controlsUpdate_data() {
+void GraphViewTest::validatorControlsUpdate_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enabled");
@@ -148,7 +148,7 @@ void GraphViewTest::validator_controlsUpdate_data() {
                                     << "-1" << true;
 }
 
-void GraphViewTest::validator_controlsUpdate() {
+void GraphViewTest::validatorControlsUpdate() {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(bool, enabled);
@@ -162,7 +162,7 @@ void GraphViewTest::validator_controlsUpdate() {
     QVERIFY(e->styleSheet().contains(enabled ? "#0081E3" : "red"));
 }
 
-void GraphViewTest::update_typedTitlesSurviveNewCurves() {
+void GraphViewTest::updateTypedTitlesSurviveNewCurves() {
     g_->xAxesLabelInput->setText("Lambda");
     g_->yAxesLabelInput->setText("E");
     g_->xMaxInput->setText("1000");
@@ -177,7 +177,7 @@ void GraphViewTest::update_typedTitlesSurviveNewCurves() {
     QVERIFY(!g_->pGraph->titlesManualFlag);
 }
 
-void GraphViewTest::drag_disablesNumberInputs() {
+void GraphViewTest::dragDisablesNumberInputs() {
     g_->dragBtn->click();
     QVERIFY(g_->pointer->dragFlag());
     for (QWidget* w : std::initializer_list<QWidget*>{g_->xMinInput, g_->yTicksInput, g_->zoomInBtn,
@@ -189,7 +189,7 @@ void GraphViewTest::drag_disablesNumberInputs() {
     QVERIFY(g_->xMinInput->isEnabled() && g_->updateBtn->isEnabled() && g_->lassoBtn->isEnabled());
 }
 
-void GraphViewTest::save_writesImageThroughDialogSeam() {
+void GraphViewTest::saveWritesImageThroughDialogSeam() {
     QString askedFolder, askedFilter;
     const QString target = dir_->root() + "/graphs/noon.png";
     g_->saveFileDialog = [&](QWidget*, const QString& caption, const QString& folder, const QString& filter) {
@@ -207,7 +207,7 @@ void GraphViewTest::save_writesImageThroughDialogSeam() {
     QCOMPARE(QImage(target).size(), QSize(1000, 600));
 }
 
-void GraphViewTest::lasso_setsRectangleAsView() {
+void GraphViewTest::lassoSetsRectangleAsView() {
     QWidget* c = g_->pGraph;
     g_->lassoBtn->click();
     hover(c, {300, 100});
@@ -223,7 +223,7 @@ void GraphViewTest::lasso_setsRectangleAsView() {
     QCOMPARE(g_->pGraph->lineContainingHighlightedPt, -1);
 }
 
-void GraphViewTest::lasso_withoutMove_isCancelled() {
+void GraphViewTest::lassoWithoutMoveIsCancelled() {
     QWidget* c = g_->pGraph;
     for (int round = 0; round < 2; ++round) { // also after an earlier lasso
         g_->lassoBtn->click();
@@ -241,7 +241,7 @@ void GraphViewTest::lasso_withoutMove_isCancelled() {
     }
 }
 
-void GraphViewTest::zoomClick_centresOnPointer() {
+void GraphViewTest::zoomClickCentresOnPointer() {
     QWidget* c = g_->pGraph;
     g_->zoomInBtn->click();
     hover(c, {537, 300});
@@ -255,7 +255,7 @@ void GraphViewTest::zoomClick_centresOnPointer() {
     QVERIFY(g_->pGraph->pointClickedFlag);
 }
 
-void GraphViewTest::zoomClick_outsidePlot_isPointClickAndStaysArmed() {
+void GraphViewTest::zoomClickOutsidePlotIsPointClickAndStaysArmed() {
     QWidget* c = g_->pGraph;
     g_->zoomInBtn->click();
     hover(c, {50, 30});
@@ -267,7 +267,7 @@ void GraphViewTest::zoomClick_outsidePlot_isPointClickAndStaysArmed() {
     QCOMPARE(g_->pGraph->p_xMin, 200.0);
 }
 
-void GraphViewTest::drag_followsPointerFromPress() {
+void GraphViewTest::dragFollowsPointerFromPress() {
     QWidget* c = g_->pGraph;
     g_->dragBtn->click();
     hover(c, {500, 300});
@@ -282,7 +282,7 @@ void GraphViewTest::drag_followsPointerFromPress() {
     QCOMPARE(g_->pGraph->p_xMin, 200.0);
 }
 
-void GraphViewTest::legend_moveAndResize() {
+void GraphViewTest::legendMoveAndResize() {
     popupGraph& p = *g_->pGraph;
     QWidget* c = g_->pGraph;
     g_->showLegendBtn->click();
@@ -308,7 +308,7 @@ void GraphViewTest::legend_moveAndResize() {
     release(c, {600, 120});
 }
 
-void GraphViewTest::armingMode_clearsLegendHover() {
+void GraphViewTest::armingModeClearsLegendHover() {
     QWidget* c = g_->pGraph;
     g_->showLegendBtn->click();
     g_->pGraph->legendX = 700;
@@ -334,7 +334,7 @@ void GraphViewTest::armingMode_clearsLegendHover() {
 
 // A legend moved earlier must not jump when a later press that is not on it is followed by a move:
 // the zoom-in click, with the 2-pixel slip of a real mouse.
-void GraphViewTest::pressOffLegend_dropsLegendGrab() {
+void GraphViewTest::pressOffLegendDropsLegendGrab() {
     popupGraph& p = *g_->pGraph;
     QWidget* c = g_->pGraph;
     g_->showLegendBtn->click();
@@ -360,7 +360,7 @@ void GraphViewTest::pressOffLegend_dropsLegendGrab() {
     QCOMPARE(g_->pointer->legendEdgeHeld, fc::view::LegendEdge::None);
 }
 
-void GraphViewTest::dragOff_restoresCursor() {
+void GraphViewTest::dragOffRestoresCursor() {
     QWidget* c = g_->pGraph;
     g_->dragBtn->click();
     hover(c, {500, 300});
@@ -373,7 +373,7 @@ void GraphViewTest::dragOff_restoresCursor() {
 }
 
 // At 1920 x 1080 a legend row is 26.4 px high: two rows make a box 52.8 px high, which Undo restores.
-void GraphViewTest::undo_keepsFractionalLegendBox() {
+void GraphViewTest::undoKeepsFractionalLegendBox() {
     popupGraph& p = *g_->pGraph;
     addCurve(*g_, "A");
     p.legendX = 700.5;
@@ -387,7 +387,7 @@ void GraphViewTest::undo_keepsFractionalLegendBox() {
     QCOMPARE(QRectF(p.legendX, p.legendY, p.legendWidth, p.legendHeight), before);
 }
 
-void GraphViewTest::viewChange_givesDecimalTickLabels_data() {
+void GraphViewTest::viewChangeGivesDecimalTickLabels_data() {
     QTest::addColumn<QString>("change");
     QTest::newRow("vertical pan") << "pan";
     QTest::newRow("y-only UPDATE") << "update";
@@ -396,7 +396,7 @@ void GraphViewTest::viewChange_givesDecimalTickLabels_data() {
 
 // The whole construction values show as "200"; once the user changes the view in any way, even one that
 // keeps x min and the x spacing, the labels read "200.0".
-void GraphViewTest::viewChange_givesDecimalTickLabels() {
+void GraphViewTest::viewChangeGivesDecimalTickLabels() {
     QFETCH(QString, change);
     popupGraph& p = *g_->pGraph;
     QWidget* c = g_->pGraph;
@@ -422,7 +422,7 @@ void GraphViewTest::viewChange_givesDecimalTickLabels() {
     QVERIFY(!p.yTickLabelsWhole);
 }
 
-void GraphViewTest::legend_startsInsidePlotAtRealSize_data() {
+void GraphViewTest::legendStartsInsidePlotAtRealSize_data() {
     QTest::addColumn<QSize>("desktop");
     QTest::addColumn<QSize>("window");
     QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1700, 950);
@@ -431,7 +431,7 @@ void GraphViewTest::legend_startsInsidePlotAtRealSize_data() {
 
 // The canvas is built before any layout gives it a size; the legend must still appear in the plot
 // area's top-right corner, clear of the y tick labels, and follow that corner until the user moves it.
-void GraphViewTest::legend_startsInsidePlotAtRealSize() {
+void GraphViewTest::legendStartsInsidePlotAtRealSize() {
     QFETCH(QSize, desktop);
     QFETCH(QSize, window);
     graphWidget g(desktop.width(), desktop.height(), dir_->dir(), desktop.height() - 40);
@@ -467,7 +467,7 @@ void GraphViewTest::legend_startsInsidePlotAtRealSize() {
     QCOMPARE(p.legendX, moved);
 }
 
-void GraphViewTest::tabLabels_showWhole_data() {
+void GraphViewTest::tabLabelsShowWhole_data() {
     QTest::addColumn<QSize>("desktop");
     QTest::addColumn<int>("width"); // what the data page leaves the graph tool at that desktop
     QTest::newRow("1920x1080") << QSize(1920, 1080) << 1650;
@@ -476,7 +476,7 @@ void GraphViewTest::tabLabels_showWhole_data() {
 
 // The style sheet draws the tab labels semi-bold in its 14 px face; each tab must be wide enough for
 // its label in that face plus the sheet's 18 px padding on both sides, and the bar must fit the widget.
-void GraphViewTest::tabLabels_showWhole() {
+void GraphViewTest::tabLabelsShowWhole() {
     QFETCH(QSize, desktop);
     QFETCH(int, width);
     graphWidget g(desktop.width(), desktop.height(), dir_->dir(), desktop.height() - 40);
@@ -501,7 +501,7 @@ void GraphViewTest::tabLabels_showWhole() {
     }
 }
 
-void GraphViewTest::keys_rightLeftAtCurveEnds() {
+void GraphViewTest::keysRightLeftAtCurveEnds() {
     popupGraph& p = *g_->pGraph;
     addCurve(*g_, "A", {"300", "400", "500", "600"}, {"0.5", "1", "1.5", "1"});
     const QPointF third = p.toPixel({500, 1.5});
@@ -529,7 +529,7 @@ void GraphViewTest::keys_rightLeftAtCurveEnds() {
     QCOMPARE(p.highlightedPoint, 0);
 }
 
-void GraphViewTest::keys_upDownWrapAcrossCurves() {
+void GraphViewTest::keysUpDownWrapAcrossCurves() {
     popupGraph& p = *g_->pGraph;
     addCurve(*g_, "A", {"300", "400", "500"}, {"0.5", "0.5", "0.5"});
     addCurve(*g_, "B", {"300", "400", "500"}, {"1.0", "1.0", "1.0"});
@@ -554,7 +554,7 @@ void GraphViewTest::keys_upDownWrapAcrossCurves() {
 }
 
 // Ctrl+Z is the Undo button, Ctrl+S the Save button, wherever the focus is in the tool.
-void GraphViewTest::keys_undoAndSave() {
+void GraphViewTest::keysUndoAndSave() {
     g_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(g_.get()));
     g_->setFocus();
@@ -573,7 +573,7 @@ void GraphViewTest::keys_undoAndSave() {
     QCOMPARE(asked, QStringLiteral("Save As"));
 }
 
-void GraphViewTest::armedMode_shownOnItsButton_data() {
+void GraphViewTest::armedModeShownOnItsButton_data() {
     QTest::addColumn<QString>("tool");
     QTest::newRow("zoom in") << "Zoom In";
     QTest::newRow("lasso") << "Lasso";
@@ -582,7 +582,7 @@ void GraphViewTest::armedMode_shownOnItsButton_data() {
 
 // The armed tool's button shows its armed look (the white sign on blue; a frame in the text-transfer
 // build) until the mode ends, and no other button does.
-void GraphViewTest::armedMode_shownOnItsButton() {
+void GraphViewTest::armedModeShownOnItsButton() {
     QFETCH(QString, tool);
     struct Button {
         QPushButton* button;
@@ -632,7 +632,7 @@ void GraphViewTest::armedMode_shownOnItsButton() {
 
 // The label of a selected point goes with the point when the view changes, and is not drawn while the
 // point is out of view.
-void GraphViewTest::pointLabel_followsItsPoint() {
+void GraphViewTest::pointLabelFollowsItsPoint() {
     popupGraph& p = *g_->pGraph;
     addCurve(*g_, "A", {"300", "400", "500", "600"}, {"0.5", "1", "1.5", "1"});
     const QColor ink = g_->colorArray.at(0);
@@ -668,7 +668,7 @@ void GraphViewTest::pointLabel_followsItsPoint() {
 }
 
 // A point near the canvas's right edge gets its label on its left, whole.
-void GraphViewTest::pointLabel_nearRightEdge_staysWhole() {
+void GraphViewTest::pointLabelNearRightEdgeStaysWhole() {
     popupGraph& p = *g_->pGraph;
     addCurve(*g_, "A", {"300", "1080"}, {"1", "1"}); // flat: the line keeps below the label
     const QPointF point = p.toPixel({1080, 1});

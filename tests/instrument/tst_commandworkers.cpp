@@ -56,16 +56,16 @@ private Q_SLOTS:
     void init() { line = std::make_unique<FakeLine>(); }
     void cleanup() { line.reset(); }
 
-    void oneCommand_notifiesInOrder_data();
-    void oneCommand_notifiesInOrder();
-    void oneCommand_failsWithItsTargetsTexts_data();
-    void oneCommand_failsWithItsTargetsTexts();
-    void oneCommand_deliveredQueuedToOwnerThread();
-    void coefficients_success();
-    void coefficients_failureOrStop_data();
-    void coefficients_failureOrStop();
+    void oneCommandNotifiesInOrder_data();
+    void oneCommandNotifiesInOrder();
+    void oneCommandFailsWithItsTargetsTexts_data();
+    void oneCommandFailsWithItsTargetsTexts();
+    void oneCommandDeliveredQueuedToOwnerThread();
+    void coefficientsSuccess();
+    void coefficientsFailureOrStop_data();
+    void coefficientsFailureOrStop();
     void rerunGivesFreshResults();
-    void newWorker_destroyedWhileRunning_endsItsRunFirst();
+    void newWorkerDestroyedWhileRunningEndsItsRunFirst();
 
 private:
     std::unique_ptr<FakeLine> line;
@@ -78,7 +78,7 @@ void CommandWorkersTest::initTestCase() {
                                          QStringLiteral("/dev/ttyFAKE"));
 }
 
-void CommandWorkersTest::oneCommand_notifiesInOrder_data() {
+void CommandWorkersTest::oneCommandNotifiesInOrder_data() {
     QTest::addColumn<bool>("band");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("reply");
@@ -90,7 +90,7 @@ void CommandWorkersTest::oneCommand_notifiesInOrder_data() {
     QTest::newRow("band GPS mode") << true << "#GPM" << QByteArray("1,OK\r\n") << "1|false| ";
 }
 
-void CommandWorkersTest::oneCommand_notifiesInOrder() {
+void CommandWorkersTest::oneCommandNotifiesInOrder() {
     QFETCH(bool, band);
     QFETCH(QString, command);
     QFETCH(QByteArray, reply);
@@ -121,7 +121,7 @@ void CommandWorkersTest::oneCommand_notifiesInOrder() {
 
 // The two one-command workers share their frame; what keeps them apart is the exchange kind, and that
 // shows in the failure texts each reports.
-void CommandWorkersTest::oneCommand_failsWithItsTargetsTexts_data() {
+void CommandWorkersTest::oneCommandFailsWithItsTargetsTexts_data() {
     QTest::addColumn<bool>("band");
     QTest::addColumn<bool>("portFails");
     QTest::addColumn<QString>("triple");
@@ -142,7 +142,7 @@ void CommandWorkersTest::oneCommand_failsWithItsTargetsTexts_data() {
                 : "Timeout Occurred.|true|" + kNotComm);
 }
 
-void CommandWorkersTest::oneCommand_failsWithItsTargetsTexts() {
+void CommandWorkersTest::oneCommandFailsWithItsTargetsTexts() {
     QFETCH(bool, band);
     QFETCH(bool, portFails);
     QFETCH(QString, triple);
@@ -162,7 +162,7 @@ void CommandWorkersTest::oneCommand_failsWithItsTargetsTexts() {
     QCOMPARE(t.response + '|' + (t.errorFlag ? "true" : "false") + '|' + t.detailedResponse, triple);
 }
 
-void CommandWorkersTest::oneCommand_deliveredQueuedToOwnerThread() {
+void CommandWorkersTest::oneCommandDeliveredQueuedToOwnerThread() {
     line->reply("FV", "2.1.7,OK\r\n");
     fc::Worker<fc::commands_instrument::executeCommand> kx(line->services());
     QStringList got;
@@ -180,7 +180,7 @@ void CommandWorkersTest::oneCommand_deliveredQueuedToOwnerThread() {
     QVERIFY(!kx.isRunning());
 }
 
-void CommandWorkersTest::coefficients_success() {
+void CommandWorkersTest::coefficientsSuccess() {
     const QList<QByteArray> replies{"300.5", "1.25", "0.001", "-1e-06", "0", "0"};
     for (int i = 0; i < 6; ++i)
         line->reply(QStringLiteral("C%1").arg(i), replies[i] + ",OK\r\n");
@@ -197,14 +197,14 @@ void CommandWorkersTest::coefficients_success() {
     QCOMPARE(line->commands(), (QStringList{"C0", "C1", "C2", "C3", "C4", "C5"}));
 }
 
-void CommandWorkersTest::coefficients_failureOrStop_data() {
+void CommandWorkersTest::coefficientsFailureOrStop_data() {
     QTest::addColumn<bool>("stopInsteadOfFail");
     QTest::addColumn<QStringList>("asked");
     QTest::newRow("failure at C3 leaves C4 and C5 unasked") << false << QStringList{"C0", "C1", "C2", "C3"};
     QTest::newRow("stop during C2 lets C2 finish") << true << QStringList{"C0", "C1", "C2"};
 }
 
-void CommandWorkersTest::coefficients_failureOrStop() {
+void CommandWorkersTest::coefficientsFailureOrStop() {
     QFETCH(bool, stopInsteadOfFail);
     QFETCH(QStringList, asked);
     for (int i = 0; i < 6; ++i)
@@ -247,7 +247,7 @@ void CommandWorkersTest::rerunGivesFreshResults() {
     QCOMPARE(line->commands(), (QStringList{"ID", "ID"}));
 }
 
-void CommandWorkersTest::newWorker_destroyedWhileRunning_endsItsRunFirst() {
+void CommandWorkersTest::newWorkerDestroyedWhileRunningEndsItsRunFirst() {
     memberGone.store(false);
     bool runningWhenDestroyed = true;
     {

@@ -23,9 +23,9 @@ private Q_SLOTS:
     void init();
     void cleanup() { dir.reset(); }
 
-    void cutOffWrite_leavesFilesWholeOrAsTheyWere_data();
-    void cutOffWrite_leavesFilesWholeOrAsTheyWere();
-    void append_keepsOldLinesAndLeavesNoTemporary();
+    void cutOffWriteLeavesFilesWholeOrAsTheyWere_data();
+    void cutOffWriteLeavesFilesWholeOrAsTheyWere();
+    void appendKeepsOldLinesAndLeavesNoTemporary();
     void filesWrittenByMeasurementWriters();
 
 private:
@@ -51,7 +51,7 @@ fc::RawSpectrumFile DataFilesTest::spectrum() const {
     return f;
 }
 
-void DataFilesTest::cutOffWrite_leavesFilesWholeOrAsTheyWere_data() {
+void DataFilesTest::cutOffWriteLeavesFilesWholeOrAsTheyWere_data() {
     QTest::addColumn<QByteArray>("oldSpectrum"); // null: no time-stamped file yet
     QTest::addColumn<QByteArray>("oldLatest");
     QTest::newRow("new time-stamped file") << QByteArray() << QByteArray("previous latest\r\n");
@@ -59,7 +59,7 @@ void DataFilesTest::cutOffWrite_leavesFilesWholeOrAsTheyWere_data() {
         << QByteArray("first run in this second\r\n") << QByteArray("previous latest\r\n");
 }
 
-void DataFilesTest::cutOffWrite_leavesFilesWholeOrAsTheyWere() {
+void DataFilesTest::cutOffWriteLeavesFilesWholeOrAsTheyWere() {
     QFETCH(QByteArray, oldSpectrum);
     QFETCH(QByteArray, oldLatest);
     if (!oldSpectrum.isNull())
@@ -85,7 +85,7 @@ void DataFilesTest::cutOffWrite_leavesFilesWholeOrAsTheyWere() {
              oldSpectrum.isNull() ? 1 : 2);
 }
 
-void DataFilesTest::append_keepsOldLinesAndLeavesNoTemporary() {
+void DataFilesTest::appendKeepsOldLinesAndLeavesNoTemporary() {
     dir->write(kSpectrum, "first run in this second\r\n");
     fc::writeRawFiles(dir->dir(), dir->path(kSpectrum), spectrum(), clock);
     const QByteArray whole = fc::crlfText(fc::rawFileLines(spectrum(), clock.utcNow(), clock.utcNow()));

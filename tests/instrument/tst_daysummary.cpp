@@ -110,18 +110,18 @@ const fc::quality::Spectrum& extraterrestrial() {
 class DaySummaryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void table_roundTripsEveryValueExactly();
-    void table_formatOfOneRow();
-    void table_rowsInTimeOrder();
-    void table_damaged_data();
-    void table_damaged();
-    void dayFile_writtenWholeInItsFolder();
+    void tableRoundTripsEveryValueExactly();
+    void tableFormatOfOneRow();
+    void tableRowsInTimeOrder();
+    void tableDamaged_data();
+    void tableDamaged();
+    void dayFileWrittenWholeInItsFolder();
     void measurementFile_data();
     void measurementFile();
     void unreadableFile_data();
     void unreadableFile();
-    void day_byHeaderTimeKeepingLiveOnlyCells();
-    void needsRebuild_missingDamagedOrOlder();
+    void dayByHeaderTimeKeepingLiveOnlyCells();
+    void needsRebuildMissingDamagedOrOlder();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -136,7 +136,7 @@ QString DaySummaryTest::write(const QString& name, const QByteArray& bytes) {
     return f.fileName();
 }
 
-void DaySummaryTest::table_roundTripsEveryValueExactly() {
+void DaySummaryTest::tableRoundTripsEveryValueExactly() {
     Row a = sampleRow();
     Row b;
     b.timeUtc = utc(2026, 12, 16, 23, 59, 59);
@@ -160,7 +160,7 @@ void DaySummaryTest::table_roundTripsEveryValueExactly() {
     QCOMPARE(back->at(1).flags.first().reason, fc::quality::generalReason(flag::kUnreadable));
 }
 
-void DaySummaryTest::table_formatOfOneRow() {
+void DaySummaryTest::tableFormatOfOneRow() {
     const QByteArray csv = fc::summary::dayCsv({sampleRow()});
     QCOMPARE(csv,
              QByteArray("time_utc,file,kind,solar_zenith_deg,ghi_wm2,dhi_wm2,dni_wm2,par_wm2,ppfd_umol_m2_s,"
@@ -170,7 +170,7 @@ void DaySummaryTest::table_formatOfOneRow() {
                         "2.2250738585072014e-308,suspect,sides differ;GHI extremely rare\r\n"));
 }
 
-void DaySummaryTest::table_rowsInTimeOrder() {
+void DaySummaryTest::tableRowsInTimeOrder() {
     Row late = sampleRow(), early = sampleRow();
     late.timeUtc = utc(2026, 12, 16, 18, 0, 0);
     late.file = QStringLiteral("late");
@@ -187,7 +187,7 @@ void DaySummaryTest::table_rowsInTimeOrder() {
     QCOMPARE(rows.at(1).result, Result::Bad);
 }
 
-void DaySummaryTest::table_damaged_data() {
+void DaySummaryTest::tableDamaged_data() {
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray good = fc::summary::dayCsv({sampleRow()});
     const QByteArray header = good.left(good.indexOf("\r\n") + 2);
@@ -205,14 +205,14 @@ void DaySummaryTest::table_damaged_data() {
     QTest::newRow("NUL bytes") << QByteArray(header + QByteArray(40, '\0'));
 }
 
-void DaySummaryTest::table_damaged() {
+void DaySummaryTest::tableDamaged() {
     QFETCH(QByteArray, bytes);
     QString problem;
     QVERIFY(!fc::summary::parseDayCsv(bytes, &problem));
     QVERIFY(!problem.isEmpty());
 }
 
-void DaySummaryTest::dayFile_writtenWholeInItsFolder() {
+void DaySummaryTest::dayFileWrittenWholeInItsFolder() {
     fc::test::TestProgramDir dir;
     const QString path = fc::summary::dayFilePath(dir.dir(), QDate(2026, 12, 16));
     QVERIFY(path.endsWith(QStringLiteral("/Data/Summary/20261216.csv")));
@@ -304,7 +304,7 @@ void DaySummaryTest::unreadableFile() {
     QVERIFY(!r.ghi);
 }
 
-void DaySummaryTest::day_byHeaderTimeKeepingLiveOnlyCells() {
+void DaySummaryTest::dayByHeaderTimeKeepingLiveOnlyCells() {
     QTemporaryDir folder;
     auto put = [&](const QString& name, const QByteArray& bytes) {
         QFile f(folder.filePath(name));
@@ -342,7 +342,7 @@ void DaySummaryTest::day_byHeaderTimeKeepingLiveOnlyCells() {
     QCOMPARE(kept.result, Result::Bad);
 }
 
-void DaySummaryTest::needsRebuild_missingDamagedOrOlder() {
+void DaySummaryTest::needsRebuildMissingDamagedOrOlder() {
     QTemporaryDir folder;
     const QString measurement = folder.filePath(QStringLiteral("20261216-120000.raw.txt"));
     const QString day = folder.filePath(QStringLiteral("20261216.csv"));

@@ -32,26 +32,26 @@ private Q_SLOTS:
     void init() { line = std::make_unique<FakeLine>(); }
     void cleanup() { line.reset(); }
 
-    void replyKind_followsTheCommandTable_data();
-    void replyKind_followsTheCommandTable();
+    void replyKindFollowsTheCommandTable_data();
+    void replyKindFollowsTheCommandTable();
     void openingCycle_data();
     void openingCycle();
     void portClosedOnEveryPath_data();
     void portClosedOnEveryPath();
-    void singleRead_lateReplyIsTimeout();
-    void polling_joinsChunksAndDecodes();
-    void polling_replyStillArrivingAtBoundTimesOut_data();
-    void polling_replyStillArrivingAtBoundTimesOut();
-    void binaryReply_wholeOnlyWithEndMarkAndPixelCount_data();
-    void binaryReply_wholeOnlyWithEndMarkAndPixelCount();
-    void band_addsHashAndJoinsChunksAcrossShortGaps();
-    void band_silentFailsAfterFifteenSeconds();
+    void singleReadLateReplyIsTimeout();
+    void pollingJoinsChunksAndDecodes();
+    void pollingReplyStillArrivingAtBoundTimesOut_data();
+    void pollingReplyStillArrivingAtBoundTimesOut();
+    void binaryReplyWholeOnlyWithEndMarkAndPixelCount_data();
+    void binaryReplyWholeOnlyWithEndMarkAndPixelCount();
+    void bandAddsHashAndJoinsChunksAcrossShortGaps();
+    void bandSilentFailsAfterFifteenSeconds();
     void portErrors_data();
     void portErrors();
     void noPortConfigured();
     void notUtf8();
-    void textTransfer_byteByByte();
-    void textTransfer_silenceAndNonAscii();
+    void textTransferByteByByte();
+    void textTransferSilenceAndNonAscii();
     void failureTexts_data();
     void failureTexts();
 
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<FakeLine> line;
 };
 
-void ExchangeTest::replyKind_followsTheCommandTable_data() {
+void ExchangeTest::replyKindFollowsTheCommandTable_data() {
     QTest::addColumn<Variant>("variant");
     QTest::addColumn<QString>("command");
     QTest::addColumn<fc::ReplyKind>("kind");
@@ -75,7 +75,7 @@ void ExchangeTest::replyKind_followsTheCommandTable_data() {
     QTest::newRow("one-command worker") << Variant::S1 << "RB,0" << ReplyKind::Text;
 }
 
-void ExchangeTest::replyKind_followsTheCommandTable() {
+void ExchangeTest::replyKindFollowsTheCommandTable() {
     QFETCH(Variant, variant);
     QFETCH(QString, command);
     QFETCH(fc::ReplyKind, kind);
@@ -147,7 +147,7 @@ void ExchangeTest::portClosedOnEveryPath() {
     }
 }
 
-void ExchangeTest::singleRead_lateReplyIsTimeout() {
+void ExchangeTest::singleReadLateReplyIsTimeout() {
     if (fc::textTransfer())
         QSKIP("the text-transfer build waits for each byte");
     line->reply("ST", FakeReply{{{milliseconds(300), "KX-929,OK\r\n"}}, {}});
@@ -158,7 +158,7 @@ void ExchangeTest::singleRead_lateReplyIsTimeout() {
     QCOMPARE(r.failure, FailureKind::NoReply);
 }
 
-void ExchangeTest::polling_joinsChunksAndDecodes() {
+void ExchangeTest::pollingJoinsChunksAndDecodes() {
     if (fc::textTransfer())
         QSKIP("binary replies belong to the standard build");
     const QByteArray bytes = fc::test::countsReply({1, -1, 300, 65});
@@ -177,14 +177,14 @@ void ExchangeTest::polling_joinsChunksAndDecodes() {
     QCOMPARE(QList<double>(c.factors.begin(), c.factors.end()), (QList<double>{0.0, 0.5, 0.25}));
 }
 
-void ExchangeTest::polling_replyStillArrivingAtBoundTimesOut_data() {
+void ExchangeTest::pollingReplyStillArrivingAtBoundTimesOut_data() {
     QTest::addColumn<Variant>("variant");
     QTest::addColumn<int>("bound");
     QTest::newRow("S3") << Variant::S3 << 60;
     QTest::newRow("S4") << Variant::S4 << 140;
 }
 
-void ExchangeTest::polling_replyStillArrivingAtBoundTimesOut() {
+void ExchangeTest::pollingReplyStillArrivingAtBoundTimesOut() {
     if (fc::textTransfer())
         QSKIP("the text-transfer build waits for each byte");
     QFETCH(Variant, variant);
@@ -209,7 +209,7 @@ void ExchangeTest::polling_replyStillArrivingAtBoundTimesOut() {
     QCOMPARE(ok.response.size(), bound);
 }
 
-void ExchangeTest::binaryReply_wholeOnlyWithEndMarkAndPixelCount_data() {
+void ExchangeTest::binaryReplyWholeOnlyWithEndMarkAndPixelCount_data() {
     QTest::addColumn<Variant>("variant");
     QTest::addColumn<QString>("command");
     QTest::addColumn<FakeReply>("reply");
@@ -243,7 +243,7 @@ void ExchangeTest::binaryReply_wholeOnlyWithEndMarkAndPixelCount_data() {
     }
 }
 
-void ExchangeTest::binaryReply_wholeOnlyWithEndMarkAndPixelCount() {
+void ExchangeTest::binaryReplyWholeOnlyWithEndMarkAndPixelCount() {
     if (fc::textTransfer())
         QSKIP("binary replies belong to the standard build");
     QFETCH(Variant, variant);
@@ -267,7 +267,7 @@ void ExchangeTest::binaryReply_wholeOnlyWithEndMarkAndPixelCount() {
     QVERIFY(!line->isOpen());
 }
 
-void ExchangeTest::band_addsHashAndJoinsChunksAcrossShortGaps() {
+void ExchangeTest::bandAddsHashAndJoinsChunksAcrossShortGaps() {
     if (fc::textTransfer())
         QSKIP("the text-transfer build frames by end mark");
     line->reply("#CP", FakeReply{{{milliseconds(0), "35.0,1"}, {milliseconds(203), "20.5,3.1,OK\r\n"}}, {}});
@@ -277,7 +277,7 @@ void ExchangeTest::band_addsHashAndJoinsChunksAcrossShortGaps() {
     QCOMPARE(r.response, QStringLiteral("35.0,120.5,3.1"));
 }
 
-void ExchangeTest::band_silentFailsAfterFifteenSeconds() {
+void ExchangeTest::bandSilentFailsAfterFifteenSeconds() {
     const milliseconds before = line->now();
     const ExchangeResult r = fc::exchange(line->services(), Variant::B2, kPort, "MB,0");
     QVERIFY(r.errorFlag);
@@ -363,7 +363,7 @@ void ExchangeTest::notUtf8() {
              QStringLiteral("UnicodeDecodeError: Make sure CORVANE BOX is finished booting."));
 }
 
-void ExchangeTest::textTransfer_byteByByte() {
+void ExchangeTest::textTransferByteByByte() {
     if (!fc::textTransfer())
         QSKIP("text-transfer build only");
     // Bytes after the end mark stay unread; a slow byte within 15 s is awaited.
@@ -376,7 +376,7 @@ void ExchangeTest::textTransfer_byteByByte() {
     QCOMPARE(fc::exchange(line->services(), Variant::S1, kPort, "ST").response, QStringLiteral("ERR"));
 }
 
-void ExchangeTest::textTransfer_silenceAndNonAscii() {
+void ExchangeTest::textTransferSilenceAndNonAscii() {
     if (!fc::textTransfer())
         QSKIP("text-transfer build only");
     // No end mark: the reply waits for a next byte that never comes.

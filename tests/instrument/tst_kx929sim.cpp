@@ -26,8 +26,8 @@ private Q_SLOTS:
     void identifyAndCoefficients();
     void singleSpectrum();
     void fourPositionRun();
-    void bandFailureMidBranch_closingMoveStillSent();
-    void hangUpMidReply_failsAtOnce();
+    void bandFailureMidBranchClosingMoveStillSent();
+    void hangUpMidReplyFailsAtOnce();
 
 private:
     struct BandRun {
@@ -158,7 +158,7 @@ void Kx929SimTest::fourPositionRun() {
     QVERIFY(f[5].toDouble() > 0);
 }
 
-void Kx929SimTest::bandFailureMidBranch_closingMoveStillSent() {
+void Kx929SimTest::bandFailureMidBranchClosingMoveStillSent() {
     if (!fc::textTransfer())
         shortenPauses(4);
     Kx929Sim sim({"--sun", "180.2,35.0,2.5", "--fault", "#MB, -5=invalid-utf8"});
@@ -176,7 +176,7 @@ void Kx929SimTest::bandFailureMidBranch_closingMoveStillSent() {
     QVERIFY(QFile::exists(run.logFile));
 }
 
-void Kx929SimTest::hangUpMidReply_failsAtOnce() {
+void Kx929SimTest::hangUpMidReplyFailsAtOnce() {
     Kx929Sim sim({"--fault", fc::textTransfer() ? "DT,0=hangup" : "RB,0=hangup"});
     point(sim);
     shortenPauses(4);

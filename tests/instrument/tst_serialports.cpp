@@ -5,11 +5,11 @@
 class SerialPortsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void pseudoTerminalLinks_onlyLinksToPts();
-    void availablePorts_listsVirtualPortsAfterSystemOnes();
+    void pseudoTerminalLinksOnlyLinksToPts();
+    void availablePortsListsVirtualPortsAfterSystemOnes();
 };
 
-void SerialPortsTest::pseudoTerminalLinks_onlyLinksToPts() {
+void SerialPortsTest::pseudoTerminalLinksOnlyLinksToPts() {
     QTemporaryDir dir;
     const QString root = dir.path();
     QVERIFY(QFile::link("/dev/pts/7", root + "/ttyV1")); // a virtual serial port
@@ -23,7 +23,7 @@ void SerialPortsTest::pseudoTerminalLinks_onlyLinksToPts() {
     QCOMPARE(fc::pseudoTerminalLinks(root), (QStringList{root + "/ttyV0", root + "/ttyV1"}));
 }
 
-void SerialPortsTest::availablePorts_listsVirtualPortsAfterSystemOnes() {
+void SerialPortsTest::availablePortsListsVirtualPortsAfterSystemOnes() {
     QStringList ports = fc::availableSerialPorts();
     const QStringList links = fc::pseudoTerminalLinks();
     QCOMPARE(ports.mid(ports.size() - links.size()), links);

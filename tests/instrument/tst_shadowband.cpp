@@ -62,25 +62,25 @@ private Q_SLOTS:
 
     void commandsOfCompleteRuns_data();
     void commandsOfCompleteRuns();
-    void fourPositionRun_filesLogAndStatuses();
-    void fullShadeAtNight_files();
+    void fourPositionRunFilesLogAndStatuses();
+    void fullShadeAtNightFiles();
     void progressOfRuns_data();
     void progressOfRuns();
     void failures_data();
     void failures();
-    void stopAfterUnshadedSpectrum_stillParksBand();
-    void earlyFailure_appendsToPreviousLog();
-    void unexpectedFailure_onlyFinished();
-    void unexpectedFailure_toldInOperatorWords_data();
-    void unexpectedFailure_toldInOperatorWords();
-    void bandSilent_toldAsAFailure();
-    void bandLeftAway_homedBeforeFirstSpectrum_data();
-    void bandLeftAway_homedBeforeFirstSpectrum();
-    void unreadableNumber_errorNamesWhatWasRead_data();
-    void unreadableNumber_errorNamesWhatWasRead();
+    void stopAfterUnshadedSpectrumStillParksBand();
+    void earlyFailureAppendsToPreviousLog();
+    void unexpectedFailureOnlyFinished();
+    void unexpectedFailureToldInOperatorWords_data();
+    void unexpectedFailureToldInOperatorWords();
+    void bandSilentToldAsAFailure();
+    void bandLeftAwayHomedBeforeFirstSpectrum_data();
+    void bandLeftAwayHomedBeforeFirstSpectrum();
+    void unreadableNumberErrorNamesWhatWasRead_data();
+    void unreadableNumberErrorNamesWhatWasRead();
     void edgeAngleFixedAtCreation();
-    void textTransfer_unsupportedModel();
-    void textTransfer_stopDuringTypeCheckSendsNothingMore();
+    void textTransferUnsupportedModel();
+    void textTransferStopDuringTypeCheckSendsNothingMore();
 
 private:
     void serveCompleteRun(const QByteArray& position);
@@ -171,7 +171,7 @@ void ShadowBandTest::commandsOfCompleteRuns() {
     QVERIFY(QFile::exists(dir->path(kSpectrum)));
 }
 
-void ShadowBandTest::fourPositionRun_filesLogAndStatuses() {
+void ShadowBandTest::fourPositionRunFilesLogAndStatuses() {
     serveCompleteRun("180.2,35.0,2.5");
     Worker w(services(), dir->dir());
     record(w);
@@ -261,7 +261,7 @@ void ShadowBandTest::fourPositionRun_filesLogAndStatuses() {
     QCOMPARE(log.entries(), expected);
 }
 
-void ShadowBandTest::fullShadeAtNight_files() {
+void ShadowBandTest::fullShadeAtNightFiles() {
     if (fc::textTransfer())
         QSKIP("the text-transfer build always takes four spectra");
     serveCompleteRun("180.2,-5.2,2.5");
@@ -387,7 +387,7 @@ void ShadowBandTest::failures() {
         QVERIFY(log.entries().filter("|true|").constFirst().contains("Timeout Occurred."));
 }
 
-void ShadowBandTest::stopAfterUnshadedSpectrum_stillParksBand() {
+void ShadowBandTest::stopAfterUnshadedSpectrumStillParksBand() {
     serveCompleteRun("180.2,35.0,2.5");
     Worker w(services(), dir->dir());
     record(w);
@@ -402,7 +402,7 @@ void ShadowBandTest::stopAfterUnshadedSpectrum_stillParksBand() {
     QVERIFY(!QFile::exists(dir->path(kSpectrum)));
 }
 
-void ShadowBandTest::earlyFailure_appendsToPreviousLog() {
+void ShadowBandTest::earlyFailureAppendsToPreviousLog() {
     serveCompleteRun("180.2,35.0,2.5");
     Worker w(services(), dir->dir());
     w.start();
@@ -424,7 +424,7 @@ void ShadowBandTest::earlyFailure_appendsToPreviousLog() {
              lines.constLast().constData());
 }
 
-void ShadowBandTest::unexpectedFailure_onlyFinished() {
+void ShadowBandTest::unexpectedFailureOnlyFinished() {
     serveCompleteRun("180.2,35.0,2.5");
     line->replace("#CP", "180.2,35.0,OK\r\n"); // two fields
     Worker w(services(), dir->dir());
@@ -436,7 +436,7 @@ void ShadowBandTest::unexpectedFailure_onlyFinished() {
     QVERIFY(dir->read("errorLog.log").contains("IndexError"));
 }
 
-void ShadowBandTest::unexpectedFailure_toldInOperatorWords_data() {
+void ShadowBandTest::unexpectedFailureToldInOperatorWords_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("told");
@@ -446,7 +446,7 @@ void ShadowBandTest::unexpectedFailure_toldInOperatorWords_data() {
         QTest::newRow("exposure ERR") << "AM,0" << QByteArray("ERR,OK\r\n") << fc::kUnreadableReading;
 }
 
-void ShadowBandTest::unexpectedFailure_toldInOperatorWords() {
+void ShadowBandTest::unexpectedFailureToldInOperatorWords() {
     QFETCH(QString, command);
     QFETCH(QByteArray, reply);
     QFETCH(QString, told);
@@ -459,7 +459,7 @@ void ShadowBandTest::unexpectedFailure_toldInOperatorWords() {
     QCOMPARE(log.names().mid(log.names().size() - 2), (QStringList{"returnResponse", "finished"}));
 }
 
-void ShadowBandTest::bandSilent_toldAsAFailure() {
+void ShadowBandTest::bandSilentToldAsAFailure() {
     serveCompleteRun("180.2,35.0,2.5");
     line->replace("#MB, -5", FakeReply::silence());
     Worker w(services(), dir->dir());
@@ -473,7 +473,7 @@ void ShadowBandTest::bandSilent_toldAsAFailure() {
     QCOMPARE(log.count("nextMeasurementUpdate"), 0);
 }
 
-void ShadowBandTest::bandLeftAway_homedBeforeFirstSpectrum_data() {
+void ShadowBandTest::bandLeftAwayHomedBeforeFirstSpectrum_data() {
     QTest::addColumn<QString>("firstRun");
     QTest::addColumn<bool>("restarted"); // the second run by a new worker, as after a restart
     QTest::addColumn<bool>("homes");
@@ -485,7 +485,7 @@ void ShadowBandTest::bandLeftAway_homedBeforeFirstSpectrum_data() {
     QTest::newRow("complete run, program restarted") << "complete" << true << false;
 }
 
-void ShadowBandTest::bandLeftAway_homedBeforeFirstSpectrum() {
+void ShadowBandTest::bandLeftAwayHomedBeforeFirstSpectrum() {
     if (fc::textTransfer())
         QSKIP("the text-transfer build sends the band to its origin at the start of every run");
     QFETCH(QString, firstRun);
@@ -526,7 +526,7 @@ void ShadowBandTest::bandLeftAway_homedBeforeFirstSpectrum() {
     QVERIFY(!fc::bandAwayFromHome(dir->dir()));
 }
 
-void ShadowBandTest::unreadableNumber_errorNamesWhatWasRead_data() {
+void ShadowBandTest::unreadableNumberErrorNamesWhatWasRead_data() {
     QTest::addColumn<QString>("command"); // whose reply is damaged; empty: the edge angle setting
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QByteArray>("named");
@@ -540,7 +540,7 @@ void ShadowBandTest::unreadableNumber_errorNamesWhatWasRead_data() {
     }
 }
 
-void ShadowBandTest::unreadableNumber_errorNamesWhatWasRead() {
+void ShadowBandTest::unreadableNumberErrorNamesWhatWasRead() {
     QFETCH(QString, command);
     QFETCH(QByteArray, reply);
     QFETCH(QByteArray, named);
@@ -565,7 +565,7 @@ void ShadowBandTest::edgeAngleFixedAtCreation() {
     QCOMPARE(w.secondPartialMove(), QStringLiteral("MB, +5"));
 }
 
-void ShadowBandTest::textTransfer_unsupportedModel() {
+void ShadowBandTest::textTransferUnsupportedModel() {
     if (!fc::textTransfer())
         QSKIP("text-transfer build only");
     serveCompleteRun("180.2,35.0,2.5");
@@ -583,7 +583,7 @@ void ShadowBandTest::textTransfer_unsupportedModel() {
                  "finished"}));
 }
 
-void ShadowBandTest::textTransfer_stopDuringTypeCheckSendsNothingMore() {
+void ShadowBandTest::textTransferStopDuringTypeCheckSendsNothingMore() {
     if (!fc::textTransfer())
         QSKIP("text-transfer build only");
     serveCompleteRun("180.2,35.0,2.5");

@@ -26,17 +26,17 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void completeRun_writesFilesAndLog();
-    void secondRunInSameSecond_appendsToSpectrumFile();
-    void failedExchange_noFilesNoLog_data();
-    void failedExchange_noFilesNoLog();
-    void stopDuringExposure_skipsReading();
-    void unexpectedFailure_onlyFinished_data();
-    void unexpectedFailure_onlyFinished();
-    void unexpectedFailure_toldInOperatorWords_data();
-    void unexpectedFailure_toldInOperatorWords();
-    void cutOffReading_failsWithCauseAndNoFile_data();
-    void cutOffReading_failsWithCauseAndNoFile();
+    void completeRunWritesFilesAndLog();
+    void secondRunInSameSecondAppendsToSpectrumFile();
+    void failedExchangeNoFilesNoLog_data();
+    void failedExchangeNoFilesNoLog();
+    void stopDuringExposureSkipsReading();
+    void unexpectedFailureOnlyFinished_data();
+    void unexpectedFailureOnlyFinished();
+    void unexpectedFailureToldInOperatorWords_data();
+    void unexpectedFailureToldInOperatorWords();
+    void cutOffReadingFailsWithCauseAndNoFile_data();
+    void cutOffReadingFailsWithCauseAndNoFile();
 
 private:
     QByteArray expectedFile(const QString& exposure, const QString& sensor,
@@ -71,7 +71,7 @@ QByteArray SingleSpectrumTest::expectedFile(const QString& exposure, const QStri
     return text;
 }
 
-void SingleSpectrumTest::completeRun_writesFilesAndLog() {
+void SingleSpectrumTest::completeRunWritesFilesAndLog() {
     Worker w(services(), dir->dir());
     record(w);
     QVERIFY(run(w));
@@ -112,7 +112,7 @@ void SingleSpectrumTest::completeRun_writesFilesAndLog() {
                                                   : (QStringList{"CALB", "AM,0", "RB,0"}));
 }
 
-void SingleSpectrumTest::secondRunInSameSecond_appendsToSpectrumFile() {
+void SingleSpectrumTest::secondRunInSameSecondAppendsToSpectrumFile() {
     Worker w(services(), dir->dir());
     w.start();
     w.wait();
@@ -124,7 +124,7 @@ void SingleSpectrumTest::secondRunInSameSecond_appendsToSpectrumFile() {
     QCOMPARE(dir->read(kLog).count("runtime: 0s"), 2);
 }
 
-void SingleSpectrumTest::failedExchange_noFilesNoLog_data() {
+void SingleSpectrumTest::failedExchangeNoFilesNoLog_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("header");
     if (fc::textTransfer()) {
@@ -140,7 +140,7 @@ void SingleSpectrumTest::failedExchange_noFilesNoLog_data() {
     }
 }
 
-void SingleSpectrumTest::failedExchange_noFilesNoLog() {
+void SingleSpectrumTest::failedExchangeNoFilesNoLog() {
     QFETCH(QString, command);
     QFETCH(QString, header);
     line->replace(command, FakeReply::silence());
@@ -158,7 +158,7 @@ void SingleSpectrumTest::failedExchange_noFilesNoLog() {
     QCOMPARE(line->commands().constLast(), command);
 }
 
-void SingleSpectrumTest::stopDuringExposure_skipsReading() {
+void SingleSpectrumTest::stopDuringExposureSkipsReading() {
     Worker w(services(), dir->dir());
     record(w);
     line->stopOn("AM,0", w);
@@ -170,7 +170,7 @@ void SingleSpectrumTest::stopDuringExposure_skipsReading() {
     QVERIFY(!QFile::exists(dir->path(kLog)));
 }
 
-void SingleSpectrumTest::unexpectedFailure_onlyFinished_data() {
+void SingleSpectrumTest::unexpectedFailureOnlyFinished_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("spectrumWritten");
@@ -181,7 +181,7 @@ void SingleSpectrumTest::unexpectedFailure_onlyFinished_data() {
     QTest::newRow("folder missing") << "" << QByteArray() << false;
 }
 
-void SingleSpectrumTest::unexpectedFailure_onlyFinished() {
+void SingleSpectrumTest::unexpectedFailureOnlyFinished() {
     QFETCH(QString, command);
     QFETCH(QByteArray, reply);
     QFETCH(bool, spectrumWritten);
@@ -204,7 +204,7 @@ void SingleSpectrumTest::unexpectedFailure_onlyFinished() {
     QVERIFY(!QFile::exists(dir->path(kLog)));
 }
 
-void SingleSpectrumTest::unexpectedFailure_toldInOperatorWords_data() {
+void SingleSpectrumTest::unexpectedFailureToldInOperatorWords_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("told");
@@ -213,7 +213,7 @@ void SingleSpectrumTest::unexpectedFailure_toldInOperatorWords_data() {
     QTest::newRow("folder missing") << "" << QByteArray() << fc::kFilesNotWritten;
 }
 
-void SingleSpectrumTest::unexpectedFailure_toldInOperatorWords() {
+void SingleSpectrumTest::unexpectedFailureToldInOperatorWords() {
     QFETCH(QString, command);
     QFETCH(QByteArray, reply);
     QFETCH(QString, told);
@@ -233,7 +233,7 @@ void SingleSpectrumTest::unexpectedFailure_toldInOperatorWords() {
              errors.constData());
 }
 
-void SingleSpectrumTest::cutOffReading_failsWithCauseAndNoFile_data() {
+void SingleSpectrumTest::cutOffReadingFailsWithCauseAndNoFile_data() {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("header");
     const QByteArray whole = fc::test::countsReply({100, 200, 300});
@@ -244,7 +244,7 @@ void SingleSpectrumTest::cutOffReading_failsWithCauseAndNoFile_data() {
         << fc::test::countsReply({1, 2, 3, 4}) << "Incomplete reply: 8 of 6 bytes";
 }
 
-void SingleSpectrumTest::cutOffReading_failsWithCauseAndNoFile() {
+void SingleSpectrumTest::cutOffReadingFailsWithCauseAndNoFile() {
     if (fc::textTransfer())
         QSKIP("counts and factors belong to the standard build");
     QFETCH(QByteArray, reply);

@@ -48,11 +48,11 @@ class SummariserTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
-    void liveRows_writeTheDayFileAndTellTheirResult();
-    void missingOrDamagedDayFile_isRebuiltFromTheDaysFiles_data();
-    void missingOrDamagedDayFile_isRebuiltFromTheDaysFiles();
-    void folder_rowsEqualLiveOnes_damagedFileIsBad();
-    void commandLine_summarizesAFolderWithoutAWindow();
+    void liveRowsWriteTheDayFileAndTellTheirResult();
+    void missingOrDamagedDayFileIsRebuiltFromTheDaysFiles_data();
+    void missingOrDamagedDayFileIsRebuiltFromTheDaysFiles();
+    void folderRowsEqualLiveOnesDamagedFileIsBad();
+    void commandLineSummarizesAFolderWithoutAWindow();
 
 private:
     QString put(const QDateTime& t, const QByteArray& bytes);
@@ -78,7 +78,7 @@ QStringList SummariserTest::logLines() const {
     return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-void SummariserTest::liveRows_writeTheDayFileAndTellTheirResult() {
+void SummariserTest::liveRowsWriteTheDayFileAndTellTheirResult() {
     fc::Summariser s(dir_->dir());
     QSignalSpy told(&s, &fc::Summariser::summarised);
     const QString later = put(utc(16, 20, 0), rawFile(utc(16, 20, 0)));
@@ -107,14 +107,14 @@ void SummariserTest::liveRows_writeTheDayFileAndTellTheirResult() {
              qPrintable(log.first()));
 }
 
-void SummariserTest::missingOrDamagedDayFile_isRebuiltFromTheDaysFiles_data() {
+void SummariserTest::missingOrDamagedDayFileIsRebuiltFromTheDaysFiles_data() {
     QTest::addColumn<QByteArray>("dayFile"); // empty: none
     QTest::addColumn<int>("warnings");
     QTest::newRow("missing") << QByteArray() << 0;
     QTest::newRow("damaged") << QByteArray("time_utc,file\r\n\0\0\0", 18) << 1;
 }
 
-void SummariserTest::missingOrDamagedDayFile_isRebuiltFromTheDaysFiles() {
+void SummariserTest::missingOrDamagedDayFileIsRebuiltFromTheDaysFiles() {
     QFETCH(QByteArray, dayFile);
     QFETCH(int, warnings);
     // Measured before the summaries existed, or while the day file was being damaged.
@@ -133,7 +133,7 @@ void SummariserTest::missingOrDamagedDayFile_isRebuiltFromTheDaysFiles() {
     QCOMPARE(logLines().size(), warnings);
 }
 
-void SummariserTest::folder_rowsEqualLiveOnes_damagedFileIsBad() {
+void SummariserTest::folderRowsEqualLiveOnesDamagedFileIsBad() {
     // Three hundred measurements over three UTC days, summarised live as they are written.
     fc::Summariser live(dir_->dir());
     QVector<Row> liveRows;
@@ -177,7 +177,7 @@ void SummariserTest::folder_rowsEqualLiveOnes_damagedFileIsBad() {
     QCOMPARE(compared, 300);
 }
 
-void SummariserTest::commandLine_summarizesAFolderWithoutAWindow() {
+void SummariserTest::commandLineSummarizesAFolderWithoutAWindow() {
     for (int i = 0; i < 5; ++i) {
         const QDateTime t = utc(16, 15, i);
         put(t, rawFile(t));

@@ -49,12 +49,12 @@ class SummarySeriesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
-    void dayRows_readOrRebuilt_data();
-    void dayRows_readOrRebuilt();
-    void frame_localDayReadsTwoUtcFiles();
-    void toSeries_columnsResultsAndEmptyCells();
-    void rowsCsv_theShownWindowInTheSummaryFormat();
-    void dayFile_timesReadAsUtcInAnyLocalZone();
+    void dayRowsReadOrRebuilt_data();
+    void dayRowsReadOrRebuilt();
+    void frameLocalDayReadsTwoUtcFiles();
+    void toSeriesColumnsResultsAndEmptyCells();
+    void rowsCsvTheShownWindowInTheSummaryFormat();
+    void dayFileTimesReadAsUtcInAnyLocalZone();
 
 private:
     // A band measurement of `t` (header and name), its GHI `scale` times the fixture's.
@@ -83,7 +83,7 @@ void SummarySeriesTest::setModified(const QString& path, const QDateTime& when) 
     QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
-void SummarySeriesTest::dayRows_readOrRebuilt_data() {
+void SummarySeriesTest::dayRowsReadOrRebuilt_data() {
     QTest::addColumn<QString>("dayFileState");
     QTest::addColumn<bool>("rebuilt");
     QTest::newRow("newer than its measurements: read") << QStringLiteral("fresh") << false;
@@ -95,7 +95,7 @@ void SummarySeriesTest::dayRows_readOrRebuilt_data() {
 // Two band measurements of the day (GHI in the ratio 1 : 2) and one of the next day. The day file,
 // when there is one, holds hand-made rows (GHI 123 and 456) the files would never give: those show
 // only when the file is read as it stands.
-void SummarySeriesTest::dayRows_readOrRebuilt() {
+void SummarySeriesTest::dayRowsReadOrRebuilt() {
     QFETCH(QString, dayFileState);
     QFETCH(bool, rebuilt);
     const QString first = measure(at(kDay, 10, 0), 1.0);
@@ -137,7 +137,7 @@ void SummarySeriesTest::dayRows_readOrRebuilt() {
 // A local day at UTC+2 runs from 22:00 UTC of the day before: both UTC files are read (and the one
 // missing is rebuilt), only the frame's moments are kept, and a day with nothing measured writes no
 // file.
-void SummarySeriesTest::frame_localDayReadsTwoUtcFiles() {
+void SummarySeriesTest::frameLocalDayReadsTwoUtcFiles() {
     fc::summary::writeDayFile(dayFile(kDay.addDays(-1)), {handRow(at(kDay.addDays(-1), 21, 59), 1),
                                                           handRow(at(kDay.addDays(-1), 22, 0), 2)});
     // Newer than the measurement files below, which may belong to it by their stamps.
@@ -156,7 +156,7 @@ void SummarySeriesTest::frame_localDayReadsTwoUtcFiles() {
     QVERIFY(!QFile::exists(dayFile(kDay.addDays(5))));
 }
 
-void SummarySeriesTest::toSeries_columnsResultsAndEmptyCells() {
+void SummarySeriesTest::toSeriesColumnsResultsAndEmptyCells() {
     Row single = handRow(at(kDay, 9, 0), 321, fc::quality::Result::Bad);
     single.file = QStringLiteral("20261216-090000.raw.txt");
     single.kind = fc::quality::Kind::Single;
@@ -185,7 +185,7 @@ void SummarySeriesTest::toSeries_columnsResultsAndEmptyCells() {
     QVERIFY(std::isnan(d.value(Q::DiffuseFraction, 1)));
 }
 
-void SummarySeriesTest::rowsCsv_theShownWindowInTheSummaryFormat() {
+void SummarySeriesTest::rowsCsvTheShownWindowInTheSummaryFormat() {
     QVector<Row> day;
     for (int m = 0; m < 10; ++m)
         day.append(handRow(at(kDay, 10, m), 100 + m));
@@ -204,7 +204,7 @@ void SummarySeriesTest::rowsCsv_theShownWindowInTheSummaryFormat() {
 // The time cells are UTC. Read through the local clock, an hour that the local clock skips in spring
 // (02:00-03:00 in Berlin on 29 March 2026) would not read, and the whole day file would count as
 // damaged and be rebuilt at every look.
-void SummarySeriesTest::dayFile_timesReadAsUtcInAnyLocalZone() {
+void SummarySeriesTest::dayFileTimesReadAsUtcInAnyLocalZone() {
     const QByteArray zoneBefore = qgetenv("TZ");
     qputenv("TZ", "Europe/Berlin");
     tzset();

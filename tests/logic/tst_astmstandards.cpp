@@ -10,9 +10,9 @@ private Q_SLOTS:
     void emptyUntilLoaded();
     void parse_data();
     void parse();
-    void load_installedTable();
-    void load_missingFile_leavesListsEmptyAndLogs();
-    void load_malformedLines_areSkippedAndLoggedOnce();
+    void loadInstalledTable();
+    void loadMissingFileLeavesListsEmptyAndLogs();
+    void loadMalformedLinesAreSkippedAndLoggedOnce();
 };
 
 // Nothing reads a program directory behind the caller's back: the lists stay empty until the program's
@@ -61,7 +61,7 @@ void AstmStandardsTest::parse() {
     QCOMPARE(table.skippedLines, skipped);
 }
 
-void AstmStandardsTest::load_installedTable() {
+void AstmStandardsTest::loadInstalledTable() {
     fc::test::TestProgramDir dir;
     fc::ErrorLog::configure(dir.path(QStringLiteral("errorLog.log")));
     ASTM_Standards::load(dir.dir());
@@ -74,7 +74,7 @@ void AstmStandardsTest::load_installedTable() {
     QVERIFY(!QFile::exists(dir.path(QStringLiteral("errorLog.log"))));
 }
 
-void AstmStandardsTest::load_missingFile_leavesListsEmptyAndLogs() {
+void AstmStandardsTest::loadMissingFileLeavesListsEmptyAndLogs() {
     fc::test::TestProgramDir dir;
     dir.remove(QStringLiteral("Data/ReferenceData/astm_standard.txt"));
     fc::ErrorLog::configure(dir.path(QStringLiteral("errorLog.log")));
@@ -87,7 +87,7 @@ void AstmStandardsTest::load_missingFile_leavesListsEmptyAndLogs() {
     QVERIFY2(log.contains(QStringLiteral("ERROR: FileError, line ")), qPrintable(log));
 }
 
-void AstmStandardsTest::load_malformedLines_areSkippedAndLoggedOnce() {
+void AstmStandardsTest::loadMalformedLinesAreSkippedAndLoggedOnce() {
     fc::test::TestProgramDir dir;
     dir.write(QStringLiteral("Data/ReferenceData/astm_standard.txt"),
               "300\t1\t2\r\n301\t1\r\n302\tn/a\t3\r\n303\t4\t5\r\n");

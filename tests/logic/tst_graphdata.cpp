@@ -12,8 +12,8 @@ Q_DECLARE_METATYPE(FileKind)
 class GraphDataTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void keys_neverGivenTwiceUntilClear();
-    void keys_plotIndexSkipsReferenceMarker();
+    void keysNeverGivenTwiceUntilClear();
+    void keysPlotIndexSkipsReferenceMarker();
     void listHeights_data();
     void listHeights();
     void fileKind_data();
@@ -30,7 +30,7 @@ private Q_SLOTS:
     void photonQuantityText();
 };
 
-void GraphDataTest::keys_neverGivenTwiceUntilClear() {
+void GraphDataTest::keysNeverGivenTwiceUntilClear() {
     fc::graph::CurveKeys keys;
     QCOMPARE(keys.add(), 0); // A
     QCOMPARE(keys.add(), 1); // B
@@ -50,7 +50,7 @@ void GraphDataTest::keys_neverGivenTwiceUntilClear() {
     QCOMPARE(keys.add(), 0);
 }
 
-void GraphDataTest::keys_plotIndexSkipsReferenceMarker() {
+void GraphDataTest::keysPlotIndexSkipsReferenceMarker() {
     // A reference spectrum shown first, then the rows 1 and 3: keys are found by value, never by place.
     const QVariantList model{QStringLiteral("N/A"), 1, 3};
     QCOMPARE(fc::graph::plotIndexOfKey(model, 1), 1);

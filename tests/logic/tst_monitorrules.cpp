@@ -29,7 +29,7 @@ private Q_SLOTS:
     void location_data();
     void location();
     void locationCommand();
-    void bandQuery_matchedWhole();
+    void bandQueryMatchedWhole();
     void bandClock_data();
     void bandClock();
     void bandTimeTexts();
@@ -192,7 +192,7 @@ void MonitorRulesTest::locationCommand() {
                              fc::ValueError);
 }
 
-void MonitorRulesTest::bandQuery_matchedWhole() {
+void MonitorRulesTest::bandQueryMatchedWhole() {
     for (fc::BandQuery q : {fc::BandQuery::GpsMode, fc::BandQuery::Location, fc::BandQuery::Time})
         QCOMPARE(fc::bandQueryOf(fc::bandQueryWord(q)), std::optional<fc::BandQuery>(q));
     QCOMPARE(fc::bandQueryWord(fc::BandQuery::Location), QStringLiteral("LO"));

@@ -32,26 +32,26 @@ class PlotGeometryTest : public QObject {
 private Q_SLOTS:
     void mapping_data();
     void mapping();
-    void mapping_followsCanvasSize();
+    void mappingFollowsCanvasSize();
     void clipStep_data();
     void clipStep();
-    void pointLabelBox_keepsToTheCanvas_data();
-    void pointLabelBox_keepsToTheCanvas();
+    void pointLabelBoxKeepsToTheCanvas_data();
+    void pointLabelBoxKeepsToTheCanvas();
     void tickLabel_data();
     void tickLabel();
-    void xTicks_labelsAndThinning();
-    void xTicks_thinningIsDecidedTickByTick();
-    void yTicks_thinningBelowTwentyPixels();
-    void givenXTicks_placedByTheMappingAndThinnedAlike();
-    void ticks_zeroSpacingOrRange_leaveAxisOut();
-    void ticks_capBoundsTinySpacing();
-    void ticks_plotWithoutRoom_labelFirstOnly_data();
-    void ticks_plotWithoutRoom_labelFirstOnly();
+    void xTicksLabelsAndThinning();
+    void xTicksThinningIsDecidedTickByTick();
+    void yTicksThinningBelowTwentyPixels();
+    void givenXTicksPlacedByTheMappingAndThinnedAlike();
+    void ticksZeroSpacingOrRangeLeaveAxisOut();
+    void ticksCapBoundsTinySpacing();
+    void ticksPlotWithoutRoomLabelFirstOnly_data();
+    void ticksPlotWithoutRoomLabelFirstOnly();
     void automaticAxisTitle_data();
     void automaticAxisTitle();
-    void automaticAxisTitle_shortTitleList_throws();
-    void column_convertsOnceAndShares();
-    void column_stopsAtFirstUnreadableValue();
+    void automaticAxisTitleShortTitleListThrows();
+    void columnConvertsOnceAndShares();
+    void columnStopsAtFirstUnreadableValue();
 };
 
 void PlotGeometryTest::mapping_data() {
@@ -74,7 +74,7 @@ void PlotGeometryTest::mapping() {
     QVERIFY(std::abs(back.x() - data.x()) < 1e-9 && std::abs(back.y() - data.y()) < 1e-9);
 }
 
-void PlotGeometryTest::mapping_followsCanvasSize() {
+void PlotGeometryTest::mappingFollowsCanvasSize() {
     const PlotFrame small(QSizeF(400, 300), 100, 25, 50, 0, 10, 0, 10);
     QCOMPARE(small.graphWidth(), 275.0);
     QCOMPARE(small.graphHeight(), 200.0);
@@ -174,7 +174,7 @@ void PlotGeometryTest::clipStep() {
                                                              .arg(step.line->y2())));
 }
 
-void PlotGeometryTest::pointLabelBox_keepsToTheCanvas_data() {
+void PlotGeometryTest::pointLabelBoxKeepsToTheCanvas_data() {
     QTest::addColumn<QPointF>("point");
     QTest::addColumn<QRectF>("box");
     // A label 99 px wide on a canvas 1000 px wide.
@@ -184,7 +184,7 @@ void PlotGeometryTest::pointLabelBox_keepsToTheCanvas_data() {
     QTest::newRow("point near the edge") << QPointF(990, 50) << QRectF(876, 14, 99, 25);
 }
 
-void PlotGeometryTest::pointLabelBox_keepsToTheCanvas() {
+void PlotGeometryTest::pointLabelBoxKeepsToTheCanvas() {
     QFETCH(QPointF, point);
     QFETCH(QRectF, box);
     QCOMPARE(fc::pointLabelBox(point, 99, 1000), box);
@@ -214,7 +214,7 @@ void PlotGeometryTest::tickLabel() {
     QCOMPARE(fc::tickLabel(value, fc::TickForm(form)), label);
 }
 
-void PlotGeometryTest::xTicks_labelsAndThinning() {
+void PlotGeometryTest::xTicksLabelsAndThinning() {
     const PlotFrame frame(QSizeF(800, 600), 100, 25, 50, 200, 1100, 0, 2);
     const double charWidth = 1920 / 1600.0 * 8.5;
     const auto axis = fc::layoutXTicks(frame, 100, fc::TickForm::Whole, charWidth);
@@ -238,7 +238,7 @@ void PlotGeometryTest::xTicks_labelsAndThinning() {
     }
 }
 
-void PlotGeometryTest::givenXTicks_placedByTheMappingAndThinnedAlike() {
+void PlotGeometryTest::givenXTicksPlacedByTheMappingAndThinnedAlike() {
     // A day in hours on the graph tool's plot area (100..775): given ticks land where the mapping puts
     // their values, those outside the range are left out, and the labels thin as number labels do.
     const PlotFrame frame(QSizeF(800, 600), 100, 25, 50, 1, 23, 0, 2);
@@ -264,7 +264,7 @@ void PlotGeometryTest::givenXTicks_placedByTheMappingAndThinnedAlike() {
     QVERIFY(fc::layoutGivenXTicks(frame, given, 5.0, 3)->capped);
 }
 
-void PlotGeometryTest::xTicks_thinningIsDecidedTickByTick() {
+void PlotGeometryTest::xTicksThinningIsDecidedTickByTick() {
     // 15 intervals of 25 px: "0" .. "90" fit, "100" (30.6 px) does not and takes a skip of 2.
     const PlotFrame frame(QSizeF(500, 300), 100, 25, 50, 0, 150, 0, 1);
     const auto axis = fc::layoutXTicks(frame, 10, fc::TickForm::Whole, 10.2);
@@ -276,7 +276,7 @@ void PlotGeometryTest::xTicks_thinningIsDecidedTickByTick() {
     QVERIFY(axis->ticks.at(12).labelled && axis->ticks.at(12).emphasised);
 }
 
-void PlotGeometryTest::yTicks_thinningBelowTwentyPixels() {
+void PlotGeometryTest::yTicksThinningBelowTwentyPixels() {
     const PlotFrame frame(QSizeF(800, 600), 100, 25, 50, 200, 1100, 0, 2);
     const auto normal = fc::layoutYTicks(frame, 0.2, fc::TickForm::Decimal);
     QCOMPARE(normal->ticks.size(), 11);
@@ -293,7 +293,7 @@ void PlotGeometryTest::yTicks_thinningBelowTwentyPixels() {
         QCOMPARE(dense->ticks.at(i).labelled, i % 5 == 0);
 }
 
-void PlotGeometryTest::ticks_zeroSpacingOrRange_leaveAxisOut() {
+void PlotGeometryTest::ticksZeroSpacingOrRangeLeaveAxisOut() {
     const PlotFrame frame(QSizeF(800, 600), 100, 25, 50, 200, 1100, 0, 2);
     QVERIFY(!fc::layoutXTicks(frame, 0, fc::TickForm::Decimal, 10));
     QVERIFY(!fc::layoutYTicks(frame, 0, fc::TickForm::Decimal));
@@ -302,7 +302,7 @@ void PlotGeometryTest::ticks_zeroSpacingOrRange_leaveAxisOut() {
     QVERIFY(!fc::layoutYTicks(flat, 0.2, fc::TickForm::Decimal));
 }
 
-void PlotGeometryTest::ticks_capBoundsTinySpacing() {
+void PlotGeometryTest::ticksCapBoundsTinySpacing() {
     const PlotFrame frame(QSizeF(800, 600), 100, 25, 50, 200, 1100, 0, 2);
     const auto x = fc::layoutXTicks(frame, 1e-9, fc::TickForm::Decimal, 10);
     QVERIFY(x && x->capped && x->ticks.isEmpty());
@@ -314,7 +314,7 @@ void PlotGeometryTest::ticks_capBoundsTinySpacing() {
     QCOMPARE(many->ticks.size(), 901);
 }
 
-void PlotGeometryTest::ticks_plotWithoutRoom_labelFirstOnly_data() {
+void PlotGeometryTest::ticksPlotWithoutRoomLabelFirstOnly_data() {
     QTest::addColumn<QSizeF>("canvas");
     // The margins take 125 px across and 100 px down.
     QTest::newRow("no width or height") << QSizeF(125, 100);
@@ -323,7 +323,7 @@ void PlotGeometryTest::ticks_plotWithoutRoom_labelFirstOnly_data() {
 
 // A canvas squeezed to its margins has every tick in one place: the thinning must not divide by the
 // zero room (infinity into an integer) and labels the first tick only.
-void PlotGeometryTest::ticks_plotWithoutRoom_labelFirstOnly() {
+void PlotGeometryTest::ticksPlotWithoutRoomLabelFirstOnly() {
     QFETCH(QSizeF, canvas);
     const PlotFrame frame(canvas, 100, 25, 50, 200, 1100, 0, 2);
     const auto x = fc::layoutXTicks(frame, 100, fc::TickForm::Decimal, 10);
@@ -362,12 +362,12 @@ void PlotGeometryTest::automaticAxisTitle() {
     QCOMPARE(fc::automaticAxisTitle(titles, visible, int(titles.size())), std::optional<QString>(expected));
 }
 
-void PlotGeometryTest::automaticAxisTitle_shortTitleList_throws() {
+void PlotGeometryTest::automaticAxisTitleShortTitleListThrows() {
     QVERIFY(!fc::automaticAxisTitle({}, {}, 0));
     QVERIFY_EXCEPTION_THROWN(fc::automaticAxisTitle({"A"}, {true, true}, 2), fc::IndexError);
 }
 
-void PlotGeometryTest::column_convertsOnceAndShares() {
+void PlotGeometryTest::columnConvertsOnceAndShares() {
     const fc::PlotColumn column(QStringList{"300.0", " 300.5", "301.0\n", "299.0"});
     QCOMPARE(column.size(), 4);
     QVERIFY(column.allReadable());
@@ -382,7 +382,7 @@ void PlotGeometryTest::column_convertsOnceAndShares() {
     QCOMPARE(texts.at(1), QStringLiteral(" 300.5"));
 }
 
-void PlotGeometryTest::column_stopsAtFirstUnreadableValue() {
+void PlotGeometryTest::columnStopsAtFirstUnreadableValue() {
     const fc::PlotColumn column(QStringList{"1", "2", "N/A", "4", "inf"});
     QCOMPARE(column.readableCount(), 2);
     QCOMPARE(column.number(1), 2.0);

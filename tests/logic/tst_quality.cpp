@@ -113,12 +113,12 @@ private Q_SLOTS:
     void integrals();
     void photonQuantities_data();
     void photonQuantities();
-    void astmGlobal_matchesIndependentFigures();
-    void earthSunFactor_followsTheOrbit();
-    void solarZenith_matchesNoaa();
+    void astmGlobalMatchesIndependentFigures();
+    void earthSunFactorFollowsTheOrbit();
+    void solarZenithMatchesNoaa();
     void checks_data();
     void checks();
-    void clearNoon_isGoodWithItsQuantities();
+    void clearNoonIsGoodWithItsQuantities();
 };
 
 void QualityTest::integrals_data() {
@@ -182,7 +182,7 @@ void QualityTest::photonQuantities() {
 }
 
 // tools/g173_figures.py computes these from the published table with the exact SI constants.
-void QualityTest::astmGlobal_matchesIndependentFigures() {
+void QualityTest::astmGlobalMatchesIndependentFigures() {
     fc::test::TestProgramDir dir;
     QFile f(dir.path(fc::quality::kAstmG173File));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -205,7 +205,7 @@ void QualityTest::astmGlobal_matchesIndependentFigures() {
     QVERIFY(std::abs(fc::quality::averagePhotonEnergy(global)->electronVolts / 1.876087 - 1) < 1e-5);
 }
 
-void QualityTest::earthSunFactor_followsTheOrbit() {
+void QualityTest::earthSunFactorFollowsTheOrbit() {
     // Perihelion in early January, aphelion in early July; the year's mean is 1.00011 + small terms.
     QVERIFY(std::abs(fc::quality::earthSunFactor(3) - 1.0350) < 1e-3);
     QVERIFY(std::abs(fc::quality::earthSunFactor(185) - 0.9670) < 1e-3);
@@ -216,7 +216,7 @@ void QualityTest::earthSunFactor_followsTheOrbit() {
 }
 
 // Figures of the NOAA solar calculator spreadsheet (geometric zenith, before refraction).
-void QualityTest::solarZenith_matchesNoaa() {
+void QualityTest::solarZenithMatchesNoaa() {
     const fc::Site golden{39.742, -105.178};
     // 21 June 2026 19:00 UTC: the sun near its highest, 90 - (39.742 - 23.44) = 16.3 deg.
     QVERIFY(std::abs(fc::solarZenithDegrees(QDateTime(QDate(2026, 6, 21), QTime(19, 0), Qt::UTC), golden) -
@@ -434,7 +434,7 @@ void QualityTest::checks() {
     QCOMPARE(fc::quality::resultName(a.result), fc::quality::resultName(result));
 }
 
-void QualityTest::clearNoon_isGoodWithItsQuantities() {
+void QualityTest::clearNoonIsGoodWithItsQuantities() {
     const Measurement m = clearNoon();
     const auto a = fc::quality::assess(m, extraterrestrial());
     QVERIFY2(a.flags.isEmpty(), qPrintable(a.flags.value(0).reason));

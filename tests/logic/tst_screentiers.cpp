@@ -12,9 +12,9 @@ private slots:
     void tierForWidth();
     void bandForWidth_data();
     void bandForWidth();
-    void stands_followTheFirstSpacer();
+    void standsFollowTheFirstSpacer();
     void derivedValues();
-    void graphToolSizes_followTheTier();
+    void graphToolSizesFollowTheTier();
 };
 
 void ScreenTiersTest::tierForWidth_data() {
@@ -74,7 +74,7 @@ void ScreenTiersTest::bandForWidth() {
     QCOMPARE(b.contentMarginSize, 24);
 }
 
-void ScreenTiersTest::stands_followTheFirstSpacer() {
+void ScreenTiersTest::standsFollowTheFirstSpacer() {
     const fc::WindowTier big = fc::windowTierFor(1920);
     QCOMPARE((QList<int>{big.stand2, big.stand3, big.stand4, big.stand5, big.stand6, big.stand7, big.stand8}),
              (QList<int>{25, 30, 35, 40, 45, 50, 55}));
@@ -93,7 +93,7 @@ void ScreenTiersTest::derivedValues() {
     QCOMPARE(fc::letterPixelWidthFor(1920), 9.3);
 }
 
-void ScreenTiersTest::graphToolSizes_followTheTier() {
+void ScreenTiersTest::graphToolSizesFollowTheTier() {
     const auto sizes = [](const fc::graph::GraphTier& t) {
         return QList<int>{t.smallGap,    t.mediumGap,    t.largeGap,        t.eyeIcon,   t.rowButtonIcon,
                           t.popupSquare, t.legendBuffer, t.legendCharWidth, t.hintFontPx};

@@ -45,19 +45,19 @@ class SpectrumReadersTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
-    void rawFile_readsDataBlock();
-    void rawFile_lineWithoutReadableValue_isSkippedWhole_data();
-    void rawFile_lineWithoutReadableValue_isSkippedWhole();
-    void rawFile_pathWithoutRaw_givesNoResultAndOneLogLine();
-    void rawFile_withoutNumericLine_isReadFromFirstLine();
-    void bandFile_layouts_data();
-    void bandFile_layouts();
-    void bandFile_shortLine_endsRead();
-    void bandFile_nulBytes_failWithLogLine();
-    void bandFile_withoutNumericLine_fails();
-    void missingFile_givesNoResult();
-    void unplottableLine_isNamed_data();
-    void unplottableLine_isNamed();
+    void rawFileReadsDataBlock();
+    void rawFileLineWithoutReadableValueIsSkippedWhole_data();
+    void rawFileLineWithoutReadableValueIsSkippedWhole();
+    void rawFilePathWithoutRawGivesNoResultAndOneLogLine();
+    void rawFileWithoutNumericLineIsReadFromFirstLine();
+    void bandFileLayouts_data();
+    void bandFileLayouts();
+    void bandFileShortLineEndsRead();
+    void bandFileNulBytesFailWithLogLine();
+    void bandFileWithoutNumericLineFails();
+    void missingFileGivesNoResult();
+    void unplottableLineIsNamed_data();
+    void unplottableLineIsNamed();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -85,7 +85,7 @@ QStringList SpectrumReadersTest::logLines() const {
     return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-void SpectrumReadersTest::rawFile_readsDataBlock() {
+void SpectrumReadersTest::rawFileReadsDataBlock() {
     const QString path = write(QStringLiteral("20260307-140509.raw.txt"),
                                kRawHeader + "300.0\t1500\r\n300.5\t0\r\n301.0\t12.5\r\n");
     const auto cols = fc::parseRawFile(path);
@@ -97,7 +97,7 @@ void SpectrumReadersTest::rawFile_readsDataBlock() {
     QVERIFY(logLines().isEmpty());
 }
 
-void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole_data() {
+void SpectrumReadersTest::rawFileLineWithoutReadableValueIsSkippedWhole_data() {
     QTest::addColumn<QByteArray>("badLine");
     QTest::newRow("value not a number") << QByteArray("300.5\tERR\r\n");
     QTest::newRow("no second field") << QByteArray("300.5\r\n");
@@ -107,7 +107,7 @@ void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole_data()
     QTest::newRow("value with NUL bytes") << QByteArray("300.5\t2\0\0\0\r\n", 12);
 }
 
-void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole() {
+void SpectrumReadersTest::rawFileLineWithoutReadableValueIsSkippedWhole() {
     QFETCH(QByteArray, badLine);
     if (fc::textTransfer() && badLine.contains("ERR"))
         QSKIP("the text-transfer build keeps the value text unchecked");
@@ -125,7 +125,7 @@ void SpectrumReadersTest::rawFile_lineWithoutReadableValue_isSkippedWhole() {
              qPrintable(log.first()));
 }
 
-void SpectrumReadersTest::rawFile_pathWithoutRaw_givesNoResultAndOneLogLine() {
+void SpectrumReadersTest::rawFilePathWithoutRawGivesNoResultAndOneLogLine() {
     const QString path = write(QStringLiteral("20260307-140509.RAW.txt"), kRawHeader + "300.0\t10\r\n");
     QVERIFY(!fc::parseRawFile(path));
     const QStringList log = logLines();
@@ -133,7 +133,7 @@ void SpectrumReadersTest::rawFile_pathWithoutRaw_givesNoResultAndOneLogLine() {
     QVERIFY(log.first().contains(QStringLiteral("ERROR: ValueError")));
 }
 
-void SpectrumReadersTest::rawFile_withoutNumericLine_isReadFromFirstLine() {
+void SpectrumReadersTest::rawFileWithoutNumericLineIsReadFromFirstLine() {
     const QString path = write(QStringLiteral("empty.raw.txt"), kRawHeader);
     const auto cols = fc::parseRawFile(path);
     QVERIFY(cols);
@@ -146,7 +146,7 @@ void SpectrumReadersTest::rawFile_withoutNumericLine_isReadFromFirstLine() {
     }
 }
 
-void SpectrumReadersTest::bandFile_layouts_data() {
+void SpectrumReadersTest::bandFileLayouts_data() {
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QStringList>("dhiMinus");
@@ -164,7 +164,7 @@ void SpectrumReadersTest::bandFile_layouts_data() {
                                                        << QStringList{"N/A", "N/A"};
 }
 
-void SpectrumReadersTest::bandFile_layouts() {
+void SpectrumReadersTest::bandFileLayouts() {
     QFETCH(QByteArray, header);
     QFETCH(QByteArray, data);
     QFETCH(QStringList, dhiMinus);
@@ -181,7 +181,7 @@ void SpectrumReadersTest::bandFile_layouts() {
     QVERIFY(logLines().isEmpty());
 }
 
-void SpectrumReadersTest::bandFile_shortLine_endsRead() {
+void SpectrumReadersTest::bandFileShortLineEndsRead() {
     const QString path =
         write(QStringLiteral("short.rsb.txt"),
               bandHeader(true, true) + "300.0\t1.5\t0.25\t0.5\t0.75\t1.25\r\n300.5\t1.6\t0.35\r\n");
@@ -192,7 +192,7 @@ void SpectrumReadersTest::bandFile_shortLine_endsRead() {
     QVERIFY(log.first().contains(QStringLiteral("line 16 of 'short.rsb.txt' holds 3 of 6 fields")));
 }
 
-void SpectrumReadersTest::bandFile_nulBytes_failWithLogLine() {
+void SpectrumReadersTest::bandFileNulBytesFailWithLogLine() {
     // Before: the text ended at the first NUL and the read gave the lines before it as the whole file.
     const QString path = write(QStringLiteral("cut.rsb.txt"),
                                bandHeader(true, true) + "300.0\t1.5\t0.25\t0.5\t0.75\t1.25\r\n" +
@@ -205,12 +205,12 @@ void SpectrumReadersTest::bandFile_nulBytes_failWithLogLine() {
              qPrintable(log.first()));
 }
 
-void SpectrumReadersTest::bandFile_withoutNumericLine_fails() {
+void SpectrumReadersTest::bandFileWithoutNumericLineFails() {
     QVERIFY(!fc::parseRsbFile(write(QStringLiteral("header.rsb.txt"), bandHeader(true, true))));
     QCOMPARE(logLines().size(), 1);
 }
 
-void SpectrumReadersTest::missingFile_givesNoResult() {
+void SpectrumReadersTest::missingFileGivesNoResult() {
     QVERIFY(!fc::parseRsbFile(dir_.filePath(QStringLiteral("gone.rsb.txt"))));
     QVERIFY(!fc::parseRawFile(dir_.filePath(QStringLiteral("gone.raw.txt"))));
     const QStringList log = logLines();
@@ -218,7 +218,7 @@ void SpectrumReadersTest::missingFile_givesNoResult() {
     QVERIFY(log.at(0).contains(QStringLiteral("ERROR: FileError")));
 }
 
-void SpectrumReadersTest::unplottableLine_isNamed_data() {
+void SpectrumReadersTest::unplottableLineIsNamed_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("line"); // -1: the file plots whole
@@ -253,7 +253,7 @@ void SpectrumReadersTest::unplottableLine_isNamed_data() {
 
 // What the add-curve dialog checks before it offers a file's variables: the plotting reader's verdict,
 // with the line an operator can look up.
-void SpectrumReadersTest::unplottableLine_isNamed() {
+void SpectrumReadersTest::unplottableLineIsNamed() {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);

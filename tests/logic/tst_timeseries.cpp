@@ -38,17 +38,17 @@ class TimeSeriesTest : public QObject {
 private Q_SLOTS:
     void frame_data();
     void frame();
-    void frame_rangeHeldToAMonth();
-    void frame_clockTextFollowsTheClock();
+    void frameRangeHeldToAMonth();
+    void frameClockTextFollowsTheClock();
     void runs_data();
     void runs();
-    void decimate_keepsEverySpikeAndBoundsTheCount();
-    void decimate_outsideTheWindowKeepsExtremes();
-    void decimate_fewPointsComeBackWhole();
+    void decimateKeepsEverySpikeAndBoundsTheCount();
+    void decimateOutsideTheWindowKeepsExtremes();
+    void decimateFewPointsComeBackWhole();
     void timeTicks_data();
     void timeTicks();
-    void summaryLine_countsAndLongestGap();
-    void summaryLine_noMeasurement();
+    void summaryLineCountsAndLongestGap();
+    void summaryLineNoMeasurement();
 };
 
 void TimeSeriesTest::frame_data() {
@@ -97,7 +97,7 @@ void TimeSeriesTest::frame() {
     QVERIFY(f.contains(f.startUtc()));
 }
 
-void TimeSeriesTest::frame_rangeHeldToAMonth() {
+void TimeSeriesTest::frameRangeHeldToAMonth() {
     const QDate d(2026, 12, 16);
     QCOMPARE(TimeFrame(d, 90, 0).days(), kMaxDays);
     QCOMPARE(TimeFrame(d, 0, 0).days(), 1);
@@ -110,7 +110,7 @@ void TimeSeriesTest::frame_rangeHeldToAMonth() {
     QCOMPARE(back.shifted(1).days(), 10);
 }
 
-void TimeSeriesTest::frame_clockTextFollowsTheClock() {
+void TimeSeriesTest::frameClockTextFollowsTheClock() {
     const qint64 t = utc("2026-12-16T23:30:05Z");
     const TimeFrame u(QDate(2026, 12, 16), 1, 0);
     QCOMPARE(u.clockText(t, false), QStringLiteral("23:30:05"));
@@ -158,7 +158,7 @@ void TimeSeriesTest::runs() {
     QCOMPARE(fc::series::runs(times, values, threshold), expected);
 }
 
-void TimeSeriesTest::decimate_keepsEverySpikeAndBoundsTheCount() {
+void TimeSeriesTest::decimateKeepsEverySpikeAndBoundsTheCount() {
     // A day of 10 s measurements (8640) on 500 columns, with one spike up and one down, each a single
     // measurement, in columns that hold 17 points.
     const int n = 8640;
@@ -188,7 +188,7 @@ void TimeSeriesTest::decimate_keepsEverySpikeAndBoundsTheCount() {
     QVERIFY(std::find(withHole.begin(), withHole.end(), 1234) == withHole.end());
 }
 
-void TimeSeriesTest::decimate_outsideTheWindowKeepsExtremes() {
+void TimeSeriesTest::decimateOutsideTheWindowKeepsExtremes() {
     // Zoomed in on one hour of a month: the hour keeps its full detail, the rest is thinned to the
     // month's own columns but keeps its highest point, so an autoscale still sees it.
     const int n = 31 * 8640;
@@ -208,7 +208,7 @@ void TimeSeriesTest::decimate_outsideTheWindowKeepsExtremes() {
     QVERIFY(kept.size() < 360 + 4 * 2 * 1000);
 }
 
-void TimeSeriesTest::decimate_fewPointsComeBackWhole() {
+void TimeSeriesTest::decimateFewPointsComeBackWhole() {
     const std::vector<double> xs{0, 1, 2, 3}, ys{5, kNaN, 7, 8};
     const std::vector<int> index{0, 1, 2, 3};
     QCOMPARE(decimate(xs.data(), ys.data(), index.data(), 4, 0, 3, 100), (std::vector<int>{0, 2, 3}));
@@ -274,7 +274,7 @@ void TimeSeriesTest::timeTicks() {
     }
 }
 
-void TimeSeriesTest::summaryLine_countsAndLongestGap() {
+void TimeSeriesTest::summaryLineCountsAndLongestGap() {
     const qint64 t0 = utc("2026-12-16T09:00:12Z");
     std::vector<qint64> times = every(t0, 60, 10);
     times.insert(times.begin() + 5, t0 + 4 * 60 + 30); // an extra one between
@@ -305,7 +305,7 @@ void TimeSeriesTest::summaryLine_countsAndLongestGap() {
                 .contains(QStringLiteral("first 2026-12-16 10:00:12")));
 }
 
-void TimeSeriesTest::summaryLine_noMeasurement() {
+void TimeSeriesTest::summaryLineNoMeasurement() {
     const SummaryLine none = summaryLine({}, {});
     QCOMPARE(none.measurements, 0);
     QVERIFY(!none.first);

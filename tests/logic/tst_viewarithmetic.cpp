@@ -27,13 +27,13 @@ QStringList texts(Limits l) {
 class ViewArithmeticTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void mapping_roundTrips();
+    void mappingRoundTrips();
     void viewChanges_data();
     void viewChanges();
-    void lasso_tooThinIsCancelled_data();
-    void lasso_tooThinIsCancelled();
-    void autoscale_skipsTextsThatAreNotNumbers();
-    void autoscale_nothingReadable_givesNothing();
+    void lassoTooThinIsCancelled_data();
+    void lassoTooThinIsCancelled();
+    void autoscaleSkipsTextsThatAreNotNumbers();
+    void autoscaleNothingReadableGivesNothing();
     void legendHover_data();
     void legendHover();
     void legendResize_data();
@@ -42,7 +42,7 @@ private Q_SLOTS:
     void rangeCheck();
 };
 
-void ViewArithmeticTest::mapping_roundTrips() {
+void ViewArithmeticTest::mappingRoundTrips() {
     const PlotFrame f = canvas1000x600();
     QCOMPARE(f.graphWidth(), 875.0);
     QCOMPARE(f.graphHeight(), 500.0);
@@ -87,7 +87,7 @@ void ViewArithmeticTest::viewChanges() {
     QCOMPARE(texts(result), inputs);
 }
 
-void ViewArithmeticTest::lasso_tooThinIsCancelled_data() {
+void ViewArithmeticTest::lassoTooThinIsCancelled_data() {
     QTest::addColumn<QPoint>("end");
     QTest::addColumn<bool>("applied");
     QTest::newRow("no move") << QPoint(300, 100) << false;
@@ -96,13 +96,13 @@ void ViewArithmeticTest::lasso_tooThinIsCancelled_data() {
     QTest::newRow("one pixel each way") << QPoint(301, 101) << true;
 }
 
-void ViewArithmeticTest::lasso_tooThinIsCancelled() {
+void ViewArithmeticTest::lassoTooThinIsCancelled() {
     QFETCH(QPoint, end);
     QFETCH(bool, applied);
     QCOMPARE(fc::view::lassoed(canvas1000x600(), {300, 100}, end).has_value(), applied);
 }
 
-void ViewArithmeticTest::autoscale_skipsTextsThatAreNotNumbers() {
+void ViewArithmeticTest::autoscaleSkipsTextsThatAreNotNumbers() {
     fc::view::DataBounds b;
     fc::view::widen(b, {"300", "abc", "700.5"}, {"0.5", "N/A", "1.5\r\n"});
     fc::view::widen(b, {"1100", "nan"}, {"-0.25", "inf"});
@@ -113,7 +113,7 @@ void ViewArithmeticTest::autoscale_skipsTextsThatAreNotNumbers() {
     QCOMPARE(b.firstUnreadable, std::optional<QString>(QStringLiteral("abc")));
 }
 
-void ViewArithmeticTest::autoscale_nothingReadable_givesNothing() {
+void ViewArithmeticTest::autoscaleNothingReadableGivesNothing() {
     fc::view::DataBounds b;
     QVERIFY(!fc::view::fitted(b));
     fc::view::widen(b, {"x"}, {"N/A"});

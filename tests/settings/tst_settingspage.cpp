@@ -51,11 +51,11 @@ private Q_SLOTS:
     void cleanup();
     void startValues();
     void absentPortIsKeptAndMarked();
-    void shownAgain_portListFollowsTheSystem();
-    void saveWithInvalidFields_namesThem_data();
-    void saveWithInvalidFields_namesThem();
-    void identityTexts_neverNarrowerThanTheirText();
-    void narrowestScreen_noSidewaysScroll();
+    void shownAgainPortListFollowsTheSystem();
+    void saveWithInvalidFieldsNamesThem_data();
+    void saveWithInvalidFieldsNamesThem();
+    void identityTextsNeverNarrowerThanTheirText();
+    void narrowestScreenNoSidewaysScroll();
     void gpsClearsStaleLocationErrors();
     void fieldChecks_data();
     void fieldChecks();
@@ -65,8 +65,8 @@ private Q_SLOTS:
     void promptDiscardRestores();
     void promptCancelStays();
     void promptSaveWithInvalidFieldOffersNoSave();
-    void promptAnswered_leavesNoDialogNorBackdrop_data();
-    void promptAnswered_leavesNoDialogNorBackdrop();
+    void promptAnsweredLeavesNoDialogNorBackdrop_data();
+    void promptAnsweredLeavesNoDialogNorBackdrop();
     void archiveFieldRefusesSave_data();
     void archiveFieldRefusesSave();
     void archiveSaveWritesNetworkFile();
@@ -154,7 +154,7 @@ void SettingsPageTest::absentPortIsKeptAndMarked() {
     QCOMPARE(listed->KX929comportCB->currentText(), QStringLiteral("ttyUSB0"));
 }
 
-void SettingsPageTest::shownAgain_portListFollowsTheSystem() {
+void SettingsPageTest::shownAgainPortListFollowsTheSystem() {
     // Before: a port that appeared after the page was built kept its "(not present)" beside a
     // "Connected" status.
     QStringList system{"ttyS0"};
@@ -177,7 +177,7 @@ void SettingsPageTest::shownAgain_portListFollowsTheSystem() {
     QVERIFY(dir_->read("Settings/settings.txt").contains("serial_929_comport = ttyACM0\r\n"));
 }
 
-void SettingsPageTest::saveWithInvalidFields_namesThem_data() {
+void SettingsPageTest::saveWithInvalidFieldsNamesThem_data() {
     QTest::addColumn<QString>("latitude");
     QTest::addColumn<QString>("edgeAngle");
     QTest::addColumn<QStringList>("named"); // empty: valid, saved without a word
@@ -190,7 +190,7 @@ void SettingsPageTest::saveWithInvalidFields_namesThem_data() {
                                << "0" << QStringList();
 }
 
-void SettingsPageTest::saveWithInvalidFields_namesThem() {
+void SettingsPageTest::saveWithInvalidFieldsNamesThem() {
     // Before: Save did nothing visible, and the leave prompt said only "Invalid Inputs".
     QFETCH(QString, latitude);
     QFETCH(QString, edgeAngle);
@@ -224,7 +224,7 @@ void SettingsPageTest::saveWithInvalidFields_namesThem() {
     QCOMPARE(shown, "To save, correct:\n" + named.join('\n'));
 }
 
-void SettingsPageTest::identityTexts_neverNarrowerThanTheirText() {
+void SettingsPageTest::identityTextsNeverNarrowerThanTheirText() {
     // At 1024x768 the model, serial number and firmware were cut ("KX-92", "SN-929102", "2.1.").
     auto page = makePage();
     page->resize(700, 500);
@@ -240,7 +240,7 @@ void SettingsPageTest::identityTexts_neverNarrowerThanTheirText() {
     }
 }
 
-void SettingsPageTest::narrowestScreen_noSidewaysScroll() {
+void SettingsPageTest::narrowestScreenNoSidewaysScroll() {
     // At 1024x768 (sub-titles of 300 px) the page beside the side menu is 796 px wide: every section,
     // the archive's too, fits without a sideways scroll bar.
     auto page = makePage({"ttyS0", "ttyUSB0"}, 300);
@@ -400,7 +400,7 @@ void SettingsPageTest::promptSaveWithInvalidFieldOffersNoSave() {
     QVERIFY(page->cancelScreenChange);
 }
 
-void SettingsPageTest::promptAnswered_leavesNoDialogNorBackdrop_data() {
+void SettingsPageTest::promptAnsweredLeavesNoDialogNorBackdrop_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("stays");
     QTest::newRow("Save") << "saveBtn" << false;
@@ -409,7 +409,7 @@ void SettingsPageTest::promptAnswered_leavesNoDialogNorBackdrop_data() {
     QTest::newRow("Escape") << "Escape" << true;
 }
 
-void SettingsPageTest::promptAnswered_leavesNoDialogNorBackdrop() {
+void SettingsPageTest::promptAnsweredLeavesNoDialogNorBackdrop() {
     QFETCH(QString, answer);
     QFETCH(bool, stays);
     auto page = makePage();

@@ -11,8 +11,8 @@ class ImagesTest : public QObject {
 private slots:
     void pictureLoads_data();
     void pictureLoads();
-    void paletteSquare_isExactlyItsColour_data();
-    void paletteSquare_isExactlyItsColour();
+    void paletteSquareIsExactlyItsColour_data();
+    void paletteSquareIsExactlyItsColour();
 };
 
 namespace {
@@ -84,7 +84,7 @@ void ImagesTest::pictureLoads() {
     QVERIFY(varied);
 }
 
-void ImagesTest::paletteSquare_isExactlyItsColour_data() {
+void ImagesTest::paletteSquareIsExactlyItsColour_data() {
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("colour");
     const char* const colours[] = {"#0333FF", "#01DE83", "#FF40FF", "#00B1FF", "#FF9300", "#C30000",
@@ -93,7 +93,7 @@ void ImagesTest::paletteSquare_isExactlyItsColour_data() {
         QTest::addRow("%d", n) << n << QString::fromLatin1(colours[n - 1]);
 }
 
-void ImagesTest::paletteSquare_isExactlyItsColour() {
+void ImagesTest::paletteSquareIsExactlyItsColour() {
     QFETCH(int, n);
     QFETCH(QString, colour);
     const QRgb expected = QColor(colour).rgba();

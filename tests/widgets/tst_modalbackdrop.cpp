@@ -11,7 +11,7 @@ class ModalBackdropTest : public QObject {
 private slots:
     void closesWithItsDialog_data();
     void closesWithItsDialog();
-    void minimisedDialog_keepsIt();
+    void minimisedDialogKeepsIt();
 };
 
 void ModalBackdropTest::closesWithItsDialog_data() {
@@ -53,7 +53,7 @@ void ModalBackdropTest::closesWithItsDialog() {
     QTRY_VERIFY(backdrop.isNull());
 }
 
-void ModalBackdropTest::minimisedDialog_keepsIt() {
+void ModalBackdropTest::minimisedDialogKeepsIt() {
     QWidget window;
     window.show();
     QDialog dialog(&window);

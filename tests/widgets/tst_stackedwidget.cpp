@@ -11,12 +11,12 @@
 class StackedWidgetTest : public QObject {
     Q_OBJECT
 private slots:
-    void pageChange_startsFaderOverNewPage();
-    void fader_opacityFollowsTimeLine();
-    void fader_closesAtTheEnd();
-    void newPage_takesInputDuringFade();
-    void samePage_fadesOverItself();
-    void twoQuickChanges_laterFaderOnTop();
+    void pageChangeStartsFaderOverNewPage();
+    void faderOpacityFollowsTimeLine();
+    void faderClosesAtTheEnd();
+    void newPageTakesInputDuringFade();
+    void samePageFadesOverItself();
+    void twoQuickChangesLaterFaderOnTop();
     void pageOperations_data();
     void pageOperations();
 };
@@ -40,7 +40,7 @@ template <typename Stack> struct Fixture {
 };
 } // namespace
 
-void StackedWidgetTest::pageChange_startsFaderOverNewPage() {
+void StackedWidgetTest::pageChangeStartsFaderOverNewPage() {
     Fixture<mainStackedWidget> f(3);
     QCOMPARE(f.stack.currentIndex(), 0); // the first page shows at once, without a fader
     QVERIFY(!f.stack.fader_widget);
@@ -61,7 +61,7 @@ void StackedWidgetTest::pageChange_startsFaderOverNewPage() {
     QCOMPARE(fader->timeline->state(), QTimeLine::Running);
 }
 
-void StackedWidgetTest::fader_opacityFollowsTimeLine() {
+void StackedWidgetTest::faderOpacityFollowsTimeLine() {
     Fixture<mainStackedWidget> f(2);
     f.stack.setCurrentIndex(1);
     FaderWidget* fader = f.stack.fader_widget;
@@ -73,7 +73,7 @@ void StackedWidgetTest::fader_opacityFollowsTimeLine() {
     QCOMPARE(fader->pixmap_opacity, 0.0);
 }
 
-void StackedWidgetTest::fader_closesAtTheEnd() {
+void StackedWidgetTest::faderClosesAtTheEnd() {
     Fixture<mainStackedWidget> f(2);
     f.stack.setCurrentIndex(1);
     QPointer<FaderWidget> fader = f.stack.fader_widget;
@@ -83,7 +83,7 @@ void StackedWidgetTest::fader_closesAtTheEnd() {
     QCOMPARE(f.stack.currentIndex(), 1);
 }
 
-void StackedWidgetTest::newPage_takesInputDuringFade() {
+void StackedWidgetTest::newPageTakesInputDuringFade() {
     Fixture<mainStackedWidget> f(2);
     f.stack.setCurrentIndex(1);
     QVERIFY(f.stack.fader_widget && f.stack.fader_widget->isVisible());
@@ -97,7 +97,7 @@ void StackedWidgetTest::newPage_takesInputDuringFade() {
     QCOMPARE(clicks, 1);
 }
 
-void StackedWidgetTest::samePage_fadesOverItself() {
+void StackedWidgetTest::samePageFadesOverItself() {
     Fixture<mainStackedWidget> f(3);
     f.stack.setCurrentIndex(0);
     QVERIFY(f.stack.fader_widget);
@@ -105,7 +105,7 @@ void StackedWidgetTest::samePage_fadesOverItself() {
     QCOMPARE(f.stack.currentIndex(), 0);
 }
 
-void StackedWidgetTest::twoQuickChanges_laterFaderOnTop() {
+void StackedWidgetTest::twoQuickChangesLaterFaderOnTop() {
     Fixture<mainStackedWidget> f(3);
     f.stack.setCurrentIndex(1);
     QPointer<FaderWidget> first = f.stack.fader_widget;
