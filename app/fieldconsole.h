@@ -272,7 +272,8 @@ public:
     fc::SettingsPage* settingsPage = nullptr;
 
     // ---- The group's network: upload to the archive, health for Prometheus (app/fieldconsole_network.cpp)
-    std::unique_ptr<fc::StationNetwork> stationNetwork;
+    // The network object (made by startStationNetwork once the main screen is built; null before).
+    fc::StationNetwork* network() const { return stationNetwork_.get(); }
     void startStationNetwork();
     fc::WindowHealth windowHealth() const;
     void showArchiveStatus(const fc::ArchiveStatus& status);
@@ -294,7 +295,10 @@ private:
     void switchMainPage(const QString& entry, int index);
     QWidget* menuRow(QPushButton* button, QWidget* parent);
 
-    // The window's own state, apart from the named flags, fields and timers above, lives in these two.
+    // The window's own state, apart from the named flags, fields and timers above, lives in these
+    // objects. The network comes first, so that it outlives the scheduler and the monitor, which
+    // report to it.
+    std::unique_ptr<fc::StationNetwork> stationNetwork_;
     std::unique_ptr<fc::RunScheduler> scheduler_;
     std::unique_ptr<fc::ConnectionMonitor> monitor_;
     bool previewLoaded_ = false; // the preview file is written back only when it was read

@@ -27,8 +27,8 @@ void FieldConsole::buildDashboardPage() {
     statGBInst1MeasLink = d->statGBInst1MeasLink;
     statGBInst2MeasLbl = d->statGBInst2MeasLbl;
     viewLastMeasGraphBtn = d->viewLastMeasGraphBtn;
-    if (stationNetwork)
-        showArchiveStatus(stationNetwork->archiveStatus());
+    if (stationNetwork_)
+        showArchiveStatus(stationNetwork_->archiveStatus());
     // One click handler; what it does follows the button's state (start, stop, abandon).
     connect(dashStartRunBtn, &QPushButton::clicked, this, [this] { scheduler_->runButtonClicked(); });
     // Ticking "Run with RSB" with the KX-929 connected: the band check begins with the next poll, up
@@ -50,6 +50,6 @@ void FieldConsole::updateDashStartRunBtnEnabledStatus() {
     if (dashboardPage)
         dashboardPage->updateDashStartRunBtnEnabledStatus();
     // Every change of an instrument's status or of the run passes here.
-    if (stationNetwork)
-        stationNetwork->windowChanged();
+    if (stationNetwork_)
+        stationNetwork_->windowChanged();
 }

@@ -40,11 +40,11 @@ fc::WindowHealth FieldConsole::windowHealth() const {
 void FieldConsole::startStationNetwork() {
     fc::UploaderOptions options;
     options.leftOut = QStringList{fc::datafiles::kLatestRaw, fc::datafiles::kLatestBand};
-    stationNetwork = std::make_unique<fc::StationNetwork>(
+    stationNetwork_ = std::make_unique<fc::StationNetwork>(
         programDir, clock(), [this] { return windowHealth(); }, options);
-    connect(stationNetwork.get(), &fc::StationNetwork::archiveStatusChanged, this,
+    connect(stationNetwork_.get(), &fc::StationNetwork::archiveStatusChanged, this,
             [this](const fc::ArchiveStatus& status) { showArchiveStatus(status); });
-    stationNetwork->start();
+    stationNetwork_->start();
 }
 
 void FieldConsole::showArchiveStatus(const fc::ArchiveStatus& status) {
@@ -55,18 +55,18 @@ void FieldConsole::showArchiveStatus(const fc::ArchiveStatus& status) {
 }
 
 void FieldConsole::networkHooks(fc::SettingsPageHooks& hooks) {
-    hooks.networkSettings = [this] { return stationNetwork->settings(); };
+    hooks.networkSettings = [this] { return stationNetwork_->settings(); };
     hooks.hostStationName = [this] { return fc::effectiveStationName({}, QSysInfo::machineHostName()); };
-    hooks.networkSaved = [this](const fc::NetworkSettings& s) { stationNetwork->apply(s); };
-    hooks.uploadNow = [this] { stationNetwork->uploadNow(); };
+    hooks.networkSaved = [this](const fc::NetworkSettings& s) { stationNetwork_->apply(s); };
+    hooks.uploadNow = [this] { stationNetwork_->uploadNow(); };
 }
 
 void FieldConsole::measurementStarting() {
-    if (stationNetwork)
-        stationNetwork->measurementStarting();
+    if (stationNetwork_)
+        stationNetwork_->measurementStarting();
 }
 
 void FieldConsole::measurementEnded(const QString& result) {
-    if (stationNetwork)
-        stationNetwork->measurementEnded(result);
+    if (stationNetwork_)
+        stationNetwork_->measurementEnded(result);
 }

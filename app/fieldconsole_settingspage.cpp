@@ -23,12 +23,12 @@ void FieldConsole::buildSettingsPage() {
     hooks.listPorts = services.device.listPorts;
     hooks.settingsChangedFlag = &settingsChangedFlag;
     hooks.cancelScreenChange = &cancelScreenChange;
-    if (stationNetwork)
+    if (stationNetwork_)
         networkHooks(hooks);
     settingsPage =
         new fc::SettingsPage(programDir, imageDir, metrics.settingsSubtitleWidth, std::move(hooks));
-    if (stationNetwork)
-        showArchiveStatus(stationNetwork->archiveStatus());
+    if (stationNetwork_)
+        showArchiveStatus(stationNetwork_->archiveStatus());
     savePrefFlag = settingsPage->savePrefFlag;
     mainStack->addWidget(settingsPage);
 }

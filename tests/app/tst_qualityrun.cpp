@@ -128,7 +128,7 @@ void QualityRunTest::measurementFlagsReachSummaryAndBadge() {
     QTRY_VERIFY_WITH_TIMEOUT(w.dashStartRunBtn->isEnabled(), 60000);
     // The station's health counts the measurement by its summary's result.
     QMap<QString, quint64> counted{{fc::quality::resultName(row.result), 1}};
-    QTRY_COMPARE_WITH_TIMEOUT(w.stationNetwork->metrics().counters().measurements, counted, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.network()->metrics().counters().measurements, counted, 60000);
 }
 
 QTEST_MAIN(QualityRunTest)

@@ -688,7 +688,7 @@ void RunSchedulerTest::measurementCountsAsItsSummary() {
     QMap<QString, quint64> expected;
     if (!counted.isEmpty())
         expected[counted] = 1;
-    QCOMPARE(w_->stationNetwork->metrics().counters().measurements, expected);
+    QCOMPARE(w_->network()->metrics().counters().measurements, expected);
 }
 
 QTEST_MAIN(RunSchedulerTest)
