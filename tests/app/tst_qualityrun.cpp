@@ -10,6 +10,7 @@
 #include "logic/summariser.h"
 #include "logic/sunrise_sunset.h"
 #include "support/kx929simprocess.h"
+#include "support/simulatorwindow.h"
 #include "support/testprogramdir.h"
 
 #include <QCheckBox>
@@ -42,11 +43,7 @@ private:
 void QualityRunTest::init() {
     dir_ = std::make_unique<TestProgramDir>();
     popups_.clear();
-    services_ = WindowServices();
-    services_.popupObserver = [this](const QString& m) { popups_ << m; };
-    services_.device.intervals = {.connectionPoll = std::chrono::milliseconds(300)};
-    if (fc::textTransfer())
-        services_.device.sleep = [](std::chrono::milliseconds d) { QThread::msleep(d.count() / 4); };
+    services_ = fc::test::simulatorWindowServices(&popups_);
 }
 
 void QualityRunTest::measurementFlagsReachSummaryAndBadge_data() {

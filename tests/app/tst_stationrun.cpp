@@ -10,6 +10,7 @@
 #include "base/timing.h"
 #include "base/dialect.h"
 #include "support/kx929simprocess.h"
+#include "support/simulatorwindow.h"
 #include "dashboard/dashboardpage.h"
 #include "settings/settingspage.h"
 #include "support/testprogramdir.h"
@@ -51,13 +52,7 @@ private:
 void StationRunTest::init() {
     dir_ = std::make_unique<TestProgramDir>();
     popups_.clear();
-    services_ = WindowServices();
-    services_.popupObserver = [this](const QString& m) { popups_ << m; };
-    // The monitor's poll comes round in a fraction of the station's 7 s, so a resumed run is not
-    // held up by the wait between polls.
-    services_.device.intervals = {.connectionPoll = std::chrono::milliseconds(300)};
-    if (fc::textTransfer())
-        services_.device.sleep = [](std::chrono::milliseconds d) { QThread::msleep(d.count() / 4); };
+    services_ = fc::test::simulatorWindowServices(&popups_);
 }
 
 void StationRunTest::cleanup() {
