@@ -7,6 +7,8 @@
 #include "instrument/commands_instrument_rsb.h"
 #include "instrument/exchange.h"
 #include "instrument/services.h"
+#include "logic/extraterrestrial.h"
+#include "logic/measurementsummary.h"
 #include "support/kx929simprocess.h"
 #include "support/signallog.h"
 #include "support/testprogramdir.h"
@@ -26,6 +28,8 @@ private Q_SLOTS:
     void identifyAndCoefficients();
     void singleSpectrum();
     void fourPositionRun();
+    void clearSkyPassesQualityChecks_data();
+    void clearSkyPassesQualityChecks();
     void bandFailureMidBranchClosingMoveStillSent();
     void hangUpMidReplyFailsAtOnce();
 
@@ -122,8 +126,8 @@ void Kx929SimTest::singleSpectrum() {
     if (!fc::textTransfer())
         QVERIFY(timer.elapsed() >= 2100); // three exchanges of at least 0.7 s
     QCOMPARE(log.names().mid(log.names().size() - 2), (QStringList{"finished", "nextMeasurementUpdate"}));
-    QCOMPARE(sim.commands(),
-             fc::textTransfer() ? (QStringList{"ST", "AM,0", "DT,0"}) : (QStringList{"CALB", "AM,0", "RB,0"}));
+    QCOMPARE(sim.commands(), fc::textTransfer() ? (QStringList{"ST", "AM,0", "DT,0"})
+                                                : (QStringList{"CALB", "AM,0", "RB,0"}));
 
     const QList<QByteArray> lines = dir->read("Data/RawDataFromSensor/latest_raw.raw.txt").split('\n');
     QCOMPARE(lines.size(), 9 + 256 + 1);
@@ -156,6 +160,49 @@ void Kx929SimTest::fourPositionRun() {
                  plus = f[4].toDouble();
     QVERIFY(ghi > minus && minus > dhi && plus > dhi && ghi > plus);
     QVERIFY(f[5].toDouble() > 0);
+}
+
+void Kx929SimTest::clearSkyPassesQualityChecks_data() {
+    QTest::addColumn<double>("elevation");
+    QTest::newRow("sun near the horizon") << 4.0;
+    QTest::newRow("sun low") << 10.0;
+    QTest::newRow("winter noon at 35 N") << 31.5;
+    QTest::newRow("sun at air mass 1.5") << 41.8;
+    QTest::newRow("sun high") << 75.0;
+    QTest::newRow("sun overhead") << 89.5;
+}
+
+// The simulated clear sky is one a station could measure: at every height of the sun a band run passes
+// the checks every measurement gets, so a run against the simulator shows what a good one looks like.
+void Kx929SimTest::clearSkyPassesQualityChecks() {
+    QFETCH(double, elevation);
+    if (fc::textTransfer())
+        QSKIP("the sky is the same in both dialects; the standard one's runs are the short ones");
+    shortenPauses(4);
+    Kx929Sim sim({"--sun", QStringLiteral("180.0,%1,0.0").arg(elevation)});
+    point(sim);
+    // The wavelengths as the station knows them: the instrument's own polynomial.
+    fc::Worker<fc::commands_instrument::getCoefficients> coefficients(services);
+    coefficients.start();
+    QVERIFY(coefficients.wait(QDeadlineTimer(30000)));
+    const QStringList c = coefficients.coeffArray();
+    QCOMPARE(c.size(), 7);
+    for (int i = 0; i < 6; ++i)
+        fc::Preferences::instance().setValue(QStringLiteral("C%1").arg(i), c[i].toDouble());
+    QVERIFY(runBand().ended);
+    const QString latest = QStringLiteral("Data/RawDataFromSensor/latest_data.rsb.txt");
+    const auto read = fc::summary::readMeasurement(dir->path(latest), dir->read(latest));
+    QVERIFY2(read.measurement, qPrintable(read.problem));
+    fc::quality::Measurement m = *read.measurement;
+    // The fixed sun stands where it is told, not where the site and clock would put it: the checks
+    // take the band's elevation.
+    m.site.reset();
+    const auto assessment = fc::quality::assess(m, fc::quality::loadExtraterrestrial(dir->dir()));
+    QStringList reasons;
+    for (const auto& f : assessment.flags)
+        reasons << f.name + ": " + f.reason;
+    QVERIFY2(assessment.flags.isEmpty(), qPrintable(reasons.join("; ")));
+    QCOMPARE(assessment.result, fc::quality::Result::Good);
 }
 
 void Kx929SimTest::bandFailureMidBranchClosingMoveStillSent() {

@@ -113,11 +113,25 @@ double Simulator::calibrationFactor(int i) const {
 }
 
 QVector<double> Simulator::irradianceNow() const {
+    // A clear sky grown from the reference spectra, which hold the sun at air mass 1.5 (zenith 48.19 deg)
+    // and the global on a 37 deg tilt facing it (ASTM G173). The direct beam thins with the air mass
+    // (Kasten & Young 1989) by Rayleigh scattering (Hansen & Travis 1974) and a rural aerosol of optical
+    // depth 0.084 at 500 nm (G173's own), so a high sun never lifts it above the sun outside the
+    // atmosphere. The sky's light is the reference global less its direct part, growing with the root of
+    // the sun's height, so a low sun gives a dim sky as a real station sees it.
+    constexpr double kReferenceZenith = 48.19, kReferenceTilt = 37.0, kReferenceAirMass = 1.5;
     const Sun sun = sunPosition();
+    const bool day = sun.elevation > 0;
     const double s = std::sin(std::max(sun.elevation, 0.0) * kDeg);
-    // Clear sky: direct beam weakens with air mass, diffuse makes up the rest of the global.
-    const double beam =
-        sun.elevation > 0 ? std::pow(0.75, 1.0 / std::max(s, 0.05)) / std::pow(0.75, 1.5) : 0.0;
+    const double zenith = 90.0 - std::max(sun.elevation, 0.0);
+    const double airMass = 1.0 / (std::cos(zenith * kDeg) + 0.50572 * std::pow(96.07995 - zenith, -1.6364));
+    const double directOnTilt = std::cos((kReferenceZenith - kReferenceTilt) * kDeg);
+    const double skyScale = std::sqrt(s / std::cos(kReferenceZenith * kDeg));
+    auto opticalDepth = [](double nm) {
+        const double um = nm / 1000.0, um2 = um * um;
+        const double rayleigh = 0.008569 / (um2 * um2) * (1 + 0.0113 / um2 + 0.00013 / (um2 * um2));
+        return rayleigh + 0.084 * std::pow(um / 0.5, -1.3);
+    };
     QVector<double> out(options_.pixels);
     std::size_t k = 0;
     for (int i = 0; i < options_.pixels; ++i) {
@@ -127,11 +141,12 @@ QVector<double> Simulator::irradianceNow() const {
         const std::size_t k1 = std::min<std::size_t>(k + 1, refWavelength_.size() - 1);
         const double span = refWavelength_[k1] - refWavelength_[k];
         const double t = span > 0 ? std::clamp((wl - refWavelength_[k]) / span, 0.0, 1.0) : 0.0;
-        const double dni = (refDirect_[k] + t * (refDirect_[k1] - refDirect_[k])) * beam;
-        const double global =
-            (refGlobal_[k] + t * (refGlobal_[k1] - refGlobal_[k])) * (sun.elevation > 0 ? beam : 0);
-        const double diffuse = sun.elevation > 0 ? std::max(global - dni * s, 0.12 * global) : 0.0005;
-        const double ghi = sun.elevation > 0 ? diffuse + dni * s : diffuse;
+        const double refDirect = refDirect_[k] + t * (refDirect_[k1] - refDirect_[k]);
+        const double refGlobal = refGlobal_[k] + t * (refGlobal_[k1] - refGlobal_[k]);
+        const double dni =
+            day ? refDirect * std::exp(-opticalDepth(wl) * (airMass - kReferenceAirMass)) : 0.0;
+        const double diffuse = day ? std::max(refGlobal - directOnTilt * refDirect, 0.0) * skyScale : 0.0005;
+        const double ghi = diffuse + dni * s;
         switch (position_) {
         case Band::Home:
             out[i] = ghi;
