@@ -24,6 +24,15 @@ std::optional<double> readFinite(const QString& text) {
     return v;
 }
 
+std::optional<double> readFinite(std::string_view utf8) {
+    double v = 0.0;
+    const char* const end = utf8.data() + utf8.size();
+    const auto [stop, error] = std::from_chars(utf8.data(), end, v);
+    if (error == std::errc() && stop == end && !utf8.empty())
+        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    return readFinite(QString::fromUtf8(utf8.data(), int(utf8.size())));
+}
+
 std::optional<int> readInteger(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok, 10);

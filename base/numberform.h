@@ -4,12 +4,16 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace fc {
 
 // Reading a number text, as every reader of files, replies and fields does: white space around it
 // ignored, C locale, and only a finite value counts ("nan" and "inf" do not).
 std::optional<double> readFinite(const QString& text);
+// The same rule on UTF-8 bytes, for readers of large tables: a plain number is read in place, anything
+// else (white space, a sign '+', another script's digits) by the rule above.
+std::optional<double> readFinite(std::string_view utf8);
 // A decimal integer, white space around it ignored.
 std::optional<int> readInteger(const QString& text);
 

@@ -360,17 +360,8 @@ void DayView::measurementWritten(qint64 utcSeconds) {
 
 void DayView::reload(bool keepView) {
     const series::TimeFrame frame = model_.frame();
-    series::SeriesData all = loader_ ? loader_(frame) : series::SeriesData();
-    series::SeriesData shown;
-    for (int i = 0; i < all.size(); ++i) {
-        if (!frame.contains(all.times[std::size_t(i)]))
-            continue;
-        std::array<double, series::kQuantities> v{};
-        for (int q = 0; q < series::kQuantities; ++q)
-            v[std::size_t(q)] = all.values[std::size_t(q)][std::size_t(i)];
-        shown.append(all.times[std::size_t(i)], all.results[std::size_t(i)], all.files.at(i), all.flags.at(i),
-                     v);
-    }
+    series::SeriesData shown = loader_ ? loader_(frame) : series::SeriesData();
+    shown.keepWithin(frame);
     model_ = series::SeriesModel(std::move(shown), frame);
     ++generation_;
     summaryLbl->setText(series::summaryText(model_.summary(), frame));

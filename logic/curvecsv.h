@@ -8,8 +8,6 @@
 #include <QString>
 #include <QVector>
 
-#include <optional>
-
 namespace fc::graph {
 
 struct CsvCurve {
@@ -30,10 +28,5 @@ QByteArray curvesCsv(const QVector<CsvCurve>& curves);
 // One field as RFC 4180 writes it: quoted, with quotes doubled, when it holds a comma, a quote, a
 // CR or an LF.
 QString csvField(const QString& text);
-
-// The records of an RFC 4180 text (UTF-8; CR LF or LF line ends; quoted fields may hold commas,
-// doubled quotes and line breaks); nothing when a quoted field is never closed or a quote stands
-// inside an unquoted field. A final line end adds no empty record.
-std::optional<QVector<QStringList>> csvRecords(const QByteArray& text);
 
 } // namespace fc::graph

@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "base/numberform.h"
+#include "logic/csvreader.h"
 #include "logic/curvecsv.h"
 
 #include <QDir>
@@ -37,20 +38,19 @@ constexpr Member kNumbers[] = {&Row::solarZenithDegrees,
 // A time cell as written by kTimeFormat ("2026-12-16T00:19:17Z"). The cell is UTC and is read as
 // UTC: QDateTime::fromString would read it on the local clock first, which does not know the hour a
 // spring clock change skips, and asks the system's zone file at every cell.
-std::optional<QDateTime> readUtcTime(const QString& text) {
-    static constexpr char kShape[] = "dddd-dd-ddTdd:dd:ddZ";
-    if (text.size() != qsizetype(sizeof(kShape) - 1))
+std::optional<QDateTime> readUtcTime(std::string_view text) {
+    static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != kShape.size())
         return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (kShape[i] == 'd' ? !(c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                             : c != QLatin1Char(kShape[i]))
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (kShape[i] == 'd' ? !(c >= '0' && c <= '9') : c != kShape[i])
             return std::nullopt;
     }
-    const auto number = [&text](int from, int digits) {
+    const auto number = [&text](std::size_t from, std::size_t digits) {
         int v = 0;
-        for (int i = from; i < from + digits; ++i)
-            v = v * 10 + (text.at(i).unicode() - '0');
+        for (std::size_t i = from; i < from + digits; ++i)
+            v = v * 10 + (text[i] - '0');
         return v;
     };
     const QDate date(number(0, 4), number(5, 2), number(8, 2));
@@ -58,6 +58,14 @@ std::optional<QDateTime> readUtcTime(const QString& text) {
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time, Qt::UTC);
+}
+
+QString text(std::string_view cell) {
+    return QString::fromUtf8(cell.data(), int(cell.size()));
+}
+
+QLatin1String latin1(std::string_view cell) {
+    return QLatin1String(cell.data(), int(cell.size()));
 }
 
 QString cell(const std::optional<double>& v) {
@@ -123,66 +131,104 @@ QByteArray dayCsv(QVector<Row> rows) {
     return out.toUtf8();
 }
 
-std::optional<QVector<Row>> parseDayCsv(const QByteArray& bytes, QString* problem) {
+bool streamDayCsv(const QByteArray& bytes, const RowSink& take, QString* problem) {
     auto fail = [problem](const QString& why) {
         if (problem)
             *problem = why;
-        return std::nullopt;
+        return false;
     };
-    const auto records = graph::csvRecords(bytes);
-    if (!records)
-        return fail(QStringLiteral("a quoted field is not closed"));
-    if (records->isEmpty() || records->first() != columns())
+    // Read in place, cell by cell: a month of day files holds a quarter of a million rows.
+    CsvReader table(bytes);
+    const auto damaged = [&table, &fail](qsizetype row) {
+        return fail(table.unclosed() ? QStringLiteral("a quoted field is not closed")
+                                     : QStringLiteral("row %1: a quote inside a field").arg(row));
+    };
+    if (!table.next()) {
+        if (table.damaged())
+            return damaged(1);
         return fail(QStringLiteral("the header row is not the summary's"));
-    QVector<Row> rows;
-    for (qsizetype i = 1; i < records->size(); ++i) {
-        const QStringList& f = records->at(i);
+    }
+    const QStringList& names = columns();
+    const std::vector<std::string_view>& f = table.fields();
+    if (qsizetype(f.size()) != names.size() ||
+        !std::equal(f.begin(), f.end(), names.begin(),
+                    [](std::string_view cell, const QString& name) { return latin1(cell) == name; }))
+        return fail(QStringLiteral("the header row is not the summary's"));
+    Row r;
+    qsizetype i = 2;
+    for (; table.next(); ++i) {
         // Made only for a failure: a day file has thousands of rows.
-        const auto where = [i] { return QStringLiteral("row %1: ").arg(i + 1); };
-        if (f.size() != columns().size())
-            return fail(where() + QStringLiteral("%1 fields, not %2").arg(f.size()).arg(columns().size()));
-        Row r;
-        const auto time = readUtcTime(f.at(0));
+        const auto where = [i] { return QStringLiteral("row %1: ").arg(i); };
+        if (qsizetype(f.size()) != names.size())
+            return fail(where() + QStringLiteral("%1 fields, not %2").arg(f.size()).arg(names.size()));
+        const auto time = readUtcTime(f[0]);
         if (!time)
-            return fail(where() + QStringLiteral("time '%1' does not read").arg(f.at(0)));
+            return fail(where() + QStringLiteral("time '%1' does not read").arg(text(f[0])));
         r.timeUtc = *time;
-        r.file = f.at(1);
-        if (!f.at(2).isEmpty()) {
-            r.kind = quality::kindFromName(f.at(2));
+        r.file = text(f[1]);
+        r.kind.reset();
+        if (!f[2].empty()) {
+            r.kind = quality::kindFromName(latin1(f[2]));
             if (!r.kind)
-                return fail(where() + QStringLiteral("kind '%1' is not known").arg(f.at(2)));
+                return fail(where() + QStringLiteral("kind '%1' is not known").arg(text(f[2])));
         }
-        int c = 3;
+        std::size_t c = 3;
         for (Member m : kNumbers) {
-            const QString& text = f.at(c++);
-            if (text.isEmpty())
+            const std::string_view cell = f[c++];
+            (r.*m).reset();
+            if (cell.empty())
                 continue;
-            const auto v = readFinite(text);
+            const auto v = readFinite(cell);
             if (!v)
-                return fail(where() + QStringLiteral("'%1' is not a number").arg(text));
+                return fail(where() + QStringLiteral("'%1' is not a number").arg(text(cell)));
             r.*m = *v;
         }
-        const auto result = quality::resultFromName(f.at(c++));
+        const auto result = quality::resultFromName(latin1(f[c]));
         if (!result)
-            return fail(where() + QStringLiteral("result '%1' is not known").arg(f.at(c - 1)));
+            return fail(where() + QStringLiteral("result '%1' is not known").arg(text(f[c])));
         r.result = *result;
-        const QString flags = f.at(c);
-        if (!flags.isEmpty())
-            for (const QString& name : flags.split(kFlagSeparator))
+        r.flags.clear();
+        if (!f[c + 1].empty())
+            for (const QString& name : text(f[c + 1]).split(kFlagSeparator))
                 r.flags.append({name, quality::generalReason(name)});
-        rows.append(r);
+        take(r);
     }
+    if (table.damaged())
+        return damaged(i);
+    return true;
+}
+
+std::optional<QVector<Row>> parseDayCsv(const QByteArray& bytes, QString* problem) {
+    QVector<Row> rows;
+    rows.reserve(int(bytes.count('\n')));
+    if (!streamDayCsv(
+            bytes, [&rows](const Row& r) { rows.append(r); }, problem))
+        return std::nullopt;
     return rows;
 }
 
-std::optional<QVector<Row>> readDayFile(const QString& path, QString* problem) {
+namespace {
+
+std::optional<QByteArray> fileBytes(const QString& path, QString* problem) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (problem)
             *problem = file.errorString();
         return std::nullopt;
     }
-    return parseDayCsv(file.readAll(), problem);
+    return file.readAll();
+}
+
+} // namespace
+
+std::optional<QVector<Row>> readDayFile(const QString& path, QString* problem) {
+    const auto bytes = fileBytes(path, problem);
+    return bytes ? parseDayCsv(*bytes, problem) : std::nullopt;
+}
+
+bool streamDayFile(const QString& path, const RowSink& take, QString* problem) {
+    const auto bytes = fileBytes(path, problem);
+    return bytes && streamDayCsv(*bytes, take, problem);
 }
 
 void writeDayFile(const QString& path, const QVector<Row>& rows) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace fc::summary {
@@ -57,6 +58,13 @@ std::optional<QVector<Row>> parseDayCsv(const QByteArray& bytes, QString* proble
 
 // Reads a day file; nothing when it is missing or damaged (why in `problem`).
 std::optional<QVector<Row>> readDayFile(const QString& path, QString* problem = nullptr);
+
+// The same, row by row: each row handed to `take` as it is read (one Row, refilled), so a month of
+// rows never stands in memory at once. False when the text is not a summary table (why in
+// `problem`); the rows before the damage have been handed over by then.
+using RowSink = std::function<void(const Row&)>;
+bool streamDayCsv(const QByteArray& bytes, const RowSink& take, QString* problem = nullptr);
+bool streamDayFile(const QString& path, const RowSink& take, QString* problem = nullptr);
 
 // Writes the day file whole or not at all (QSaveFile), creating its folder; throws FileError.
 void writeDayFile(const QString& path, const QVector<Row>& rows);

@@ -251,18 +251,21 @@ QVector<Row> summarizeDay(const QDate& utcDay, const QStringList& paths,
     return rows;
 }
 
-std::optional<QVector<Row>> upToDateRows(const QString& dayFile, const QStringList& paths) {
+bool writtenAfter(const QString& dayFile, const QStringList& paths) {
     const QFileInfo info(dayFile);
     if (!info.exists())
-        return std::nullopt;
-    auto rows = readDayFile(dayFile);
-    if (!rows)
-        return std::nullopt;
+        return false;
     const QDateTime written = info.lastModified();
     for (const QString& p : paths)
         if (QFileInfo(p).lastModified() > written)
-            return std::nullopt;
-    return rows;
+            return false;
+    return true;
+}
+
+std::optional<QVector<Row>> upToDateRows(const QString& dayFile, const QStringList& paths) {
+    if (!writtenAfter(dayFile, paths))
+        return std::nullopt;
+    return readDayFile(dayFile);
 }
 
 bool needsRebuild(const QString& dayFile, const QStringList& paths) {

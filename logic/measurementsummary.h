@@ -54,5 +54,8 @@ QVector<Row> summarizeDay(const QDate& utcDay, const QStringList& paths,
 bool needsRebuild(const QString& dayFile, const QStringList& paths);
 // The day file's rows when it need not be rebuilt, read once; nothing when it must be.
 std::optional<QVector<Row>> upToDateRows(const QString& dayFile, const QStringList& paths);
+// Whether the day file is there and no older than any of `paths`: all that decides a rebuild but
+// whether its rows read.
+bool writtenAfter(const QString& dayFile, const QStringList& paths);
 
 } // namespace fc::summary

@@ -266,11 +266,23 @@ QString resultName(Result r) {
     return QStringLiteral("bad");
 }
 
-std::optional<Result> resultFromName(const QString& name) {
+namespace {
+
+template <typename Text> std::optional<Result> resultNamed(const Text& name) {
     for (Result r : {Result::Good, Result::Suspect, Result::Bad})
         if (resultName(r) == name)
             return r;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Result> resultFromName(const QString& name) {
+    return resultNamed(name);
+}
+
+std::optional<Result> resultFromName(QLatin1String name) {
+    return resultNamed(name);
 }
 
 QString kindName(Kind k) {
@@ -285,11 +297,23 @@ QString kindName(Kind k) {
     return QStringLiteral("band-full-shade");
 }
 
-std::optional<Kind> kindFromName(const QString& name) {
+namespace {
+
+template <typename Text> std::optional<Kind> kindNamed(const Text& name) {
     for (Kind k : {Kind::Single, Kind::BandFourPosition, Kind::BandFullShade})
         if (kindName(k) == name)
             return k;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Kind> kindFromName(const QString& name) {
+    return kindNamed(name);
+}
+
+std::optional<Kind> kindFromName(QLatin1String name) {
+    return kindNamed(name);
 }
 
 QString generalReason(const QString& name) {

@@ -19,10 +19,12 @@ namespace fc::quality {
 enum class Result { Good, Suspect, Bad };
 QString resultName(Result r); // "good", "suspect", "bad"
 std::optional<Result> resultFromName(const QString& name);
+std::optional<Result> resultFromName(QLatin1String name); // for a table's bytes
 
 enum class Kind { Single, BandFourPosition, BandFullShade };
 QString kindName(Kind k); // "single", "band4", "band-full-shade"
 std::optional<Kind> kindFromName(const QString& name);
+std::optional<Kind> kindFromName(QLatin1String name);
 
 // The flags' names, as the summary files and the dashboard show them.
 namespace flag {

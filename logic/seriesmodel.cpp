@@ -84,6 +84,87 @@ QString axisChoice(Axis axis) {
     return {};
 }
 
+void TextColumn::append(const QString& text) {
+    chars_ += text;
+    ends_.push_back(int(chars_.size()));
+}
+
+namespace {
+
+// Capacity for `more` beyond `size`, at least doubled when it grows, so that reserving day by day
+// copies a month's columns a few times, not once a day.
+qsizetype grown(qsizetype size, qsizetype capacity, qsizetype more) {
+    return size + more <= capacity ? capacity : std::max(size + more, 2 * capacity);
+}
+
+} // namespace
+
+void TextColumn::reserve(int texts) {
+    if (texts <= 0 || ends_.empty())
+        return;
+    const qsizetype chars = qsizetype(texts) * chars_.size() / qsizetype(ends_.size());
+    chars_.reserve(int(grown(chars_.size(), chars_.capacity(), chars)));
+    ends_.reserve(std::size_t(grown(qsizetype(ends_.size()), qsizetype(ends_.capacity()), texts)));
+}
+
+void TextColumn::truncate(int size) {
+    if (size >= this->size())
+        return;
+    ends_.resize(std::size_t(std::max(0, size)));
+    chars_.truncate(ends_.empty() ? 0 : ends_.back());
+}
+
+QStringView TextColumn::view(int i) const {
+    const int begin = i == 0 ? 0 : ends_[std::size_t(i) - 1];
+    return QStringView(chars_).mid(begin, ends_[std::size_t(i)] - begin);
+}
+
+QString TextColumn::at(int i) const {
+    return view(i).toString();
+}
+
+int TextColumn::indexOf(const QString& text) const {
+    for (int i = 0; i < size(); ++i)
+        if (view(i) == text)
+            return i;
+    return -1;
+}
+
+bool TextColumn::operator==(const QStringList& texts) const {
+    if (texts.size() != size())
+        return false;
+    for (int i = 0; i < size(); ++i)
+        if (view(i) != texts.at(i))
+            return false;
+    return true;
+}
+
+void SeriesData::reserve(int rows) {
+    if (rows <= 0)
+        return;
+    const auto room = [rows](auto& column) {
+        column.reserve(std::size_t(grown(qsizetype(column.size()), qsizetype(column.capacity()), rows)));
+    };
+    room(times);
+    room(results);
+    for (auto& column : values)
+        room(column);
+    files.reserve(rows);
+    flags.reserve(int(grown(flags.size(), flags.capacity(), rows)));
+}
+
+void SeriesData::truncate(int size) {
+    if (size >= this->size())
+        return;
+    const std::size_t n = std::size_t(std::max(0, size));
+    times.resize(n);
+    results.resize(n);
+    for (auto& column : values)
+        column.resize(n);
+    files.truncate(int(n));
+    flags.resize(int(n));
+}
+
 void SeriesData::append(qint64 utc, Result result, const QString& file, const QStringList& flagNames,
                         const std::array<double, kQuantities>& quantities) {
     times.push_back(utc);
@@ -111,6 +192,21 @@ void SeriesData::sortByTime() {
     *this = std::move(sorted);
 }
 
+void SeriesData::keepWithin(const TimeFrame& frame) {
+    if (std::all_of(times.begin(), times.end(), [&frame](qint64 t) { return frame.contains(t); }))
+        return;
+    SeriesData kept;
+    for (int i = 0; i < size(); ++i) {
+        if (!frame.contains(times[std::size_t(i)]))
+            continue;
+        std::array<double, kQuantities> v{};
+        for (int q = 0; q < kQuantities; ++q)
+            v[std::size_t(q)] = values[std::size_t(q)][std::size_t(i)];
+        kept.append(times[std::size_t(i)], results[std::size_t(i)], files.at(i), flags.at(i), v);
+    }
+    *this = std::move(kept);
+}
+
 SeriesModel::SeriesModel(SeriesData data, TimeFrame frame) : data_(std::move(data)), frame_(frame) {
     data_.sortByTime();
     const int n = data_.size();
@@ -118,9 +214,14 @@ SeriesModel::SeriesModel(SeriesData data, TimeFrame frame) : data_(std::move(dat
     for (int i = 0; i < n; ++i)
         xs_[std::size_t(i)] = frame_.x(data_.times[std::size_t(i)]);
     const double threshold = gapThreshold(data_.times).value_or(0.0);
+    std::array<int, 3> perResult{};
+    for (Result r : data_.results)
+        ++perResult[std::size_t(r)];
     for (int q = 0; q < kQuantities; ++q) {
         const auto& values = data_.values[std::size_t(q)];
         runs_[std::size_t(q)] = runs(data_.times, values, threshold);
+        for (std::size_t r = 0; r < 3; ++r)
+            byResult_[std::size_t(q)][r].reserve(std::size_t(perResult[r]));
         for (int i = 0; i < n; ++i)
             if (!std::isnan(values[std::size_t(i)]))
                 byResult_[std::size_t(q)][std::size_t(data_.results[std::size_t(i)])].push_back(i);

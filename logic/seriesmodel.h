@@ -31,22 +31,52 @@ QVector<Quantity> quantitiesOn(Axis axis);
 QString axisTitle(Axis axis);  // "Irradiance (W/m2)", ...
 QString axisChoice(Axis axis); // the switch's text: "GHI / DHI / DNI", "PPFD", "APE", "Diffuse fraction"
 
+// Texts kept end to end in one block: a month's quarter of a million file names are two allocations,
+// made and freed at once, not one each.
+class TextColumn {
+public:
+    void append(const QString& text);
+    // Room for `texts` more texts as long as those held on average.
+    void reserve(int texts);
+    // Keeps the first `size` texts.
+    void truncate(int size);
+    QString at(int i) const;
+    QString last() const { return at(size() - 1); }
+    int size() const { return int(ends_.size()); }
+    bool isEmpty() const { return ends_.empty(); }
+    // The first entry equal to `text`; -1 when there is none.
+    int indexOf(const QString& text) const;
+    // The same texts in the same order.
+    bool operator==(const QStringList& texts) const;
+
+private:
+    QStringView view(int i) const;
+    QString chars_;
+    std::vector<int> ends_; // where each text ends in chars_
+};
+
 // The measurements of the shown days, in time order, one entry per measurement in every column.
 struct SeriesData {
     std::vector<qint64> times; // UTC seconds
     std::vector<Result> results;
-    QStringList files;                                   // the spectrum file's name
+    TextColumn files;                                    // the spectrum file's name
     QVector<QStringList> flags;                          // flag names
     std::array<std::vector<double>, kQuantities> values; // NaN where the quantity does not apply
 
     int size() const { return int(times.size()); }
     const std::vector<double>& column(Quantity q) const { return values[std::size_t(q)]; }
     double value(Quantity q, int i) const { return values[std::size_t(q)][std::size_t(i)]; }
+    // Room for `rows` more measurements.
+    void reserve(int rows);
+    // Keeps the first `size` measurements.
+    void truncate(int size);
     // Appends one measurement; `quantities` in Quantity order, NaN where absent.
     void append(qint64 utc, Result result, const QString& file, const QStringList& flagNames,
                 const std::array<double, kQuantities>& quantities);
     // Puts the measurements in time order (several days' files are appended one after the other).
     void sortByTime();
+    // Drops the measurements outside the frame, keeping the order of the rest.
+    void keepWithin(const TimeFrame& frame);
 };
 
 // One drawn line: a run of one quantity, thinned. Its first point is given twice, because the canvas

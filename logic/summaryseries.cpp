@@ -7,6 +7,7 @@
 #include "logic/measurementsummary.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -32,13 +33,14 @@ Result resultOf(quality::Result r) {
     return Result::Bad;
 }
 
-} // namespace
+void appendRow(SeriesData& d, const summary::Row& r) {
+    d.append(r.timeUtc.toSecsSinceEpoch(), resultOf(r.result), r.file, r.flagNames(),
+             {cell(r.ghi), cell(r.dhi), cell(r.dni), cell(r.ppfd), cell(r.apeGhi), cell(r.diffuseFraction)});
+}
 
-QVector<summary::Row> dayRows(const ProgramDir& dir, const QDate& utcDay) {
-    const QString dayFile = summary::dayFilePath(dir, utcDay);
-    const QStringList paths = summary::candidatesForDay(dir.path(folders::kSpectra), utcDay);
-    if (auto rows = summary::upToDateRows(dayFile, paths))
-        return *rows;
+// The rows a rebuild of the day makes from its measurement files (and writes); `known` when it fails.
+QVector<summary::Row> rebuilt(const ProgramDir& dir, const QDate& utcDay, const QString& dayFile,
+                              const QStringList& paths) {
     const QVector<summary::Row> known = summary::readDayFile(dayFile).value_or(QVector<summary::Row>());
     if (paths.isEmpty() && known.isEmpty())
         return {}; // nothing measured that day: no file to write
@@ -55,6 +57,31 @@ QVector<summary::Row> dayRows(const ProgramDir& dir, const QDate& utcDay) {
     }
 }
 
+// The rows of one UTC day (dayRows's rule) handed to `take` in time order, read straight from the day
+// file when it need not be rebuilt. Rows handed over from a day file found damaged further on are
+// withdrawn by `discard` before the rebuilt ones follow.
+void eachDayRow(const ProgramDir& dir, const QDate& utcDay, const summary::RowSink& take,
+                const std::function<void()>& discard) {
+    const QString dayFile = summary::dayFilePath(dir, utcDay);
+    const QStringList paths = summary::candidatesForDay(dir.path(folders::kSpectra), utcDay);
+    if (summary::writtenAfter(dayFile, paths)) {
+        if (summary::streamDayFile(dayFile, take))
+            return;
+        discard();
+    }
+    for (const summary::Row& r : rebuilt(dir, utcDay, dayFile, paths))
+        take(r);
+}
+
+} // namespace
+
+QVector<summary::Row> dayRows(const ProgramDir& dir, const QDate& utcDay) {
+    QVector<summary::Row> rows;
+    eachDayRow(
+        dir, utcDay, [&rows](const summary::Row& r) { rows.append(r); }, [&rows] { rows.clear(); });
+    return rows;
+}
+
 QVector<summary::Row> frameRows(const ProgramDir& dir, const TimeFrame& frame) {
     QVector<summary::Row> out;
     for (const QDate& day : frame.utcDates())
@@ -67,15 +94,30 @@ QVector<summary::Row> frameRows(const ProgramDir& dir, const TimeFrame& frame) {
 SeriesData toSeries(const QVector<summary::Row>& rows) {
     SeriesData d;
     for (const summary::Row& r : rows)
-        d.append(
-            r.timeUtc.toSecsSinceEpoch(), resultOf(r.result), r.file, r.flagNames(),
-            {cell(r.ghi), cell(r.dhi), cell(r.dni), cell(r.ppfd), cell(r.apeGhi), cell(r.diffuseFraction)});
+        appendRow(d, r);
     d.sortByTime();
     return d;
 }
 
 SeriesData loadSummaries(const ProgramDir& dir, const TimeFrame& frame) {
-    return toSeries(frameRows(dir, frame));
+    // Day by day, row by row into the columns: a month never stands as rows at once.
+    SeriesData d;
+    const QVector<QDate> days = frame.utcDates();
+    for (int k = 0; k < days.size(); ++k) {
+        const int before = d.size();
+        eachDayRow(
+            dir, days.at(k),
+            [&d, &frame](const summary::Row& r) {
+                if (frame.contains(r.timeUtc.toSecsSinceEpoch()))
+                    appendRow(d, r);
+            },
+            [&d, before] { d.truncate(before); });
+        // Room for the days still to come as full as this one: the columns grow a few times, not
+        // day by day.
+        d.reserve((d.size() - before) * (int(days.size()) - k - 1));
+    }
+    d.sortByTime();
+    return d;
 }
 
 QByteArray rowsCsv(const ProgramDir& dir, const TimeFrame& frame, qint64 fromUtc, qint64 toUtc) {

@@ -12,16 +12,13 @@
 namespace fc::series {
 
 TimeFrame::TimeFrame(QDate first, int days, int offsetSeconds)
-    : first_(first), days_(std::clamp(days, 1, kMaxDays)), offset_(offsetSeconds) {}
+    : first_(first), days_(std::clamp(days, 1, kMaxDays)), offset_(offsetSeconds),
+      start_(QDateTime(first_, QTime(0, 0), Qt::UTC).toSecsSinceEpoch() - offset_) {}
 
 TimeFrame TimeFrame::between(QDate first, QDate last, int offsetSeconds) {
     if (last < first)
         std::swap(first, last);
     return TimeFrame(first, int(first.daysTo(last)) + 1, offsetSeconds);
-}
-
-qint64 TimeFrame::startUtc() const {
-    return QDateTime(first_, QTime(0, 0), Qt::UTC).toSecsSinceEpoch() - offset_;
 }
 
 QVector<QDate> TimeFrame::utcDates() const {

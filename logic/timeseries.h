@@ -35,7 +35,7 @@ public:
     int offsetSeconds() const { return offset_; }
 
     // UTC seconds since the epoch of the first midnight, and of the midnight after the last day.
-    qint64 startUtc() const;
+    qint64 startUtc() const { return start_; }
     qint64 endUtc() const { return startUtc() + days_ * kSecondsPerDay; }
     bool contains(qint64 utcSeconds) const { return utcSeconds >= startUtc() && utcSeconds < endUtc(); }
 
@@ -64,6 +64,7 @@ private:
     QDate first_;
     int days_;
     int offset_;
+    qint64 start_; // startUtc(): asked for every measurement placed on the axis
 };
 
 // A stretch of consecutive measurements joined by a line: indices [begin, end) into the series.

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 class NumberFormTest : public QObject {
@@ -12,6 +13,8 @@ private Q_SLOTS:
     void formatNumberRoundTrips();
     void round2_data();
     void round2();
+    void readFiniteOnBytesKeepsTheRule_data();
+    void readFiniteOnBytesKeepsTheRule();
 };
 
 void NumberFormTest::formatNumber_data() {
@@ -66,6 +69,60 @@ void NumberFormTest::round2() {
     QFETCH(double, value);
     QFETCH(double, rounded);
     QCOMPARE(fc::round2(value), rounded);
+}
+
+// The byte reader takes plain numbers in place and hands the rest to the text rule: both must accept
+// and refuse the same texts, with the same value.
+void NumberFormTest::readFiniteOnBytesKeepsTheRule_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<double>("value");
+    QTest::newRow("integral") << QByteArray("300") << true << 300.0;
+    QTest::newRow("shortest digits") << QByteArray("0.30000000000000004") << true << 0.1 + 0.2;
+    QTest::newRow("negative zero") << QByteArray("-0.0") << true << -0.0;
+    QTest::newRow("exponent") << QByteArray("1e-05") << true << 1e-05;
+    QTest::newRow("capital exponent, signed") << QByteArray("1.5E+16") << true << 1.5e16;
+    QTest::newRow("smallest normal") << QByteArray("2.2250738585072014e-308") << true
+                                     << std::numeric_limits<double>::min();
+    QTest::newRow("subnormal") << QByteArray("5e-324") << true << 5e-324;
+    QTest::newRow("no leading digit") << QByteArray(".5") << true << 0.5;
+    QTest::newRow("no digit after the point") << QByteArray("5.") << true << 5.0;
+    QTest::newRow("leading zeros") << QByteArray("007.25") << true << 7.25;
+    QTest::newRow("plus sign") << QByteArray("+3") << true << 3.0;
+    QTest::newRow("white space around") << QByteArray(" \t2.5 ") << true << 2.5;
+    QTest::newRow("no-break space around") << QByteArray("\xc2\xa0"
+                                                         "4\xc2\xa0")
+                                           << true << 4.0;
+    QTest::newRow("empty") << QByteArray("") << false << 0.0;
+    QTest::newRow("blank") << QByteArray("  ") << false << 0.0;
+    QTest::newRow("not a number") << QByteArray("nan") << false << 0.0;
+    QTest::newRow("infinite") << QByteArray("inf") << false << 0.0;
+    QTest::newRow("negative infinite") << QByteArray("-infinity") << false << 0.0;
+    QTest::newRow("overflows") << QByteArray("1e400") << false << 0.0;
+    QTest::newRow("hexadecimal") << QByteArray("0x10") << false << 0.0;
+    QTest::newRow("decimal comma") << QByteArray("1,5") << false << 0.0;
+    QTest::newRow("trailing text") << QByteArray("12abc") << false << 0.0;
+    QTest::newRow("two points") << QByteArray("1.2.3") << false << 0.0;
+    QTest::newRow("lone sign") << QByteArray("-") << false << 0.0;
+    QTest::newRow("NUL inside") << QByteArray("1\0"
+                                              "2",
+                                              3)
+                                << false << 0.0;
+}
+
+void NumberFormTest::readFiniteOnBytesKeepsTheRule() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, reads);
+    QFETCH(double, value);
+    const auto fromBytes = fc::readFinite(std::string_view(text.constData(), std::size_t(text.size())));
+    const auto fromText = fc::readFinite(QString::fromUtf8(text.constData(), text.size()));
+    QCOMPARE(fromBytes.has_value(), reads);
+    QCOMPARE(fromText.has_value(), reads);
+    if (reads) {
+        QCOMPARE(*fromBytes, value);
+        QCOMPARE(std::signbit(*fromBytes), std::signbit(value));
+        QCOMPARE(*fromText, *fromBytes);
+    }
 }
 
 QTEST_APPLESS_MAIN(NumberFormTest)

@@ -19,6 +19,7 @@ namespace flag = fc::quality::flag;
 
 Q_DECLARE_METATYPE(std::optional<Kind>)
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(QVector<fc::summary::Row>)
 
 namespace {
 
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void tableRoundTripsEveryValueExactly();
     void tableFormatOfOneRow();
     void tableRowsInTimeOrder();
+    void tableReadsAnyLineEnd_data();
+    void tableReadsAnyLineEnd();
     void tableDamaged_data();
     void tableDamaged();
     void dayFileWrittenWholeInItsFolder();
@@ -187,6 +190,42 @@ void DaySummaryTest::tableRowsInTimeOrder() {
     QCOMPARE(rows.at(1).result, Result::Bad);
 }
 
+// Other programs write these tables too: any RFC 4180 line end reads, and so does a last row
+// without one. The rows must come back cell for cell.
+void DaySummaryTest::tableReadsAnyLineEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVector<Row>>("rows");
+    Row odd = sampleRow();
+    odd.timeUtc = odd.timeUtc.addSecs(60);
+    odd.file = QStringLiteral("with, comma \"and\r\nline break\".txt");
+    odd.flags.clear();
+    odd.result = Result::Good;
+    Row last = sampleRow();
+    last.timeUtc = last.timeUtc.addSecs(120);
+    last.file = QStringLiteral("last.rsb.txt");
+    const QVector<Row> rows{sampleRow(), odd, last};
+    const QByteArray crlf = fc::summary::dayCsv(rows);
+    QTest::newRow("CR LF") << crlf << rows;
+    QByteArray lf = crlf;
+    lf.replace("\r\n", "\n").replace("and\nline", "and\r\nline"); // the name keeps its own
+    QTest::newRow("LF") << lf << rows;
+    QTest::newRow("last row without line end") << crlf.chopped(2) << rows;
+    QTest::newRow("LF, last row without line end") << lf.chopped(1) << rows;
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf" + crlf) << rows;
+    QTest::newRow("header only") << crlf.left(crlf.indexOf("\r\n") + 2) << QVector<Row>();
+}
+
+void DaySummaryTest::tableReadsAnyLineEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVector<Row>, rows);
+    QString problem;
+    const auto back = fc::summary::parseDayCsv(bytes, &problem);
+    QVERIFY2(back, qPrintable(problem));
+    QCOMPARE(back->size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        QVERIFY2(back->at(i).sameCells(rows.at(i)), qPrintable(back->at(i).file));
+}
+
 void DaySummaryTest::tableDamaged_data() {
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray good = fc::summary::dayCsv({sampleRow()});
@@ -203,6 +242,17 @@ void DaySummaryTest::tableDamaged_data() {
     QTest::newRow("unknown result") << QByteArray(header +
                                                   "2026-12-16T00:19:17Z,f,single,,,,,,,,,,,,fine,\r\n");
     QTest::newRow("NUL bytes") << QByteArray(header + QByteArray(40, '\0'));
+    const QByteArray row = good.mid(header.size());
+    QTest::newRow("last row cut short") << QByteArray(good + row.left(row.size() / 2));
+    QTest::newRow("last row cut inside a number")
+        << QByteArray(header + row.left(row.indexOf("1000.37") + 4));
+    QTest::newRow("an unknown extra column")
+        << QByteArray(header.chopped(2) + ",extra\r\n" + row.chopped(2) + ",x\r\n");
+    QTest::newRow("a blank line between rows") << QByteArray(good + "\r\n" + row);
+    QTest::newRow("quote inside an unquoted field") << QByteArray(header + row).replace("band4", "ba\"nd4");
+    QTest::newRow("text after a closing quote")
+        << QByteArray(header + "2026-12-16T00:19:17Z,\"f\"x,single,,,,,,,,,,,,good,\r\n");
+    QTest::newRow("unknown kind") << QByteArray(header + row).replace("band4", "band5");
 }
 
 void DaySummaryTest::tableDamaged() {

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void dayRowsReadOrRebuilt_data();
     void dayRowsReadOrRebuilt();
     void frameLocalDayReadsTwoUtcFiles();
+    void seriesOfADayFileDamagedPartWayHoldsOnlyTheRebuiltRows();
     void toSeriesColumnsResultsAndEmptyCells();
     void rowsCsvTheShownWindowInTheSummaryFormat();
     void dayFileTimesReadAsUtcInAnyLocalZone();
@@ -154,6 +155,33 @@ void SummarySeriesTest::frameLocalDayReadsTwoUtcFiles() {
     const TimeFrame empty(kDay.addDays(5), 1, 0);
     QVERIFY(fc::series::frameRows(dir_->dir(), empty).isEmpty());
     QVERIFY(!QFile::exists(dayFile(kDay.addDays(5))));
+}
+
+// The series reads a day file row by row into its columns. A file that turns out damaged after rows
+// were taken gives them back: the day shows the rebuilt rows only, once each, and the day before it
+// in the range keeps its own.
+void SummarySeriesTest::seriesOfADayFileDamagedPartWayHoldsOnlyTheRebuiltRows() {
+    const QDate before = kDay.addDays(-1);
+    const QDateTime measured = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString& p : {measure(at(kDay, 10, 0), 1.0), measure(at(kDay, 10, 1), 2.0)})
+        setModified(p, measured);
+    fc::summary::writeDayFile(dayFile(before), {handRow(at(before, 12, 0), 111)});
+    fc::summary::writeDayFile(dayFile(kDay), {handRow(at(kDay, 10, 0), 123), handRow(at(kDay, 10, 1), 456)});
+    {
+        QFile f(dayFile(kDay));
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("2026-12-16T10:02:00Z,cut off\r\n");
+    }
+    setModified(dayFile(kDay), measured.addSecs(60)); // newer than the measurements: read, not rebuilt
+
+    const fc::series::SeriesData d = fc::series::loadSummaries(dir_->dir(), TimeFrame(before, 2, 0));
+    QCOMPARE(d.files, (QStringList{stamp(at(before, 12, 0)) + QStringLiteral(".rsb.txt"),
+                                   QStringLiteral("20261216-100000.rsb.txt"),
+                                   QStringLiteral("20261216-100100.rsb.txt")}));
+    using Q = fc::series::Quantity;
+    QCOMPARE(d.value(Q::Ghi, 0), 111.0);
+    QVERIFY(d.value(Q::Ghi, 1) > 0 && d.value(Q::Ghi, 1) != 123.0);
+    QVERIFY(std::abs(d.value(Q::Ghi, 2) / d.value(Q::Ghi, 1) - 2.0) < 1e-9);
 }
 
 void SummarySeriesTest::toSeriesColumnsResultsAndEmptyCells() {
