@@ -331,8 +331,26 @@ QWidget* DashboardPage::buildMeasurePanel() {
 }
 
 QWidget* DashboardPage::buildLatestPanel() {
+    // The result sits on the heading's line: the first thing of the panel an operator sees, also on a
+    // screen that shows only the panel's top without scrolling.
+    auto* result = new QWidget;
+    auto* resultLine = new QHBoxLayout(result);
+    resultLine->setContentsMargins(0, 0, 0, 0);
+    resultLine->setSpacing(10);
+    lastmeasFlagsLbl =
+        styledLabel(QString(), QStringLiteral("color: " FC_TEXT_MUTED "; font-size: 12px;"), result);
+    lastmeasFlagsLbl->setObjectName(QStringLiteral("lastmeasFlagsLbl"));
+    lastmeasFlagsLbl->setWordWrap(true);
+    lastmeasFlagsLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lastmeasResultLbl = styledLabel(QString(), QString(), result);
+    lastmeasResultLbl->setObjectName(QStringLiteral("lastmeasResultLbl"));
+    lastmeasResultLbl->setAlignment(Qt::AlignCenter);
+    lastmeasResultLbl->hide();
+    resultLine->addWidget(lastmeasFlagsLbl, 1);
+    resultLine->addWidget(lastmeasResultLbl);
+
     QVBoxLayout* body = nullptr;
-    QFrame* panel = makePanel(QStringLiteral("Latest Measurement"), &body);
+    QFrame* panel = makePanel(QStringLiteral("Latest Measurement"), &body, nullptr, result);
     auto* row = new QHBoxLayout;
     row->setSpacing(metrics_.gutterSize);
     dashGraphContainer = new QWidget(panel);
@@ -388,18 +406,8 @@ QWidget* DashboardPage::buildLatestPanel() {
     side->addSpacing(6);
     lastmeasPPFDLbl = styledLabel(QString(), valueStyle, panel);
     lastmeasAPELbl = styledLabel(QString(), valueStyle, panel);
-    lastmeasResultLbl = styledLabel(QString(), QString(), panel);
-    lastmeasResultLbl->setObjectName(QStringLiteral("lastmeasResultLbl"));
-    lastmeasResultLbl->setAlignment(Qt::AlignCenter);
-    lastmeasFlagsLbl =
-        styledLabel(QString(), QStringLiteral("color: " FC_TEXT_MUTED "; font-size: 12px;"), panel);
-    lastmeasFlagsLbl->setWordWrap(true);
     side->addWidget(lastmeasPPFDLbl);
     side->addWidget(lastmeasAPELbl);
-    side->addSpacing(4);
-    side->addWidget(lastmeasResultLbl, 0, Qt::AlignLeft);
-    side->addWidget(lastmeasFlagsLbl);
-    lastmeasResultLbl->hide();
     side->addStretch(1);
     auto* sideBox = new QWidget(panel);
     sideBox->setLayout(side);
@@ -414,6 +422,9 @@ void DashboardPage::showSummary(const fc::summary::Row& row) {
     lastmeasGHIValueLbl->setText(t.ghi);
     lastmeasDHIValueLbl->setText(t.dhi);
     lastmeasDNIValueLbl->setText(t.dni);
+    // A single spectrum has no DHI or DNI: their lines give their room to what follows.
+    lastmeasDHIValueLbl->setVisible(!t.dhi.isEmpty());
+    lastmeasDNIValueLbl->setVisible(!t.dni.isEmpty());
     lastmeasPPFDLbl->setText(t.ppfd);
     lastmeasAPELbl->setText(t.ape);
     lastmeasResultLbl->setText(t.result);

@@ -70,6 +70,11 @@ void LatestPreview::setLabel(QPushButton* label, const QString& text, const QCol
     label->setText(text.isEmpty() ? QString() : QStringLiteral("  ") + text);
     label->setIcon(text.isEmpty() ? QIcon() : lineSample(color, style));
     label->setEnabled(false);
+    // An unused curve's line leaves no gap beside the canvas.
+    if (text.isEmpty())
+        label->hide();
+    else if (label->parentWidget())
+        label->show();
 }
 
 void LatestPreview::reset() {

@@ -3,12 +3,13 @@
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace fc {
 
-QFrame* makePanel(const QString& title, QVBoxLayout** body, QWidget* parent) {
+QFrame* makePanel(const QString& title, QVBoxLayout** body, QWidget* parent, QWidget* corner) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("whitePanel"));
     panel->setStyleSheet(QStringLiteral("QFrame#whitePanel { background: white; border-radius: 4px; }"));
@@ -26,7 +27,16 @@ QFrame* makePanel(const QString& title, QVBoxLayout** body, QWidget* parent) {
                         QStringLiteral("font-size: 18px; font-weight: 600; color: " FC_TEXT ";"
                                        "padding-bottom: 6px; border-bottom: 2px solid " FC_BLUE ";"),
                         panel);
-        layout->addWidget(heading);
+        if (corner) {
+            auto* line = new QHBoxLayout;
+            line->setSpacing(12);
+            line->addWidget(heading);
+            line->addStretch(1);
+            line->addWidget(corner, 0, Qt::AlignTop); // beside the text, above the padding over the rule
+            layout->addLayout(line);
+        } else {
+            layout->addWidget(heading);
+        }
         layout->addSpacing(6);
     }
     *body = layout;

@@ -11,8 +11,10 @@ class QWidget;
 namespace fc {
 
 // A white panel with a drop shadow (blur 20, offset 0, 5). With a title, the title (18 px, weight
-// 600) sits on top with a 2 px blue rule under it. `body` receives the layout to fill.
-QFrame* makePanel(const QString& title, QVBoxLayout** body, QWidget* parent = nullptr);
+// 600) sits on top with a 2 px blue rule under it; a `corner` widget sits at the title line's right
+// end. `body` receives the layout to fill.
+QFrame* makePanel(const QString& title, QVBoxLayout** body, QWidget* parent = nullptr,
+                  QWidget* corner = nullptr);
 
 // A label with an inline style.
 QLabel* styledLabel(const QString& text, const QString& style, QWidget* parent = nullptr);

@@ -7,9 +7,11 @@
 #include "dashboard/dashboardpage.h"
 
 #include "canvas/data_vis_popupGraph.h"
+#include "logic/daysummary.h"
 #include "support/spectrumfiles.h"
 #include "support/testprogramdir.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void repeatedRefreshNeverAccumulates();
     void missingFileThrowsAndLeavesEmpty();
     void dashboardLabelsColouredSamplesWithoutRule();
+    void resultOnHeadingAndNoGapForUnusedCurves_data();
+    void resultOnHeadingAndNoGapForUnusedCurves();
     void tickLabelsWidenMarginOnlyWhenNeeded();
 
 private:
@@ -131,6 +135,65 @@ void PreviewTest::dashboardLabelsColouredSamplesWithoutRule() {
         QVERIFY2(sample > 0, qPrintable(label->text()));
         QCOMPARE(rule, 0);
     }
+}
+
+void PreviewTest::resultOnHeadingAndNoGapForUnusedCurves_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+}
+
+// The latest measurement's result is seen with the panel's first line, above the canvas, also where the
+// screen shows no more of the panel; a single spectrum's unused DHI and DNI lines leave no hole above
+// the quantities, and a band run brings them back.
+void PreviewTest::resultOnHeadingAndNoGapForUnusedCurves() {
+    QFETCH(QSize, size);
+    fc::DashboardPage page(QString(), fc::WindowTier{}, fc::Clock::system());
+    fc::LatestPreview preview(size.width(), size.height(), size.width() / 1600.0 * 7.75, dir_->dir());
+    preview.setLabels(page.lastmeasGHIBtn, page.lastmeasDHIBtn, page.lastmeasDNIBtn);
+    page.setPreviewWidget(&preview);
+    page.resize(size.width() - 200, 1400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const auto top = [&](const QWidget* w) { return w->mapTo(&page, QPoint(0, 0)).y(); };
+    const auto bottom = [&](const QWidget* w) { return top(w) + w->height(); };
+
+    dir_->write("Data/RawDataFromSensor/latest_raw.raw.txt", singleSpectrumFile(6));
+    preview.refresh(false);
+    fc::summary::Row single;
+    single.kind = fc::quality::Kind::Single;
+    single.ghi = 447.1;
+    single.ppfd = 1093.1;
+    single.result = fc::quality::Result::Suspect;
+    single.flags = {{QStringLiteral("underexposed"), QStringLiteral("a spectrum peaked low")}};
+    page.showSummary(single);
+    QTRY_VERIFY(page.lastmeasResultLbl->isVisible());
+    QTRY_VERIFY2(bottom(page.lastmeasResultLbl) <= top(page.dashGraphContainer),
+                 qPrintable(QStringLiteral("badge %1-%2, canvas from %3")
+                                .arg(top(page.lastmeasResultLbl))
+                                .arg(bottom(page.lastmeasResultLbl))
+                                .arg(top(page.dashGraphContainer))));
+    QVERIFY(page.lastmeasFlagsLbl->isVisible());
+    QTRY_VERIFY(bottom(page.lastmeasFlagsLbl) <= top(page.dashGraphContainer));
+    for (const QWidget* unused : std::initializer_list<const QWidget*>{
+             page.lastmeasDHIBtn, page.lastmeasDNIBtn, page.lastmeasDHIValueLbl, page.lastmeasDNIValueLbl})
+        QVERIFY(!unused->isVisible());
+    // The quantities follow the one curve's line as closely as the lines follow each other.
+    QTRY_VERIFY2(top(page.lastmeasPPFDLbl) - bottom(page.lastmeasGHIBtn) <= 30,
+                 qPrintable(QString::number(top(page.lastmeasPPFDLbl) - bottom(page.lastmeasGHIBtn))));
+
+    dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(11));
+    preview.refresh(true);
+    fc::summary::Row band = single;
+    band.kind = fc::quality::Kind::BandFourPosition;
+    band.dhi = 95.4;
+    band.dni = 669.0;
+    page.showSummary(band);
+    for (const QWidget* used : std::initializer_list<const QWidget*>{
+             page.lastmeasDHIBtn, page.lastmeasDNIBtn, page.lastmeasDHIValueLbl, page.lastmeasDNIValueLbl})
+        QTRY_VERIFY(used->isVisible());
+    QTRY_VERIFY(top(page.lastmeasDNIBtn) >= bottom(page.lastmeasDHIBtn));
+    QTRY_VERIFY(top(page.lastmeasPPFDLbl) >= bottom(page.lastmeasDNIBtn));
 }
 
 // Spectra in W/m2/um reach four digits: the y tick labels, which the canvas ends at the plot's left
