@@ -30,7 +30,8 @@ Spectrum loadExtraterrestrial(const ProgramDir& dir) {
     const QString path = dir.path(kAstmG173File);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("cannot read the extraterrestrial spectrum '%1': %2")
+        throw FileError(QStringLiteral("the sun's spectrum above the atmosphere (ASTM G173) is missing: "
+                                       "cannot read '%1' (%2)")
                             .arg(path, file.errorString()));
     Spectrum s = parseExtraterrestrial(file.readAll());
     if (s.nm.size() < 2)

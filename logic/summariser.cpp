@@ -20,8 +20,10 @@ const quality::Spectrum& Summariser::extraterrestrial() {
         try {
             extraterrestrial_ = quality::loadExtraterrestrial(dir_);
         } catch (const std::exception& e) {
-            // Without it the limits cannot be scaled: the other checks still run.
-            ErrorLog::error(errorText(e));
+            // Without it the limits cannot be scaled: the other checks still run, and the line says
+            // which checks a "good" then leaves out.
+            ErrorLog::error(errorText(e) + QStringLiteral("; the limit checks and the direct-beam check are "
+                                                          "skipped while the program runs without it"));
             extraterrestrial_ = quality::Spectrum{};
         }
     }

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void missingOrDamagedDayFileIsRebuiltFromTheDaysFiles();
     void folderRowsEqualLiveOnesDamagedFileIsBad();
     void commandLineSummarizesAFolderWithoutAWindow();
+    void missingSunSpectrumSaysWhatWhereAndWhatIsSkipped();
 
 private:
     QString put(const QDateTime& t, const QByteArray& bytes);
@@ -202,6 +203,29 @@ void SummariserTest::commandLineSummarizesAFolderWithoutAWindow() {
     const auto rows = fc::summary::readDayFile(fc::summary::dayFilePath(station.dir(), QDate(2026, 12, 16)));
     QVERIFY(rows);
     QCOMPARE(rows->size(), 6);
+}
+
+// A program directory without the sun's spectrum above the atmosphere (one never seeded from an
+// installation): one error line names the file, the path it was looked for at and the checks left out;
+// the measurements are still summarised.
+void SummariserTest::missingSunSpectrumSaysWhatWhereAndWhatIsSkipped() {
+    dir_->remove(QStringLiteral("Data/ReferenceData/ASTMG173.csv"));
+    fc::Summariser summariser(dir_->dir());
+    for (int i = 0; i < 2; ++i) {
+        const QDateTime t = utc(16, 15, i);
+        QCOMPARE(summariser.measurementWritten(put(t, rawFile(t))).result, Result::Good);
+    }
+    const QStringList lines = logLines();
+    QCOMPARE(lines.size(), 1);
+    const QString line = lines.first();
+    QVERIFY2(line.contains(QStringLiteral("ERROR")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("the sun's spectrum above the atmosphere (ASTM G173) is missing")),
+             qPrintable(line));
+    QVERIFY2(line.contains(QLatin1Char('\'') + dir_->path(QStringLiteral("Data/ReferenceData/ASTMG173.csv")) +
+                           QLatin1Char('\'')),
+             qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("the limit checks and the direct-beam check are skipped")),
+             qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(SummariserTest)
