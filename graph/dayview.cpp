@@ -400,6 +400,7 @@ void DayView::refreshCurves() {
     for (const series::SeriesCurve& c : model_.curves(axis_, now.xMin, now.xMax, now.columns))
         graph::appendCurve(*canvas, c.x, c.y, series::quantityName(c.quantity), quantityColor(c.quantity),
                            Qt::SolidLine);
+    markers_ = model_.markers(axis_, now.xMin, now.xMax, now.columns);
 }
 
 void DayView::drawMarkers(QPainter& painter, const PlotFrame& frame) {
@@ -412,13 +413,9 @@ void DayView::drawMarkers(QPainter& painter, const PlotFrame& frame) {
                          Qt::AlignCenter, kNoMeasurement);
         return;
     }
-    QVector<series::Marker> markers =
-        model_.markers(axis_, frame.xMin(), frame.xMax(), std::max(1, int(frame.graphWidth())));
-    // The worst results are drawn last, so a bad point is never hidden under good ones.
-    std::stable_sort(markers.begin(), markers.end(),
-                     [](const series::Marker& a, const series::Marker& b) { return a.result < b.result; });
+    // Made for this view before the paint (refreshCurves), the worst results last.
     const double half = kMarkerSize / 2.0;
-    for (const series::Marker& m : markers) {
+    for (const series::Marker& m : std::as_const(markers_)) {
         const QPointF p = frame.toPixel(m.value);
         painter.fillRect(QRectF(std::round(p.x() - half), std::round(p.y() - half), kMarkerSize, kMarkerSize),
                          resultColor(m.result));

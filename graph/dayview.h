@@ -132,7 +132,8 @@ private:
     bool local_ = false;
     series::Axis axis_ = series::Axis::Irradiance;
     series::SeriesModel model_;
-    // What the canvas's curve lists were made for, so a paint that changes nothing remakes nothing.
+    // What the canvas's curve lists and the markers were made for, so a paint that changes nothing
+    // (a tool tip, a lasso being drawn) remakes nothing.
     struct Made {
         double xMin = 0, xMax = 0;
         int columns = 0;
@@ -140,6 +141,8 @@ private:
         bool operator==(const Made&) const = default;
     };
     Made made_;
+    QVector<series::Marker> markers_; // made with the curves, for the same view
+
     int generation_ = 0;
     bool syncing_ = false;
     QPoint pressAt_;

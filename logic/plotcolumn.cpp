@@ -33,6 +33,7 @@ std::shared_ptr<const PlotColumn::Data> PlotColumn::convert(QStringList texts) {
     auto d = std::make_shared<Data>();
     d->texts = std::move(texts);
     const auto n = d->texts.size();
+    d->size = static_cast<int>(n);
     d->numbers.reserve(static_cast<std::size_t>(n));
     for (const QString& t : std::as_const(d->texts)) {
         double v = 0.0;
@@ -51,23 +52,31 @@ PlotColumn::PlotColumn(std::initializer_list<QString> texts) : d_(convert(QStrin
 
 PlotColumn PlotColumn::fromNumbers(const std::vector<double>& values) {
     auto d = std::make_shared<Data>();
-    d->texts.reserve(qsizetype(values.size()));
+    d->computed = true;
+    d->size = static_cast<int>(values.size());
     d->numbers.reserve(values.size());
-    bool readable = true;
-    for (const double v : values) {
-        d->texts.append(formatNumber(v));
-        readable = readable && std::isfinite(v);
-        if (readable)
-            d->append(v);
-    }
+    auto v = values.begin();
+    for (; v != values.end() && std::isfinite(*v); ++v)
+        d->append(*v);
+    d->numbers.insert(d->numbers.end(), v, values.end());
     return PlotColumn(std::shared_ptr<const Data>(std::move(d)));
+}
+
+const QStringList& PlotColumn::texts() const {
+    if (d_->computed)
+        std::call_once(d_->textsWritten, [d = d_.get()] {
+            d->texts.reserve(d->size);
+            for (const double v : d->numbers)
+                d->texts.append(formatNumber(v));
+        });
+    return d_->texts;
 }
 
 double PlotColumn::number(int i) const {
     if (i < 0 || i >= size())
         throw IndexError(QStringLiteral("list index out of range: %1 of %2").arg(i).arg(size()));
     if (i >= d_->readable)
-        return numberFrom(d_->texts.at(i), QString()); // throws, naming the text
+        return numberFrom(texts().at(i), QString()); // throws, naming the text
     return d_->numbers[static_cast<std::size_t>(i)];
 }
 

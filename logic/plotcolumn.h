@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace fc {
@@ -26,20 +27,22 @@ public:
     PlotColumn(std::initializer_list<QString> texts);
     // A column the program computed rather than read: its texts are the values in the number form
     // (formatNumber), its numbers the values themselves, so nothing is read back. A value that is not
-    // finite ends the readable part there, as an unreadable text would.
+    // finite ends the readable part there, as an unreadable text would. The texts are written when
+    // first asked for: a paint reads only the numbers, and a view of a month computes thousands of
+    // points each time it changes.
     static PlotColumn fromNumbers(const std::vector<double>& values);
 
-    const QStringList& texts() const { return d_->texts; }
-    operator const QStringList&() const { return d_->texts; } // NOLINT(google-explicit-constructor)
+    const QStringList& texts() const;
+    operator const QStringList&() const { return texts(); } // NOLINT(google-explicit-constructor)
 
-    int size() const { return static_cast<int>(d_->texts.size()); }
+    int size() const { return d_->size; }
     int count() const { return size(); }
     int length() const { return size(); }
-    bool isEmpty() const { return d_->texts.isEmpty(); }
-    const QString& at(int i) const { return d_->texts.at(i); }
-    const QString& operator[](int i) const { return d_->texts.at(i); }
-    QStringList::const_iterator begin() const { return d_->texts.cbegin(); }
-    QStringList::const_iterator end() const { return d_->texts.cend(); }
+    bool isEmpty() const { return size() == 0; }
+    const QString& at(int i) const { return texts().at(i); }
+    const QString& operator[](int i) const { return texts().at(i); }
+    QStringList::const_iterator begin() const { return texts().cbegin(); }
+    QStringList::const_iterator end() const { return texts().cend(); }
 
     // Entries 0 .. readableCount() - 1 read as finite numbers; the entry at readableCount() (when it is
     // below size()) is the first that does not, and drawing a curve stops there.
@@ -58,15 +61,20 @@ public:
     bool nonDecreasing() const { return d_->nonDecreasing; }
 
     // Same texts (whether or not the columns share their storage).
-    bool operator==(const PlotColumn& other) const { return d_ == other.d_ || d_->texts == other.d_->texts; }
+    bool operator==(const PlotColumn& other) const { return d_ == other.d_ || texts() == other.texts(); }
     bool operator!=(const PlotColumn& other) const { return !(*this == other); }
     // Same storage: the two columns are copies of one another.
     bool sharesWith(const PlotColumn& other) const { return d_ == other.d_; }
 
 private:
     struct Data {
-        QStringList texts;
+        // A computed column's texts are written once, when first asked for (from any thread).
+        mutable QStringList texts;
+        mutable std::once_flag textsWritten;
+        bool computed = false;
+        // The readable values; a computed column keeps the values after them too, for their texts.
         std::vector<double> numbers;
+        int size = 0;
         int readable = 0;
         double minimum = 0.0;
         double maximum = 0.0;

@@ -257,9 +257,9 @@ QVector<SeriesCurve> SeriesModel::curves(Axis axis, double x0, double x1, int co
 
 QVector<Marker> SeriesModel::markers(Axis axis, double x0, double x1, int columns) const {
     QVector<Marker> out;
-    for (Quantity q : quantitiesOn(axis)) {
-        const auto& values = data_.column(q);
-        for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < 3; ++r) {
+        for (Quantity q : quantitiesOn(axis)) {
+            const auto& values = data_.column(q);
             const std::vector<int>& index = byResult_[std::size_t(q)][std::size_t(r)];
             for (int i :
                  decimate(xs_.data(), values.data(), index.data(), int(index.size()), x0, x1, columns))

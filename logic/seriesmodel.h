@@ -106,7 +106,8 @@ public:
     // The lines of the axis's quantities for a view of x0 .. x1 hours on `columns` pixel columns.
     QVector<SeriesCurve> curves(Axis axis, double x0, double x1, int columns) const;
     // The markers of the axis's quantities in that view: every measurement when they are fewer than
-    // the columns, else per quantity and result the extremes of each column (decimate).
+    // the columns, else per quantity and result the extremes of each column (decimate). In drawing
+    // order: the good first and the bad last, so a bad point is never hidden under good ones.
     QVector<Marker> markers(Axis axis, double x0, double x1, int columns) const;
     // The measurement whose marker lies nearest the pixel, within `tolerance` pixels in x and in y.
     std::optional<Marker> markerAt(Axis axis, const PlotFrame& frame, QPointF pixel, double tolerance) const;

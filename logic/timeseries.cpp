@@ -104,8 +104,22 @@ std::vector<int> decimate(const double* xs, const double* ys, const int* index, 
             return qint64(columns) + qint64(std::floor((x - x1) / outer));
         return std::min(qint64(columns - 1), qint64((x - x0) / inner));
     };
+    // A column within the window holds every point below its right edge, so the points are only
+    // compared with that edge (a little short of it, so rounding never puts a point in the wrong
+    // column) and the column worked out anew only near it: a month's points pass by the quarter
+    // million at every paint.
+    const double margin = 1e-9 * std::max({1.0, std::abs(x0), std::abs(x1)});
+    auto edgeOf = [&](qint64 column) {
+        if (column < 0 || column >= columns)
+            return -std::numeric_limits<double>::infinity(); // outside: worked out point by point
+        if (column == columns - 1)
+            return x1;
+        return x0 + double(column + 1) * inner - margin;
+    };
     kept.reserve(std::size_t(std::min(count, 4 * columns + 64)));
     int first = -1, last = -1, low = -1, high = -1;
+    double lowY = 0, highY = 0;
+    double edge = -std::numeric_limits<double>::infinity();
     qint64 current = std::numeric_limits<qint64>::min();
     auto flush = [&] {
         if (first < 0)
@@ -122,18 +136,27 @@ std::vector<int> decimate(const double* xs, const double* ys, const int* index, 
         const double y = ys[i];
         if (std::isnan(y))
             continue;
-        const qint64 column = key(xs[i]);
-        if (column != current) {
-            flush();
-            current = column;
-            first = last = low = high = i;
-            continue;
+        const double x = xs[i];
+        if (!(x < edge)) {
+            const qint64 column = key(x);
+            if (column != current) {
+                flush();
+                current = column;
+                edge = edgeOf(column);
+                first = last = low = high = i;
+                lowY = highY = y;
+                continue;
+            }
         }
         last = i;
-        if (y < ys[low])
+        if (y < lowY) {
             low = i;
-        if (y > ys[high])
+            lowY = y;
+        }
+        if (y > highY) {
             high = i;
+            highY = y;
+        }
     }
     flush();
     return kept;

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <optional>
 
 using fc::PlotFrame;
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void automaticAxisTitleShortTitleListThrows();
     void columnConvertsOnceAndShares();
     void columnStopsAtFirstUnreadableValue();
+    void computedColumnReadsAsTheTextsOfItsNumbers();
 };
 
 void PlotGeometryTest::mapping_data() {
@@ -393,6 +395,28 @@ void PlotGeometryTest::columnStopsAtFirstUnreadableValue() {
     } catch (const fc::ValueError& e) {
         QVERIFY(e.message().contains(QStringLiteral("'N/A'")));
     }
+}
+
+// A column the program computed paints from its numbers and writes their texts only when asked,
+// in the number form: the same column as one read from those texts.
+void PlotGeometryTest::computedColumnReadsAsTheTextsOfItsNumbers() {
+    const fc::PlotColumn column = fc::PlotColumn::fromNumbers({1.5, 300.0, 0.1 + 0.2, std::nan(""), 7.0});
+    QCOMPARE(column.size(), 5);
+    QVERIFY(!column.isEmpty());
+    QCOMPARE(column.readableCount(), 3);
+    QCOMPARE(column.numbers()[2], 0.1 + 0.2);
+    QCOMPARE(column.minimum(), 0.1 + 0.2);
+    QCOMPARE(column.maximum(), 300.0);
+    QVERIFY(!column.nonDecreasing());
+    const QStringList texts{"1.5", "300.0", "0.30000000000000004", "nan", "7.0"};
+    const fc::PlotColumn copy = column;
+    QCOMPARE(copy.texts(), texts);
+    QCOMPARE(column.at(3), QStringLiteral("nan")); // the copy wrote them for both
+    QCOMPARE(column, fc::PlotColumn(texts));
+    QVERIFY_EXCEPTION_THROWN(column.number(3), fc::ValueError);
+    QCOMPARE(column.number(1), 300.0);
+    QVERIFY(fc::PlotColumn::fromNumbers({}).isEmpty());
+    QCOMPARE(fc::PlotColumn::fromNumbers({}).texts(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(PlotGeometryTest)

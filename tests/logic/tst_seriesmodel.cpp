@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using fc::series::Result;
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void keepWithinKeepsTheFramesMomentsInOrder_data();
     void keepWithinKeepsTheFramesMomentsInOrder();
     void truncateCutsEveryColumnAlike();
+    void markersComeInDrawingOrderWorstLast_data();
+    void markersComeInDrawingOrderWorstLast();
 };
 
 void SeriesModelTest::keepWithinKeepsTheFramesMomentsInOrder_data() {
@@ -105,6 +108,38 @@ void SeriesModelTest::truncateCutsEveryColumnAlike() {
     QVERIFY(d.files.isEmpty());
     d.append(at(0, 6, 0), Result::Good, QStringLiteral("again"), {}, {6, 0, 0, 0, 0, 0});
     QCOMPARE(d.files, QStringList{"again"});
+}
+
+// The view draws the markers in the order given: a bad point must never lie under a good one, on
+// any quantity of the axis, thinned or not.
+void SeriesModelTest::markersComeInDrawingOrderWorstLast_data() {
+    QTest::addColumn<int>("measurements");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("every measurement") << 30 << 1000;
+    QTest::newRow("thinned to the columns") << 8640 << 200;
+}
+
+void SeriesModelTest::markersComeInDrawingOrderWorstLast() {
+    QFETCH(int, measurements);
+    QFETCH(int, columns);
+    SeriesData d;
+    for (int i = 0; i < measurements; ++i)
+        d.append(at(0, 0, 0) + i * 10, Result((i * 7) % 3), QStringLiteral("m%1").arg(i), {},
+                 {100.0 + i % 13, 50.0 - i % 7, 300.0, 1.0, 1.9, 0.5});
+    const fc::series::SeriesModel model(d, TimeFrame(kDay, 1, 0));
+    const QVector<fc::series::Marker> markers = model.markers(fc::series::Axis::Irradiance, 0, 24, columns);
+    QVERIFY(!markers.isEmpty());
+    QVERIFY(std::is_sorted(markers.begin(), markers.end(),
+                           [](const auto& a, const auto& b) { return a.result < b.result; }));
+    // Each result shows on each of GHI, DHI and DNI.
+    for (Result r : {Result::Good, Result::Suspect, Result::Bad})
+        for (auto q : fc::series::quantitiesOn(fc::series::Axis::Irradiance))
+            QVERIFY(std::any_of(markers.begin(), markers.end(),
+                                [&](const auto& m) { return m.result == r && m.quantity == q; }));
+    if (measurements <= columns)
+        QCOMPARE(markers.size(), 3 * measurements);
+    else
+        QVERIFY(markers.size() <= 3 * 3 * 4 * columns); // per quantity and result, four a column
 }
 
 QTEST_APPLESS_MAIN(SeriesModelTest)

@@ -30,6 +30,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 Q_DECLARE_METATYPE(std::vector<qint64>)
 Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(std::vector<int>)
 Q_DECLARE_METATYPE(QVector<Run>)
 Q_DECLARE_METATYPE(QVector<QDate>)
 
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void decimateKeepsEverySpikeAndBoundsTheCount();
     void decimateOutsideTheWindowKeepsExtremes();
     void decimateFewPointsComeBackWhole();
+    void decimateColumnEdges_data();
+    void decimateColumnEdges();
     void timeTicks_data();
     void timeTicks();
     void summaryLineCountsAndLongestGap();
@@ -215,6 +218,28 @@ void TimeSeriesTest::decimateFewPointsComeBackWhole() {
     // An index subset (one result's points) is thinned on its own.
     const std::vector<int> some{1, 3};
     QCOMPARE(decimate(xs.data(), ys.data(), some.data(), 2, 0, 3, 100), (std::vector<int>{3}));
+}
+
+// Two columns of half an hour each on [0, 1): per column the first, lowest, highest and last point.
+// A point on an edge begins the next column; one a rounding error below it stays in its own.
+void TimeSeriesTest::decimateColumnEdges_data() {
+    QTest::addColumn<std::vector<double>>("xs");
+    QTest::addColumn<std::vector<int>>("kept");
+    QTest::newRow("on the edge: the next column")
+        << std::vector<double>{0.0, 0.1, 0.2, 0.5, 0.6, 0.7, 0.8, 0.9} << std::vector<int>{0, 1, 2, 3, 6, 7};
+    QTest::newRow("a rounding error below the edge: its own column")
+        << std::vector<double>{0.0, 0.1, 0.2, 0.5 - 1e-12, 0.6, 0.7, 0.8, 0.9}
+        << std::vector<int>{0, 3, 4, 6, 7};
+    QTest::newRow("well below the edge: its own column")
+        << std::vector<double>{0.0, 0.1, 0.2, 0.49, 0.6, 0.7, 0.8, 0.9} << std::vector<int>{0, 3, 4, 6, 7};
+}
+
+void TimeSeriesTest::decimateColumnEdges() {
+    QFETCH(std::vector<double>, xs);
+    QFETCH(std::vector<int>, kept);
+    const std::vector<double> ys{1, 5, 2, 9, 3, 4, 0, 6};
+    const std::vector<int> index{0, 1, 2, 3, 4, 5, 6, 7};
+    QCOMPARE(decimate(xs.data(), ys.data(), index.data(), 8, 0.0, 1.0, 2), kept);
 }
 
 void TimeSeriesTest::timeTicks_data() {
