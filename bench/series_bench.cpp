@@ -1,7 +1,8 @@
 // The day view on a month of 10 s measurements (31 daily summary files, 267,840 rows): opening one day
 // and all 31 (reading the files, the columns, the summary line, the fitted view) and painting the 31
 // days (curves thinned per pixel column, markers). Targets: a day opens and paints within one 60 Hz
-// frame (16 ms); 31 days open in under 1 s and paint in under 16 ms.
+// frame (16 ms); 31 days open in under 1 s and paint in under 16 ms. Each figure is the median of
+// five, as wall time and as the time the thread ran ("cpu").
 #include "base/directories.h"
 #include "graph/dayview.h"
 #include "logic/daysummary.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,25 +91,39 @@ int main(int argc, char* argv[]) {
 
     const fc::series::TimeFrame oneDay(kFirst.addDays(15), 1, 0);
     const fc::series::TimeFrame month(kFirst, kDays, 0);
-    const auto timed = [](auto&& work) {
+    // The wall time, and the time this thread ran: on a machine shared with other work the first
+    // grows with the load, the second is what the work itself costs.
+    struct Figure {
+        std::vector<double> wall, cpu;
+    };
+    const auto timed = [](Figure& figure, auto&& work) {
+        timespec cpuFrom{}, cpuTo{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuFrom);
         QElapsedTimer clock;
         clock.start();
         work();
-        return clock.nsecsElapsed() / 1e6;
+        figure.wall.push_back(clock.nsecsElapsed() / 1e6);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuTo);
+        figure.cpu.push_back(double(cpuTo.tv_sec - cpuFrom.tv_sec) * 1e3 +
+                             double(cpuTo.tv_nsec - cpuFrom.tv_nsec) / 1e6);
     };
-    std::vector<double> openDay, paintDay, openMonth, paintMonth;
+    Figure openDay, paintDay, openMonth, paintMonth;
     for (int i = 0; i < 5; ++i) {
-        openDay.push_back(timed([&] { view.showFrame(oneDay); }));
-        paintDay.push_back(timed([&] { view.canvas->repaint(); }));
-        openMonth.push_back(timed([&] { view.showFrame(month); }));
-        paintMonth.push_back(timed([&] { view.canvas->repaint(); }));
+        timed(openDay, [&] { view.showFrame(oneDay); });
+        timed(paintDay, [&] { view.canvas->repaint(); });
+        timed(openMonth, [&] { view.showFrame(month); });
+        timed(paintMonth, [&] { view.canvas->repaint(); });
     }
     std::printf("series rows: %d\n", rows);
     std::printf("series shown rows 31 days: %d\n", view.model().data().size());
     std::printf("series canvas: %d x %d px\n", view.canvas->width(), view.canvas->height());
-    std::printf("series open 1 day: %.1f ms\n", median(openDay));
-    std::printf("series paint 1 day: %.1f ms\n", median(paintDay));
-    std::printf("series open 31 days: %.1f ms\n", median(openMonth));
-    std::printf("series paint 31 days: %.1f ms\n", median(paintMonth));
+    const std::pair<const char*, const Figure*> figures[] = {{"open 1 day", &openDay},
+                                                             {"paint 1 day", &paintDay},
+                                                             {"open 31 days", &openMonth},
+                                                             {"paint 31 days", &paintMonth}};
+    for (const auto& [name, figure] : figures)
+        std::printf("series %s: %.1f ms\n", name, median(figure->wall));
+    for (const auto& [name, figure] : figures)
+        std::printf("series %s cpu: %.1f ms\n", name, median(figure->cpu));
     return 0;
 }

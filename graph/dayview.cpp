@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace fc {
@@ -413,12 +414,24 @@ void DayView::drawMarkers(QPainter& painter, const PlotFrame& frame) {
                          Qt::AlignCenter, kNoMeasurement);
         return;
     }
-    // Made for this view before the paint (refreshCurves), the worst results last.
+    // Made for this view before the paint (refreshCurves), the worst results last. A square the
+    // one before has just filled in the same colour is not filled again: a month of points puts
+    // several on one pixel column.
+    const std::array<QColor, 3> colors{resultColor(series::Result::Good),
+                                       resultColor(series::Result::Suspect),
+                                       resultColor(series::Result::Bad)};
     const double half = kMarkerSize / 2.0;
+    QRect previous;
+    series::Result previousResult = series::Result::Good;
     for (const series::Marker& m : std::as_const(markers_)) {
         const QPointF p = frame.toPixel(m.value);
-        painter.fillRect(QRectF(std::round(p.x() - half), std::round(p.y() - half), kMarkerSize, kMarkerSize),
-                         resultColor(m.result));
+        const QRect square(int(std::round(p.x() - half)), int(std::round(p.y() - half)), kMarkerSize,
+                           kMarkerSize);
+        if (square == previous && m.result == previousResult)
+            continue;
+        painter.fillRect(square, colors[std::size_t(m.result)]);
+        previous = square;
+        previousResult = m.result;
     }
 }
 

@@ -230,15 +230,12 @@ SeriesModel::SeriesModel(SeriesData data, TimeFrame frame) : data_(std::move(dat
 
 QVector<SeriesCurve> SeriesModel::curves(Axis axis, double x0, double x1, int columns) const {
     QVector<SeriesCurve> out;
-    std::vector<int> index;
     std::vector<double> x, y;
     for (Quantity q : quantitiesOn(axis)) {
         const auto& values = data_.column(q);
         for (const Run& run : runs_[std::size_t(q)]) {
-            index.resize(std::size_t(run.size()));
-            std::iota(index.begin(), index.end(), run.begin);
             const std::vector<int> kept =
-                decimate(xs_.data(), values.data(), index.data(), int(index.size()), x0, x1, columns);
+                decimate(xs_.data(), values.data(), run.begin, run.end, x0, x1, columns);
             if (kept.empty())
                 continue;
             x.clear();

@@ -80,20 +80,24 @@ QVector<Run> runs(const std::vector<qint64>& times, const std::vector<double>& v
     return out;
 }
 
-std::vector<int> decimate(const double* xs, const double* ys, const int* index, int count, double x0,
-                          double x1, int columns) {
+namespace {
+
+// decimate() over the points indexAt(0) .. indexAt(count - 1).
+template <typename IndexAt>
+std::vector<int> thinned(const double* xs, const double* ys, IndexAt indexAt, int count, double x0, double x1,
+                         int columns) {
     std::vector<int> kept;
     if (count <= 0)
         return kept;
     if (columns < 1 || count <= 2 * columns || !(x1 > x0)) {
         kept.reserve(std::size_t(count));
         for (int k = 0; k < count; ++k)
-            if (!std::isnan(ys[index[k]]))
-                kept.push_back(index[k]);
+            if (!std::isnan(ys[indexAt(k)]))
+                kept.push_back(indexAt(k));
         return kept;
     }
     const double inner = (x1 - x0) / columns;
-    const double spread = (xs[index[count - 1]] - xs[index[0]]) / columns;
+    const double spread = (xs[indexAt(count - 1)] - xs[indexAt(0)]) / columns;
     const double outer = std::max(inner, spread);
     // A column key per point: inside the window its pixel column, left and right of it columns of the
     // outer width counted outwards (negative keys on the left, keys beyond `columns` on the right).
@@ -132,7 +136,7 @@ std::vector<int> decimate(const double* xs, const double* ys, const int* index, 
         first = -1;
     };
     for (int k = 0; k < count; ++k) {
-        const int i = index[k];
+        const int i = indexAt(k);
         const double y = ys[i];
         if (std::isnan(y))
             continue;
@@ -160,6 +164,20 @@ std::vector<int> decimate(const double* xs, const double* ys, const int* index, 
     }
     flush();
     return kept;
+}
+
+} // namespace
+
+std::vector<int> decimate(const double* xs, const double* ys, const int* index, int count, double x0,
+                          double x1, int columns) {
+    return thinned(
+        xs, ys, [index](int k) { return index[k]; }, count, x0, x1, columns);
+}
+
+std::vector<int> decimate(const double* xs, const double* ys, int begin, int end, double x0, double x1,
+                          int columns) {
+    return thinned(
+        xs, ys, [begin](int k) { return begin + k; }, end - begin, x0, x1, columns);
 }
 
 namespace {

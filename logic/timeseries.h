@@ -95,6 +95,9 @@ QVector<Run> runs(const std::vector<qint64>& times, const std::vector<double>& v
 // extreme, so no spike is lost. Up to two points per column come back whole. NaN values are skipped.
 std::vector<int> decimate(const double* xs, const double* ys, const int* index, int count, double x0,
                           double x1, int columns);
+// The same for the consecutive points begin .. end - 1 (a run), without an index list.
+std::vector<int> decimate(const double* xs, const double* ys, int begin, int end, double x0, double x1,
+                          int columns);
 
 // The ticks of the time axis between x0 and x1 (hours) on `pixels` of width: the shortest step of
 // the table (minutes to weeks) that leaves at least `minPixels` between ticks, at whole multiples of

@@ -175,6 +175,7 @@ void TimeSeriesTest::decimateKeepsEverySpikeAndBoundsTheCount() {
     ys[1234] = 1400.0;
     ys[5678] = -3.0;
     const std::vector<int> kept = decimate(xs.data(), ys.data(), index.data(), n, 0.0, 24.0, 500);
+    QCOMPARE(decimate(xs.data(), ys.data(), 0, n, 0.0, 24.0, 500), kept); // the run's own form
     QVERIFY(kept.size() <= 4 * 500);
     QVERIFY(kept.size() >= 2 * 500);
     QVERIFY(std::is_sorted(kept.begin(), kept.end()));
@@ -240,6 +241,8 @@ void TimeSeriesTest::decimateColumnEdges() {
     const std::vector<double> ys{1, 5, 2, 9, 3, 4, 0, 6};
     const std::vector<int> index{0, 1, 2, 3, 4, 5, 6, 7};
     QCOMPARE(decimate(xs.data(), ys.data(), index.data(), 8, 0.0, 1.0, 2), kept);
+    // A run's points thinned by their range, without an index list, come out the same.
+    QCOMPARE(decimate(xs.data(), ys.data(), 0, 8, 0.0, 1.0, 2), kept);
 }
 
 void TimeSeriesTest::timeTicks_data() {
