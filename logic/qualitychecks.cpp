@@ -163,16 +163,30 @@ void checkGeometry(const Measurement& m, const Quantities& q, double mu0, Flags&
                                           .arg(n1(minus), n1(plus)));
 }
 
+bool hasSunSpectrum(const Spectrum& e0) {
+    return e0.nm.size() >= 2;
+}
+
+void flagUnchecked(Flags& flags) {
+    flags.add(flag::kLimitsUnchecked,
+              QStringLiteral("limits not checked: the sun's spectrum above the atmosphere (ASTM G173 file) "
+                             "is missing or unreadable"));
+}
+
 double limitOf(const Limit& l, double sBand, double mu0, double s) {
     return l.a * sBand * std::pow(mu0, l.exponent) + l.offset * s;
 }
 
 void checkLimits(const Measurement& m, const Quantities& q, double mu0, const Spectrum& e0, Flags& flags) {
-    if (!(mu0 > 0) || !q.solarZenithDegrees || e0.nm.size() < 2)
+    if (!(mu0 > 0) || !q.solarZenithDegrees)
         return; // no limit test at night
     const auto range = coverage(Spectrum{m.nm, m.ghi});
     if (!range)
         return;
+    if (!hasSunSpectrum(e0)) {
+        flagUnchecked(flags);
+        return;
+    }
     const double f = earthSunFactor(m.timeUtc.toUTC().date().dayOfYear());
     const double sBand = f * integral(e0, *range);
     const double s = sBand / kSolarConstant;
@@ -232,8 +246,12 @@ void checkLimits(const Measurement& m, const Quantities& q, double mu0, const Sp
 }
 
 void checkDirectSpectrum(const Measurement& m, const Spectrum& e0, Flags& flags) {
-    if (m.dni.empty() || m.dni.size() != m.nm.size() || !allFinite(m.dni) || e0.nm.size() < 2)
+    if (m.dni.empty() || m.dni.size() != m.nm.size() || !allFinite(m.dni))
         return;
+    if (!hasSunSpectrum(e0)) {
+        flagUnchecked(flags);
+        return;
+    }
     const double f = earthSunFactor(m.timeUtc.toUTC().date().dayOfYear());
     const std::vector<double> top = interpolated(e0, m.nm);
     std::size_t above = 0, compared = 0;
@@ -341,6 +359,8 @@ QString generalReason(const QString& name) {
         {flag::kBeamAboveClearness, QStringLiteral("DNI too large against GHI")},
         {flag::kDirectAboveExtraterrestrial,
          QStringLiteral("the DNI spectrum lies above the sun's spectrum outside the atmosphere")},
+        {flag::kLimitsUnchecked,
+         QStringLiteral("limits not checked: the sun's spectrum above the atmosphere was missing")},
     };
     return reasons.value(name, name);
 }

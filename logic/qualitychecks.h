@@ -46,6 +46,9 @@ inline const QString kDiffuseRatio = QStringLiteral("diffuse ratio");
 inline const QString kClearness = QStringLiteral("clearness index");
 inline const QString kBeamAboveClearness = QStringLiteral("direct ratio above clearness");
 inline const QString kDirectAboveExtraterrestrial = QStringLiteral("direct above extraterrestrial");
+// The checks against the sun's spectrum above the atmosphere were skipped: without it a measurement
+// passed nothing that would call it good.
+inline const QString kLimitsUnchecked = QStringLiteral("limits unchecked");
 } // namespace flag
 
 struct Flag {

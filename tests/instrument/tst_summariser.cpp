@@ -213,7 +213,17 @@ void SummariserTest::missingSunSpectrumSaysWhatWhereAndWhatIsSkipped() {
     fc::Summariser summariser(dir_->dir());
     for (int i = 0; i < 2; ++i) {
         const QDateTime t = utc(16, 15, i);
-        QCOMPARE(summariser.measurementWritten(put(t, rawFile(t))).result, Result::Good);
+        const Row row = summariser.measurementWritten(put(t, rawFile(t)));
+        // Measured in daylight with nothing to hold it against: not passed as a checked good one.
+        QCOMPARE(row.result, Result::Suspect);
+        QCOMPARE(row.flagNames(), QStringList{flag::kLimitsUnchecked});
+    }
+    const auto rows = fc::summary::readDayFile(fc::summary::dayFilePath(dir_->dir(), QDate(2026, 12, 16)));
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 2);
+    for (const Row& r : *rows) {
+        QCOMPARE(r.result, Result::Suspect);
+        QCOMPARE(r.flagNames(), QStringList{flag::kLimitsUnchecked});
     }
     const QStringList lines = logLines();
     QCOMPARE(lines.size(), 1);

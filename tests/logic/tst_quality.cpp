@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -118,6 +119,8 @@ private Q_SLOTS:
     void solarZenithMatchesNoaa();
     void checks_data();
     void checks();
+    void withoutTheSunsSpectrumNothingPassesAsGood_data();
+    void withoutTheSunsSpectrumNothingPassesAsGood();
     void clearNoonIsGoodWithItsQuantities();
 };
 
@@ -432,6 +435,58 @@ void QualityTest::checks() {
     }
     QVERIFY2(names.contains(flagName) == raised, qPrintable(names.join(QStringLiteral("; "))));
     QCOMPARE(fc::quality::resultName(a.result), fc::quality::resultName(result));
+}
+
+void QualityTest::withoutTheSunsSpectrumNothingPassesAsGood_data() {
+    using Change = std::function<void(Measurement&)>;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("raised");
+    QTest::addColumn<Result>("result");
+    const auto night = [](Measurement& m) {
+        m.timeUtc = QDateTime(QDate(2026, 6, 21), QTime(7, 0), Qt::UTC);
+        m.bandElevationDegrees = 90.0 - fc::solarZenithDegrees(m.timeUtc, *m.site);
+    };
+    const auto single = [](Measurement& m) {
+        m.kind = fc::quality::Kind::Single;
+        m.dhi.clear();
+        m.dni.clear();
+        m.dhiMinus.clear();
+        m.dhiPlus.clear();
+        m.bandElevationDegrees.reset();
+    };
+    QTest::newRow("band at noon") << Change([](Measurement&) {}) << true << Result::Suspect;
+    QTest::newRow("single spectrum at noon") << Change(single) << true << Result::Suspect;
+    QTest::newRow("saturated stays bad")
+        << Change([](Measurement& m) { m.peakCounts = {32767}; }) << true << Result::Bad;
+    // Its direct beam would still have been held against the sun's spectrum.
+    QTest::newRow("band at night") << Change(night) << true << Result::Suspect;
+    QTest::newRow("single spectrum at night: nothing skipped") << Change([=](Measurement& m) {
+        single(m);
+        night(m);
+    }) << false << Result::Good;
+}
+
+void QualityTest::withoutTheSunsSpectrumNothingPassesAsGood() {
+    QFETCH(std::function<void(Measurement&)>, change);
+    QFETCH(bool, raised);
+    QFETCH(Result, result);
+    Measurement m = clearNoon();
+    change(m);
+    for (const Spectrum& missing : {Spectrum{}, Spectrum{{500.0}, {2.0}}}) {
+        const auto a = fc::quality::assess(m, missing);
+        const auto unchecked = std::find_if(a.flags.begin(), a.flags.end(),
+                                            [](const auto& f) { return f.name == flag::kLimitsUnchecked; });
+        QCOMPARE(unchecked != a.flags.end(), raised);
+        if (raised)
+            QVERIFY2(unchecked->reason.contains(QStringLiteral("sun's spectrum")) &&
+                         !unchecked->reason.contains(QLatin1Char('\n')),
+                     qPrintable(unchecked->reason));
+        QCOMPARE(fc::quality::resultName(a.result), fc::quality::resultName(result));
+    }
+    // The same measurement with the spectrum at hand is checked, and not marked.
+    const auto checked = fc::quality::assess(m, extraterrestrial());
+    for (const auto& f : checked.flags)
+        QVERIFY(f.name != flag::kLimitsUnchecked);
 }
 
 void QualityTest::clearNoonIsGoodWithItsQuantities() {
