@@ -11,6 +11,7 @@
 #include "logic/screentiers.h"
 #include "logic/viewarithmetic.h"
 
+#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -52,6 +53,12 @@ template <typename List> const auto& entry(const List& list, int i, const char* 
                                  .arg(i)
                                  .arg(list.size()));
     return list.at(i);
+}
+
+// A label ends where it should only when its width is at least what the font draws: the estimate is
+// a floor, the advance of the font in use (on the device painted on) the measure.
+double labelWidth(const QString& label, double charPixelWidth, const QFontMetricsF& metrics) {
+    return std::max(double(label.size()) * charPixelWidth, metrics.horizontalAdvance(label));
 }
 
 bool whole(double v) {
@@ -106,6 +113,10 @@ popupGraph::popupGraph(const QString& title, const QString& xTitle, const QStrin
     legendY = p_yBuffer + 5;
     legendWidth = 200;
     legendHeight = legendCharHeight * (legendLabels.size() + 1);
+}
+
+double popupGraph::tickLabelWidth(const QString& label) const {
+    return labelWidth(label, char12PixelWidth, QFontMetricsF(painterFont(tickFontSize, false), this));
 }
 
 fc::PlotFrame popupGraph::plotFrame() const {
@@ -340,6 +351,10 @@ void popupGraph::p_drawAxes(QPainter& painter) {
     painter.drawLine(QLineF(right, top, right, bottom));
 
     painter.setFont(tickFont_);
+    const QFontMetricsF tickMetrics(tickFont_, painter.device());
+    const auto widthOf = [&](const QString& label) {
+        return labelWidth(label, char12PixelWidth, tickMetrics);
+    };
     const QPen tickPen(kFrameGray, 1), strongPen(Qt::black, 2),
         gridXPen = fc::plotLinePen(painter, Qt::darkGray, 1, Qt::SolidLine),
         gridYPen = fc::plotLinePen(painter, kFrameGray, 1, Qt::SolidLine);
@@ -348,7 +363,7 @@ void popupGraph::p_drawAxes(QPainter& painter) {
         QPointF labelAt;
     };
     auto drawTicks = [&](const QVector<fc::Tick>& ticks, const QPen& gridPen,
-                         const std::function<Marks(const fc::Tick&, double estimate)>& marksOf) {
+                         const std::function<Marks(const fc::Tick&, double labelWidth)>& marksOf) {
         // Tick by tick: the mark, the emphasised mark, the label, the grid line. Ticks 4 px apart or
         // more never share a pixel, so the same picture comes from drawing each kind for all ticks
         // at once, with one pen change per kind instead of several per tick.
@@ -357,7 +372,7 @@ void popupGraph::p_drawAxes(QPainter& painter) {
             apart = std::abs(ticks[i].position - ticks[i - 1].position) >= 4.0;
         if (!apart) {
             for (const fc::Tick& t : ticks) {
-                const Marks m = marksOf(t, t.label.size() * char12PixelWidth);
+                const Marks m = marksOf(t, widthOf(t.label));
                 painter.setPen(tickPen);
                 painter.drawLine(m.tick);
                 if (t.labelled) {
@@ -381,7 +396,7 @@ void popupGraph::p_drawAxes(QPainter& painter) {
         marks.reserve(ticks.size());
         QVector<QLineF> plain, strong, grid;
         for (const fc::Tick& t : ticks) {
-            marks.append(marksOf(t, t.label.size() * char12PixelWidth));
+            marks.append(marksOf(t, widthOf(t.label)));
             plain.append(marks.last().tick);
             if (t.labelled && t.emphasised)
                 strong.append(marks.last().tick);
@@ -407,15 +422,15 @@ void popupGraph::p_drawAxes(QPainter& painter) {
             painter.drawLines(grid);
         }
     };
-    drawTicks(xTicks->ticks, gridXPen, [&](const fc::Tick& t, double estimate) {
+    drawTicks(xTicks->ticks, gridXPen, [&](const fc::Tick& t, double labelWidth) {
         const double col = t.position;
         return Marks{QLineF(col, bottom, col, bottom - 5), QLineF(col, bottom, col, top),
-                     QPointF(col - estimate / 2, height() - p_yBuffer + xTickBuffer)};
+                     QPointF(col - labelWidth / 2, height() - p_yBuffer + xTickBuffer)};
     });
-    drawTicks(yTicks->ticks, gridYPen, [&](const fc::Tick& t, double estimate) {
+    drawTicks(yTicks->ticks, gridYPen, [&](const fc::Tick& t, double labelWidth) {
         const double row = t.position;
         return Marks{QLineF(left, row, left + 5, row), QLineF(left, row, right, row),
-                     QPointF(p_xBufferL - yTickBuffer - estimate, row + 3)};
+                     QPointF(p_xBufferL - yTickBuffer - labelWidth, row + 3)};
     });
 }
 

@@ -131,6 +131,10 @@ public:
     int p_xBufferL = 100, p_xBufferR = 25, p_yBuffer = 50;
     int xTickBuffer = 20, yTickBuffer = 5, xAxesTitleBuffer = 5, yAxesTitleBuffer = 30;
     double char12PixelWidth;
+    // The width a tick label takes: its characters x char12PixelWidth, or the tick font's own advance
+    // where that is wider. The estimate shrinks with the screen width while the tick font keeps its
+    // point size, so below 1600 px it falls short of the drawn text.
+    double tickLabelWidth(const QString& label) const;
 
     // ---- Operations ----
     // Fits the limits to every value of every curve (5 intervals per axis) and repaints.

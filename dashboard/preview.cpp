@@ -140,20 +140,19 @@ std::optional<bool> LatestPreview::showNewestLatest() {
 }
 
 void LatestPreview::fitTickLabelMargin() {
-    // The canvas ends each y tick label at the plot's left edge and estimates its width from its
-    // characters. Spectra in W/m2/um reach thousands ("1462.41"): the preview's narrow margin would
-    // push such labels off the canvas and over the y axis title, so it widens as far as they need.
+    // The canvas ends each y tick label at the plot's left edge. Spectra in W/m2/um reach thousands
+    // ("1462.41"): the preview's narrow margin would push such labels off the canvas and over the y axis
+    // title, so it widens as far as they need.
     popupGraph& g = *lastmeasImg;
     g.p_xBufferL = kLeftMargin;
     const auto ticks = layoutYTicks(g.plotFrame(), g.p_yResolution, TickForm::Decimal);
     if (!ticks)
         return;
-    int longest = 0;
+    double widest = 0;
     for (const Tick& t : ticks->ticks)
-        longest = std::max(longest, static_cast<int>(t.label.size()));
+        widest = std::max(widest, g.tickLabelWidth(t.label));
     const double labelsStart = g.yAxesTitleBuffer + kTitleToLabels;
-    g.p_xBufferL =
-        std::max(kLeftMargin, int(std::ceil(labelsStart + g.yTickBuffer + longest * g.char12PixelWidth)));
+    g.p_xBufferL = std::max(kLeftMargin, int(std::ceil(labelsStart + g.yTickBuffer + widest)));
     g.update();
 }
 

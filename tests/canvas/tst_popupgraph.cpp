@@ -97,6 +97,8 @@ private Q_SLOTS:
     void lineChangeToCurveFarRightOfColumn();
     void hiddenSelectedCurveIsDrawnTwoPixelsWideWithLabel();
     void tickLabelsBeforeAndAfterViewChange();
+    void yTickLabelsEndBeforeTheAxisOnEveryScreen_data();
+    void yTickLabelsEndBeforeTheAxisOnEveryScreen();
     void gridAndTicksSameAsTickByTick_data();
     void gridAndTicksSameAsTickByTick();
     void automaticAxisTitlesFollowCurves();
@@ -462,6 +464,35 @@ void PopupGraphTest::tickLabelsBeforeAndAfterViewChange() {
     QCOMPARE(countInk(render(*g), firstXLabel), whole);
     g->showWvlDecimal = true;
     QCOMPARE(countInk(render(*g), firstXLabel), decimal);
+}
+
+void PopupGraphTest::yTickLabelsEndBeforeTheAxisOnEveryScreen_data() {
+    QTest::addColumn<int>("screenWidth");
+    QTest::newRow("1920") << 1920;
+    QTest::newRow("1600") << 1600;
+    QTest::newRow("1366") << 1366;
+    QTest::newRow("1280") << 1280;
+    QTest::newRow("1024") << 1024;
+    QTest::newRow("1920 at scale 2") << 960; // the screen's width in the window's own pixels
+}
+
+// Every y label ends a gap before the plot's left edge, however narrow the screen: the labels'
+// font keeps its size where the screen's width shrinks the per-character estimate.
+void PopupGraphTest::yTickLabelsEndBeforeTheAxisOnEveryScreen() {
+    QFETCH(int, screenWidth);
+    // Labels of seven characters, as spectra in W/m2/um have them: 0.0, 271.59, ... 1357.95.
+    popupGraph g(QString(), QStringLiteral(" "), QStringLiteral(" "), 200, 1100, 0, 1500, 100, 271.59, {}, {},
+                 {}, {}, {}, screenWidth, 768);
+    g.resize(800, 600);
+    const QImage image = render(g);
+    const fc::PlotFrame frame = g.plotFrame();
+    const int left = int(frame.left()), top = int(frame.top()), bottom = int(frame.bottom());
+    // The frame's 2 px line covers left - 1 and left; the gap lies before it.
+    const QRect gap(QPoint(left - g.yTickBuffer + 1, top - 12), QPoint(left - 2, bottom + 4));
+    QCOMPARE(countInk(image, gap), 0);
+    QVERIFY(countInk(image, QRect(QPoint(0, top - 12), QPoint(left - g.yTickBuffer, bottom + 4))) > 100);
+    const QString widest = QStringLiteral("1357.95");
+    QVERIFY(g.tickLabelWidth(widest) >= widest.size() * g.char12PixelWidth);
 }
 
 void PopupGraphTest::automaticAxisTitlesFollowCurves() {

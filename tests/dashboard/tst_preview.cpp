@@ -29,6 +29,7 @@ private Q_SLOTS:
     void dashboardLabelsColouredSamplesWithoutRule();
     void resultOnHeadingAndNoGapForUnusedCurves_data();
     void resultOnHeadingAndNoGapForUnusedCurves();
+    void tickLabelsWidenMarginOnlyWhenNeeded_data();
     void tickLabelsWidenMarginOnlyWhenNeeded();
 
 private:
@@ -196,20 +197,63 @@ void PreviewTest::resultOnHeadingAndNoGapForUnusedCurves() {
     QTRY_VERIFY(top(page.lastmeasPPFDLbl) >= bottom(page.lastmeasDNIBtn));
 }
 
+void PreviewTest::tickLabelsWidenMarginOnlyWhenNeeded_data() {
+    QTest::addColumn<int>("screenWidth");
+    QTest::newRow("1920") << 1920;
+    QTest::newRow("1366") << 1366;
+    QTest::newRow("1024") << 1024;
+    QTest::newRow("1920 at scale 2") << 960; // the screen's width in the window's own pixels
+}
+
 // Spectra in W/m2/um reach four digits: the y tick labels, which the canvas ends at the plot's left
-// edge with an estimated width, must then start right of the y axis title and inside the canvas. Small
-// values keep the preview's usual 70 px margin.
+// edge, must then lie between the y axis title and the plot, on every screen. Small values keep the
+// preview's usual 70 px margin.
 void PreviewTest::tickLabelsWidenMarginOnlyWhenNeeded() {
-    fc::LatestPreview preview(1920, 1080, 1920 / 1600.0 * 7.75, dir_->dir());
+    QFETCH(int, screenWidth);
+    fc::LatestPreview preview(screenWidth, 768, screenWidth / 1600.0 * 7.75, dir_->dir());
     popupGraph& p = *preview.lastmeasImg;
-    preview.resize(1400, 560);
+    preview.resize(screenWidth * 2 / 3, p.height());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
     dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt",
                 shadowBandFile(11, QStringLiteral("03/07/2019"), QStringLiteral("14:05:09"), 1234.5));
     preview.refresh(true);
     const QString widest = fc::tickLabel(p.p_yMax, fc::TickForm::Decimal);
     QCOMPARE(widest, QStringLiteral("1357.95")); // 1.1 x 1234.5, rounded to 2 decimals
-    const double labelStart = p.p_xBufferL - p.yTickBuffer - widest.size() * p.char12PixelWidth;
-    QVERIFY2(labelStart >= p.yAxesTitleBuffer + 4, qPrintable(QString::number(labelStart)));
+
+    // Ink left of the plot: the title and the labels; drawn once more without the title, the labels.
+    auto render = [&p] {
+        QImage image(p.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        p.render(&image);
+        return image;
+    };
+    const QImage whole = render();
+    const QString title = p.yAxesTitle;
+    p.titlesManualFlag = true;
+    p.yAxesTitle = QStringLiteral(" ");
+    const QImage labels = render();
+    p.yAxesTitle = title;
+    p.titlesManualFlag = false;
+    const QRgb white = QColor(Qt::white).rgb();
+    int titleRight = -1, labelsLeft = p.width(), labelsRight = -1;
+    // Above the x tick labels (their baselines 20 px under the plot), left of the frame's 2 px line.
+    for (int y = 0; y < p.height() - p.p_yBuffer + 5; ++y)
+        for (int x = 0; x < p.p_xBufferL - 1; ++x) {
+            if (whole.pixel(x, y) != labels.pixel(x, y))
+                titleRight = std::max(titleRight, x);
+            if (labels.pixel(x, y) != white) {
+                labelsLeft = std::min(labelsLeft, x);
+                labelsRight = std::max(labelsRight, x);
+            }
+        }
+    const QString where = QStringLiteral("title to %1, labels %2-%3, plot from %4")
+                              .arg(titleRight)
+                              .arg(labelsLeft)
+                              .arg(labelsRight)
+                              .arg(p.p_xBufferL);
+    QVERIFY2(titleRight >= 0 && titleRight < labelsLeft, qPrintable(where));
+    QVERIFY2(labelsRight <= p.p_xBufferL - p.yTickBuffer, qPrintable(where));
     QVERIFY(p.p_xBufferL > fc::LatestPreview::kLeftMargin);
 
     dir_->write("Data/RawDataFromSensor/latest_data.rsb.txt", shadowBandFile(11));
