@@ -5,10 +5,12 @@
 #include "logic/spectrumreaders.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -209,17 +211,35 @@ std::optional<QDate> stampDate(const QString& fileName) {
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
-QStringList candidatesForDay(const QString& folder, const QDate& utcDay) {
+MeasurementFolder::MeasurementFolder(const QString& folder) : dir_(folder) {
+    // Unsorted: QDir's own sort of a whole month's names costs more than the listing; each day's few
+    // thousand are sorted alone.
+    QDirIterator it(folder, {QStringLiteral("*-*.txt")}, QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        byStamp_[name.left(8)].append(name);
+    }
+    for (QStringList& names : byStamp_)
+        std::sort(names.begin(), names.end());
+}
+
+QStringList MeasurementFolder::candidatesForDay(const QDate& utcDay) const {
     QStringList out;
     // Local stamps lie within 14 hours of UTC: the day before, the day itself and the day after.
     for (int offset = -1; offset <= 1; ++offset) {
-        const QString prefix = utcDay.addDays(offset).toString(QStringLiteral("yyyyMMdd"));
-        for (const QString& name :
-             QDir(folder).entryList({prefix + QStringLiteral("-*.txt")}, QDir::Files, QDir::Name))
+        const auto names = byStamp_.constFind(utcDay.addDays(offset).toString(QStringLiteral("yyyyMMdd")));
+        if (names == byStamp_.constEnd())
+            continue;
+        for (const QString& name : *names)
             if (isMeasurementFile(name))
-                out << QDir(folder).filePath(name);
+                out << dir_.filePath(name);
     }
     return out;
+}
+
+QStringList candidatesForDay(const QString& folder, const QDate& utcDay) {
+    return MeasurementFolder(folder).candidatesForDay(utcDay);
 }
 
 Row keepLiveCells(Row r, const QVector<Row>& known) {

@@ -6,6 +6,9 @@
 #include "logic/qualitychecks.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QDir>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +42,18 @@ std::optional<QDate> stampDate(const QString& fileName);
 // The time-stamped measurement files in `folder` whose UTC day may be `utcDay` (their local stamps
 // lie within a day of it), sorted by name.
 QStringList candidatesForDay(const QString& folder, const QDate& utcDay);
+
+// The same for many days from one listing of the folder: a station's folder holds a month of
+// measurements by the hundred thousand, and a range of days would otherwise list it three times a day.
+class MeasurementFolder {
+public:
+    explicit MeasurementFolder(const QString& folder);
+    QStringList candidatesForDay(const QDate& utcDay) const;
+
+private:
+    QDir dir_;
+    QHash<QString, QStringList> byStamp_; // "yyyyMMdd" of the stamp -> names, sorted
+};
 
 // `fromFile` with what only a live measurement knew (the peak fraction and the exposure flags) taken
 // from the row of the same file in `known`, if there is one.

@@ -60,10 +60,10 @@ QVector<summary::Row> rebuilt(const ProgramDir& dir, const QDate& utcDay, const 
 // The rows of one UTC day (dayRows's rule) handed to `take` in time order, read straight from the day
 // file when it need not be rebuilt. Rows handed over from a day file found damaged further on are
 // withdrawn by `discard` before the rebuilt ones follow.
-void eachDayRow(const ProgramDir& dir, const QDate& utcDay, const summary::RowSink& take,
-                const std::function<void()>& discard) {
+void eachDayRow(const ProgramDir& dir, const summary::MeasurementFolder& measurements, const QDate& utcDay,
+                const summary::RowSink& take, const std::function<void()>& discard) {
     const QString dayFile = summary::dayFilePath(dir, utcDay);
-    const QStringList paths = summary::candidatesForDay(dir.path(folders::kSpectra), utcDay);
+    const QStringList paths = measurements.candidatesForDay(utcDay);
     if (summary::writtenAfter(dayFile, paths)) {
         if (summary::streamDayFile(dayFile, take))
             return;
@@ -78,7 +78,8 @@ void eachDayRow(const ProgramDir& dir, const QDate& utcDay, const summary::RowSi
 QVector<summary::Row> dayRows(const ProgramDir& dir, const QDate& utcDay) {
     QVector<summary::Row> rows;
     eachDayRow(
-        dir, utcDay, [&rows](const summary::Row& r) { rows.append(r); }, [&rows] { rows.clear(); });
+        dir, summary::MeasurementFolder(dir.path(folders::kSpectra)), utcDay,
+        [&rows](const summary::Row& r) { rows.append(r); }, [&rows] { rows.clear(); });
     return rows;
 }
 
@@ -103,10 +104,11 @@ SeriesData loadSummaries(const ProgramDir& dir, const TimeFrame& frame) {
     // Day by day, row by row into the columns: a month never stands as rows at once.
     SeriesData d;
     const QVector<QDate> days = frame.utcDates();
+    const summary::MeasurementFolder measurements(dir.path(folders::kSpectra));
     for (int k = 0; k < days.size(); ++k) {
         const int before = d.size();
         eachDayRow(
-            dir, days.at(k),
+            dir, measurements, days.at(k),
             [&d, &frame](const summary::Row& r) {
                 if (frame.contains(r.timeUtc.toSecsSinceEpoch()))
                     appendRow(d, r);
