@@ -10,6 +10,9 @@
 
 namespace fc {
 
+// A day of UTC time stamps: leap seconds are never counted in them.
+inline constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
+
 class Clock {
 public:
     virtual ~Clock() = default;

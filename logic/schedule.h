@@ -2,6 +2,7 @@
 // wait until a moment and which moment comes next. All moments are UTC.
 #pragma once
 
+#include "base/clock.h"
 #include "logic/sunrise_sunset.h"
 
 #include <QDateTime>
@@ -15,7 +16,7 @@ namespace fc {
 
 using Schedule = QList<QDateTime>;
 
-inline constexpr std::chrono::seconds kDay{24 * 60 * 60};
+inline constexpr std::chrono::seconds kDay{kSecondsPerDay};
 
 // An interval of "00:00" or the placeholder means measuring back to back.
 bool isContinuousInterval(const QString& intervalText);

@@ -13,7 +13,6 @@ namespace fc {
 
 namespace {
 constexpr double kZenith = 90.833;
-constexpr double kSecondsPerDay = 24.0 * 60.0 * 60.0;
 
 double rad(double deg) {
     return deg * std::numbers::pi / 180.0;
@@ -116,7 +115,7 @@ std::optional<SunFractions> sunFractions(const QDateTime& w, double latitude, do
 
 QDateTime momentOfFraction(const QDate& day, double fraction) {
     // Whole seconds, cut as the times of day are.
-    const qint64 seconds = static_cast<qint64>(std::floor(fraction * kSecondsPerDay));
+    const qint64 seconds = static_cast<qint64>(std::floor(fraction * double(kSecondsPerDay)));
     return QDateTime(day, QTime(0, 0), Qt::UTC).addSecs(seconds);
 }
 } // namespace

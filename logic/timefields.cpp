@@ -1,13 +1,12 @@
 #include "logic/timefields.h"
 
+#include "base/clock.h"
 #include "base/failure.h"
 #include "base/numberform.h"
 
 namespace fc {
 
 namespace {
-constexpr int kSecondsPerDay = 24 * 60 * 60;
-
 int wrapDay(qint64 seconds) {
     const qint64 r = seconds % kSecondsPerDay;
     return static_cast<int>(r < 0 ? r + kSecondsPerDay : r);

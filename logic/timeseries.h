@@ -6,6 +6,8 @@
 // fixed offset), so a day reads 0 to 24 and a 31-day range 0 to 744.
 #pragma once
 
+#include "base/clock.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,7 @@ namespace fc::series {
 // The longest range one view shows, in days.
 inline constexpr int kMaxDays = 31;
 inline constexpr qint64 kSecondsPerHour = 3600;
-inline constexpr qint64 kSecondsPerDay = 24 * kSecondsPerHour;
+using fc::kSecondsPerDay;
 
 // The days a view shows on one clock: `days` whole days from midnight of `first` on that clock.
 class TimeFrame {
