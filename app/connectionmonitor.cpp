@@ -25,7 +25,6 @@
 #include <chrono>
 
 namespace {
-const QString kConnected = QStringLiteral("Connected");
 
 QString configuredPort() {
     return fc::Preferences::instance().text(QStringLiteral("serial_929_comport"));
@@ -203,8 +202,8 @@ void ConnectionMonitor::getKX929Coefficients(const QStringList& coeffArray, cons
         store.setValue(QStringLiteral("coefficients"), w_.coefficients);
         w_.commInProgressFlag = false;
         w_.savePreferences();
-        w_.dashboardPage->setKx929Status(StatusIcon::Connected, kConnected);
-        w_.settingsPage->kx929CommStatusLE->setText(kConnected);
+        w_.dashboardPage->setKx929Status(StatusIcon::Connected, fc::kConnectedStatus);
+        w_.settingsPage->kx929CommStatusLE->setText(fc::kConnectedStatus);
         w_.updateDashStartRunBtnEnabledStatus();
         // A restored run keeps its abandon action until it starts.
         if (!w_.restartMeasurementsFlag)

@@ -3,6 +3,7 @@
 #include "app/runscheduler.h"
 #include "app/stationnetwork.h"
 #include "dashboard/dashboardpage.h"
+#include "logic/monitor_rules.h"
 #include "widgets/stackedwidget.h"
 
 #include <QCheckBox>
@@ -34,7 +35,7 @@ void FieldConsole::buildDashboardPage() {
     // Ticking "Run with RSB" with the KX-929 connected: the band check begins with the next poll, up
     // to a poll interval and its exchanges away. The row says at once that it is on its way.
     connect(dashMeasRSB_CB, &QCheckBox::clicked, this, [this](bool on) {
-        if (on && kx929Connected && dashboardPage->kx929Status() == QLatin1String("Connected") &&
+        if (on && kx929Connected && dashboardPage->kx929Status() == fc::kConnectedStatus &&
             dashboardPage->rsbStatus().isEmpty())
             dashboardPage->setRsbStatusText(QStringLiteral("Detecting"));
     });

@@ -10,6 +10,7 @@
 #include "dashboard/dashboardpage.h"
 #include "instrument/stationlink.h"
 #include "logic/measurementfailure.h"
+#include "logic/monitor_rules.h"
 #include "logic/schedule.h"
 #include "logic/sunrise_sunset.h"
 #include "logic/timefields.h"
@@ -22,7 +23,6 @@
 #include <chrono>
 
 namespace {
-const QString kConnected = QStringLiteral("Connected");
 const QString kWaiting = QStringLiteral("Waiting...");
 const QString kMeasuring = QStringLiteral("Measuring");
 const QString kMeasuringIn = QStringLiteral("Measuring in ");
@@ -119,7 +119,7 @@ void RunScheduler::nextMeasurementUpdate() {
         return;
     try {
         if (d.rsbStatus() == QLatin1String("Operating"))
-            d.setRsbStatusText(kConnected);
+            d.setRsbStatusText(fc::kConnectedStatus);
         const QDateTime now = w_.clock().utcNow();
         const RunRule rule = ruleFromDashboard(w_, d, now);
         w_.noWaitTimeFlag = rule.continuous;
@@ -204,7 +204,7 @@ void RunScheduler::oneshotMeasurement() {
     d.clearProgress(); // the countdown to this measurement
     try {
         const QString status = d.kx929Status();
-        if (status != kConnected && status != kWaiting && status != kMeasuring) {
+        if (status != fc::kConnectedStatus && status != kWaiting && status != kMeasuring) {
             const QString error = QStringLiteral("Error: The KX-929 is not connected.");
             ErrorLog::error(error);
             w_.updateHeaderLabel(error, true, QString());
@@ -224,7 +224,8 @@ void RunScheduler::oneshotMeasurement() {
         w_.stationLink->waitForCommands();
 
         const bool withBand = w_.dashMeasRSB_CB->isChecked();
-        if (withBand && d.rsbStatus() != kConnected && d.rsbStatus() != QLatin1String("Operating")) {
+        if (withBand && d.rsbStatus() != fc::kConnectedStatus &&
+            d.rsbStatus() != QLatin1String("Operating")) {
             // The band's failure path: shown and logged; a scheduled run tries again at its next entry.
             const QString error = QStringLiteral("Error: The RSB is not connected.");
             ErrorLog::error(error);
@@ -334,11 +335,11 @@ void RunScheduler::enableStart() {
     w_.commInProgressFlag = false;
     d.clearProgress();
     if (d.kx929Status() == kMeasuring || d.kx929Status() == kWaiting) {
-        d.setKx929StatusText(kConnected);
+        d.setKx929StatusText(fc::kConnectedStatus);
         d.clearMoreInfoLink();
     }
     if (d.rsbStatus() == QLatin1String("Operating"))
-        d.setRsbStatusText(kConnected);
+        d.setRsbStatusText(fc::kConnectedStatus);
     w_.dashStartRunBtn->setText(QStringLiteral("MEASURE"));
     setRunButtonAction(RunButtonAction::Start);
     w_.updateDashStartRunBtnEnabledStatus();

@@ -1,4 +1,5 @@
 #include "instrument/commands_instrument.h"
+#include "logic/replies.h"
 
 #include "base/clock.h"
 #include "base/dialect.h"
@@ -14,12 +15,6 @@
 #include <algorithm>
 
 namespace fc::commands_instrument {
-
-namespace {
-const QString kUnsupported =
-    QStringLiteral("The Spectroradiometer you are using is not yet supported by the CORVANE Box.");
-const QString kModel = QStringLiteral("KX-929");
-} // namespace
 
 // ---- getCoefficients
 
@@ -122,7 +117,7 @@ void oneShotMeasurement::run() {
         announce(progress.next());
         log_ << QStringLiteral("Initiating serial connection...") << QStringLiteral("Checking Sensor Type.");
         const ExchangeResult st = commandExchange(QStringLiteral("ST"));
-        if (st.errorFlag || st.response != kModel) {
+        if (st.errorFlag || st.response != kInstrumentModel) {
             if (!st.errorFlag)
                 ErrorLog::error(QStringLiteral("\"ST\" replied \"%1\": %2").arg(st.response, kUnsupported));
             report(kUnsupported, true);

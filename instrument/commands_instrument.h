@@ -12,6 +12,10 @@
 
 namespace fc::commands_instrument {
 
+// What the operator is told when the type reply names another model than kInstrumentModel.
+inline const QString kUnsupported =
+    QStringLiteral("The Spectroradiometer you are using is not yet supported by the CORVANE Box.");
+
 // Runs one command (single read) and reports its triple: `busy`, `returnResponse`, `notBusy`.
 class executeCommand : public OneCommandWorker {
     Q_OBJECT

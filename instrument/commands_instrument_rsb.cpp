@@ -7,8 +7,10 @@
 #include "base/numberform.h"
 #include "base/preferences.h"
 #include "base/runstate.h"
+#include "instrument/commands_instrument.h"
 #include "instrument/datafiles.h"
 #include "logic/measurementfailure.h"
+#include "logic/replies.h"
 
 #include <QMutexLocker>
 
@@ -32,9 +34,6 @@ struct ShadePosition {
 namespace {
 // How a damaged edge angle is named in the error log: it comes from the settings, not a reply.
 const QString kEdgeAngleSetting = QStringLiteral("key rsb_edgeAngle of the settings");
-const QString kUnsupported =
-    QStringLiteral("The Spectroradiometer you are using is not yet supported by the CORVANE Box.");
-const QString kModel = QStringLiteral("KX-929");
 const QString kBeginExposure = QStringLiteral("Begin Automatic Exposure Measurement.");
 const QString kReadingStatus = QStringLiteral("Reading Measurement Data.");
 const QString kReadEntry = QStringLiteral("Read Measurement Data.");
@@ -375,11 +374,12 @@ void oneShotMeasurement::runTextTransfer() {
         log_ << st.response;
         return finishRun(started, false, false);
     }
-    if (st.response != kModel) {
-        report(kUnsupported, true);
+    if (st.response != kInstrumentModel) {
+        report(commands_instrument::kUnsupported, true);
         exitFlag.store(true);
-        log_ << kUnsupported;
-        ErrorLog::error(QStringLiteral("\"ST\" replied \"%1\": %2").arg(st.response, kUnsupported));
+        log_ << commands_instrument::kUnsupported;
+        ErrorLog::error(
+            QStringLiteral("\"ST\" replied \"%1\": %2").arg(st.response, commands_instrument::kUnsupported));
         return finishRun(started, false, false);
     }
     log_ << st.response;

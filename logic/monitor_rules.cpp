@@ -3,6 +3,7 @@
 #include "base/dialect.h"
 #include "base/failure.h"
 #include "base/numberform.h"
+#include "logic/replies.h"
 
 namespace fc {
 
@@ -10,8 +11,6 @@ namespace {
 // The text-transfer build opens the port with three 1 s pauses before the command is written.
 constexpr std::chrono::seconds kTextTransferOpeningPauses{3};
 constexpr std::chrono::seconds kClockWriteLead{1};
-
-const QString kConnected = QStringLiteral("Connected");
 } // namespace
 
 QString statusIconFile(StatusIcon icon) {
@@ -56,17 +55,17 @@ TypeReplyOutcome typeReplyOutcome(const WorkerResult& reply, bool recognised, bo
                 A::Lost};
     if (reply.response == QLatin1String("ERR"))
         return {StatusIcon::CommError, QStringLiteral("Communication Error"), std::nullopt, A::Lost};
-    if (reply.response == QLatin1String("KX-929")) {
+    if (reply.response == kInstrumentModel) {
         if (!recognised)
             return {StatusIcon::Connected, QStringLiteral("Recognizing"), QStringLiteral("Recognizing"),
                     A::Recognize};
         if (dashboardText == QLatin1String("Error"))
-            return {StatusIcon::Connected, kConnected, kConnected, A::ResumeSchedule};
+            return {StatusIcon::Connected, kConnectedStatus, kConnectedStatus, A::ResumeSchedule};
         if (runWaiting && dashboardText != QLatin1String("Waiting..."))
-            return {StatusIcon::Connected, QStringLiteral("Waiting..."), kConnected, A::KeepRunState};
+            return {StatusIcon::Connected, QStringLiteral("Waiting..."), kConnectedStatus, A::KeepRunState};
         if (dashboardText == QLatin1String("Waiting...") || runInProgress)
             return {StatusIcon::Connected, std::nullopt, std::nullopt, A::KeepRunState};
-        return {StatusIcon::Connected, kConnected, kConnected, A::Confirm};
+        return {StatusIcon::Connected, kConnectedStatus, kConnectedStatus, A::Confirm};
     }
     return {StatusIcon::CommError, QStringLiteral("Communication Error"),
             QStringLiteral("Communication Error"), A::Lost};
@@ -81,7 +80,7 @@ BandReplyOutcome bandReplyOutcome(const WorkerResult& reply, bool bandConfirmed)
     if (reply.response.isEmpty())
         return {StatusIcon::NotConnected, QStringLiteral("Incorrect Device"), A::Lost};
     if (bandConfirmed)
-        return {StatusIcon::Connected, kConnected, A::Confirmed};
+        return {StatusIcon::Connected, kConnectedStatus, A::Confirmed};
     return {StatusIcon::Connected, QStringLiteral("Checking Settings"), A::CheckSettings};
 }
 

@@ -16,6 +16,9 @@ namespace fc {
 
 enum class StatusIcon { None, Connected, NotConnected, CommError };
 
+// The status text of an instrument that answers, as the dashboard and the settings page show it.
+inline const QString kConnectedStatus = QStringLiteral("Connected");
+
 // The three reads of the shadow band check. `RSB_Command` holds the word of the one outstanding
 // ("GPM", "LO" or "TM"), and the reply is read as that query's reply.
 enum class BandQuery { GpsMode, Location, Time };

@@ -1,12 +1,12 @@
 #include "logic/qualitychecks.h"
 
+#include "logic/angles.h"
 #include "logic/extraterrestrial.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace fc::quality {
 
@@ -53,10 +53,6 @@ constexpr double kDiffuseRatioZenithLimit = 93.0; // deg
 constexpr double kClearnessMaximum = 1.35;        // kt = GHI / (S_band mu0)
 // A DNI spectrum above the extraterrestrial one at more than 1 % of its pixels (this program's rule).
 constexpr double kDirectAbovePixelFraction = 0.01;
-
-double rad(double deg) {
-    return deg * std::numbers::pi / 180.0;
-}
 
 QString n1(double v) {
     return QString::number(v, 'f', 1);
@@ -409,7 +405,7 @@ Assessment assess(const Measurement& m, const Spectrum& e0) {
             double(*std::max_element(m.peakCounts.begin(), m.peakCounts.end())) / kFullScaleCounts;
     q.exposureSeconds = m.exposureSeconds;
 
-    const double mu0 = q.solarZenithDegrees ? std::max(0.0, std::cos(rad(*q.solarZenithDegrees))) : 0.0;
+    const double mu0 = q.solarZenithDegrees ? std::max(0.0, std::cos(radians(*q.solarZenithDegrees))) : 0.0;
     Flags flags;
     checkHealth(m, flags);
     checkGeometry(m, q, mu0, flags);

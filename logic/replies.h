@@ -10,6 +10,9 @@
 
 namespace fc {
 
+// The model the type reply ("ST") of a supported instrument names.
+inline const QString kInstrumentModel = QStringLiteral("KX-929");
+
 // A reply that is not valid UTF-8; the message says which byte and where.
 class ReplyDecodeError : public std::runtime_error {
 public:

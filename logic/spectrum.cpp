@@ -2,9 +2,9 @@
 
 #include "base/failure.h"
 #include "base/numberform.h"
+#include "logic/angles.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace fc {
 
@@ -52,7 +52,7 @@ QStringList directNormal(const std::vector<double>& ghi, const std::vector<doubl
         throw IndexError(QStringLiteral("list index out of range: %1 GHI but %2 DHI values")
                              .arg(ghi.size())
                              .arg(dhi.size()));
-    const double c = std::cos(zenithDegrees * (std::numbers::pi / 180.0));
+    const double c = std::cos(radians(zenithDegrees));
     QStringList out;
     out.reserve(static_cast<qsizetype>(ghi.size()));
     for (std::size_t i = 0; i < ghi.size(); ++i)

@@ -4,22 +4,15 @@
 #include "base/failure.h"
 #include "base/numberform.h"
 #include "base/preferences.h"
+#include "logic/angles.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace fc {
 
 namespace {
 constexpr double kZenith = 90.833;
-
-double rad(double deg) {
-    return deg * std::numbers::pi / 180.0;
-}
-double deg(double rad) {
-    return rad * 180.0 / std::numbers::pi;
-}
 
 QTime timeOfDayFromFraction(double x) {
     if (x < 0)
@@ -88,15 +81,17 @@ SunAt sunAt(double jd) {
     const double L = 280.46646 + std::fmod(T * (36000.76983 + 0.0003032 * T), 360.0);
     const double e = 0.016708634 - T * (0.000042037 + 0.0000001267 * T);
     const double e0 = 23.0 + (26.0 + (21.448 - T * (46.815 + T * (0.00059 - T * 0.001813))) / 60.0) / 60.0;
-    const double eps = e0 + 0.00256 * std::cos(rad(125.04 - 1934.136 * T));
-    const double y = std::pow(std::tan(rad(eps / 2.0)), 2);
-    const double Q = std::sin(rad(M)) * (1.914602 - T * (0.004817 + 0.000014 * T)) +
-                     std::sin(rad(2 * M)) * (0.019993 - 0.000101 * T) + std::sin(rad(3 * M)) * 0.000289;
-    const double lambda = L + Q - 0.00569 - 0.00478 * std::sin(rad(125.04 - 1934.136 * T));
-    const double d = deg(std::asin(std::sin(rad(eps)) * std::sin(rad(lambda))));
-    const double E = 4.0 * deg(y * std::sin(2 * rad(L)) - 2 * e * std::sin(rad(M)) +
-                               4 * e * y * std::sin(rad(M)) * std::cos(2 * rad(L)) -
-                               0.5 * y * y * std::sin(4 * rad(L)) - 1.25 * e * e * std::sin(2 * rad(M)));
+    const double eps = e0 + 0.00256 * std::cos(radians(125.04 - 1934.136 * T));
+    const double y = std::pow(std::tan(radians(eps / 2.0)), 2);
+    const double Q = std::sin(radians(M)) * (1.914602 - T * (0.004817 + 0.000014 * T)) +
+                     std::sin(radians(2 * M)) * (0.019993 - 0.000101 * T) +
+                     std::sin(radians(3 * M)) * 0.000289;
+    const double lambda = L + Q - 0.00569 - 0.00478 * std::sin(radians(125.04 - 1934.136 * T));
+    const double d = degrees(std::asin(std::sin(radians(eps)) * std::sin(radians(lambda))));
+    const double E =
+        4.0 * degrees(y * std::sin(2 * radians(L)) - 2 * e * std::sin(radians(M)) +
+                      4 * e * y * std::sin(radians(M)) * std::cos(2 * radians(L)) -
+                      0.5 * y * y * std::sin(4 * radians(L)) - 1.25 * e * e * std::sin(2 * radians(M)));
     return {d, E};
 }
 
@@ -104,11 +99,11 @@ std::optional<SunFractions> sunFractions(const QDateTime& w, double latitude, do
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::abs(latitude) >= 90.0)
         return std::nullopt;
     const auto [d, E] = sunAt(julianDay(w));
-    const double cosH = std::cos(rad(kZenith)) / (std::cos(rad(latitude)) * std::cos(rad(d))) -
-                        std::tan(rad(latitude)) * std::tan(rad(d));
+    const double cosH = std::cos(radians(kZenith)) / (std::cos(radians(latitude)) * std::cos(radians(d))) -
+                        std::tan(radians(latitude)) * std::tan(radians(d));
     if (!(cosH >= -1.0 && cosH <= 1.0))
         return std::nullopt;
-    const double H = deg(std::acos(cosH));
+    const double H = degrees(std::acos(cosH));
     const double N = (720.0 - 4.0 * longitude - E) / 1440.0;
     return SunFractions{N - H * 4.0 / 1440.0, N + H * 4.0 / 1440.0};
 }
@@ -155,9 +150,10 @@ double solarZenithDegrees(const QDateTime& utc, const Site& site) {
     const double minutes = t.hour() * 60.0 + t.minute() + (t.second() + t.msec() / 1000.0) / 60.0;
     const double trueSolarTime = std::fmod(minutes + E + 4.0 * site.longitude + 1440.0, 1440.0);
     const double hourAngle = trueSolarTime / 4.0 - 180.0;
-    const double cosZenith = std::sin(rad(site.latitude)) * std::sin(rad(d)) +
-                             std::cos(rad(site.latitude)) * std::cos(rad(d)) * std::cos(rad(hourAngle));
-    return deg(std::acos(std::clamp(cosZenith, -1.0, 1.0)));
+    const double cosZenith =
+        std::sin(radians(site.latitude)) * std::sin(radians(d)) +
+        std::cos(radians(site.latitude)) * std::cos(radians(d)) * std::cos(radians(hourAngle));
+    return degrees(std::acos(std::clamp(cosZenith, -1.0, 1.0)));
 }
 
 std::optional<SunTimes> getSunTimes(const Clock& clock) {

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/failure.h"
 #include "base/numberform.h"
+#include "logic/monitor_rules.h"
 
 namespace fc {
 
@@ -55,8 +56,8 @@ QString fieldTextFor(const QDateTime& utc, bool fieldShowsUtc, int localOffsetSe
 bool measureButtonEnabled(const MeasureRuleInputs& in) {
     if (in.buttonText == QLatin1String("STOP"))
         return true;
-    const bool instrumentsReady = in.kx929Status == QLatin1String("Connected") &&
-                                  (!in.runWithRsb || in.rsbStatus == QLatin1String("Connected"));
+    const bool instrumentsReady =
+        in.kx929Status == kConnectedStatus && (!in.runWithRsb || in.rsbStatus == kConnectedStatus);
     return instrumentsReady && (!in.measureIntervals || !in.invalidInput);
 }
 
@@ -64,11 +65,11 @@ QStringList measureBlockedReasons(const MeasureRuleInputs& in, const QStringList
     if (measureButtonEnabled(in))
         return {};
     QStringList reasons;
-    if (in.kx929Status != QLatin1String("Connected"))
+    if (in.kx929Status != kConnectedStatus)
         reasons << (in.kx929Status.isEmpty()
                         ? QStringLiteral("The KX-929 is not connected yet.")
                         : QStringLiteral("The KX-929 is not connected (%1).").arg(in.kx929Status));
-    if (in.runWithRsb && in.rsbStatus != QLatin1String("Connected"))
+    if (in.runWithRsb && in.rsbStatus != kConnectedStatus)
         reasons << QStringLiteral("The RSB is not connected yet; untick \"Run with RSB\" to measure "
                                   "without it.");
     if (in.measureIntervals && in.invalidInput) {
