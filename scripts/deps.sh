@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages fieldconsole needs to build, test and run. Safe to run again.
 set -euo pipefail
-packages=(build-essential cmake ccache qtbase5-dev libqt5serialport5-dev libqt5svg5-dev
+packages=(build-essential cmake ninja-build ccache qtbase5-dev libqt5serialport5-dev libqt5svg5-dev
           fonts-open-sans xvfb xauth xdotool
           lintian desktop-file-utils appstream
           # The archive upload drives rclone; the tests serve with it and check the health file and

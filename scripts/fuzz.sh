@@ -12,7 +12,9 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh fuzz
 seconds=${FUZZ_SECONDS:-20}
 dir=build-fuzz
-CXX=clang++-16 cmake -S . -B "$dir" -DFIELDCONSOLE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+new=()
+[ -f "$dir/CMakeCache.txt" ] || new=(-G Ninja -DFIELDCONSOLE_UNITY_BUILD=ON)
+CXX=clang++-16 cmake -S . -B "$dir" "${new[@]}" -DFIELDCONSOLE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "${JOBS:-2}"
 targets=${FUZZ_TARGETS:-$(ls fuzz/corpus)}
 mkdir -p "$dir/crashes"

@@ -12,8 +12,11 @@ status=0
 dir=build-standard
 echo "=== build ($dir)"
 # Line tables only (-g1): backtraces still name file and line, and the build takes a third less time
-# than with full debug information. The packages are stripped either way.
-cmake -S . -B "$dir" -DFIELDCONSOLE_TEXT_TRANSFER=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# than with full debug information. The packages are stripped either way. A new build folder gets
+# Ninja and the batched sources (see cmake/BuildSpeed.cmake); a folder made before keeps its own.
+new=()
+[ -f "$dir/CMakeCache.txt" ] || new=(-G Ninja -DFIELDCONSOLE_UNITY_BUILD=ON)
+cmake -S . -B "$dir" "${new[@]}" -DFIELDCONSOLE_TEXT_TRANSFER=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$dir" -j "$jobs"
 (cd "$dir" && ctest --output-on-failure -j "$jobs") || status=1
