@@ -2,14 +2,18 @@
 // and all 31 (reading the files, the columns, the summary line, the fitted view) and painting the 31
 // days (curves thinned per pixel column, markers). Targets: a day opens and paints within one 60 Hz
 // frame (16 ms); 31 days open in under 1 s and paint in under 16 ms. Each figure is the median of
-// five, as wall time and as the time the thread ran ("cpu").
+// five, as wall time and as the time the thread ran ("cpu"). The opening is timed twice: with the day
+// files alone, and again with the month's measurement files beside them, as on a station, where each
+// day file is first checked against the measurements it summarises.
 #include "base/directories.h"
 #include "graph/dayview.h"
 #include "logic/daysummary.h"
 #include "logic/summaryseries.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -125,5 +129,28 @@ int main(int argc, char* argv[]) {
         std::printf("series %s: %.1f ms\n", name, median(figure->wall));
     for (const auto& [name, figure] : figures)
         std::printf("series %s cpu: %.1f ms\n", name, median(figure->cpu));
+
+    // The station's folder: a file per row (their contents are never read while the day files are
+    // newer), then the day files written again so that they are.
+    QDir spectra(dir.path(fc::folders::kSpectra));
+    spectra.mkpath(QStringLiteral("."));
+    for (int d = 0; d < kDays; ++d) {
+        const QVector<fc::summary::Row> day = generatedDay(kFirst.addDays(d));
+        for (const fc::summary::Row& r : day) {
+            QFile f(spectra.filePath(r.file));
+            f.open(QIODevice::WriteOnly);
+        }
+    }
+    for (int d = 0; d < kDays; ++d)
+        fc::summary::writeDayFile(fc::summary::dayFilePath(dir, kFirst.addDays(d)),
+                                  generatedDay(kFirst.addDays(d)));
+    Figure openDayFull, openMonthFull;
+    for (int i = 0; i < 3; ++i) {
+        timed(openDayFull, [&] { view.showFrame(oneDay); });
+        timed(openMonthFull, [&] { view.showFrame(month); });
+    }
+    std::printf("series measurement files: %d\n", int(spectra.entryList(QDir::Files).size()));
+    std::printf("series open 1 day with measurement files: %.1f ms\n", median(openDayFull.wall));
+    std::printf("series open 31 days with measurement files: %.1f ms\n", median(openMonthFull.wall));
     return 0;
 }
